@@ -1,0 +1,22 @@
+include(GoogleTest)
+find_package(GTest REQUIRED)
+
+# Real model files written by other tools live outside the repository; tests skip them when absent.
+set(TESSARIN_FIXTURES_DIR "${PROJECT_SOURCE_DIR}/../shared/fixtures/ms3d")
+
+# tessarin_add_test(<name> [GUI] SOURCES <files...> LIBS <libs...>)
+# GUI tests get a QApplication on the offscreen platform; the others a QCoreApplication.
+function(tessarin_add_test name)
+  cmake_parse_arguments(T "GUI" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  if(T_GUI)
+    target_link_libraries(${name} PRIVATE tessarin_test_main_gui)
+  else()
+    target_link_libraries(${name} PRIVATE tessarin_test_main_core)
+  endif()
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
+  target_compile_definitions(${name} PRIVATE TESSARIN_FIXTURES_DIR="${TESSARIN_FIXTURES_DIR}")
+  gtest_discover_tests(${name}
+    DISCOVERY_TIMEOUT 120
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
+endfunction()

@@ -1,0 +1,17 @@
+#pragma once
+
+// The fixed-width text fields hold bytes; on screen they are characters. Windows-1252,
+// with its five undefined bytes mapped to the control characters of the same number,
+// so that every byte is exactly one character and back.
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QChar>
+#include <QString>
+
+QString Text8ToString(QByteArrayView Bytes);
+
+// Characters without a byte become '?'; the name boxes never let such a character in.
+QByteArray StringToText8(const QString &Text);
+
+bool IsText8Char(QChar Char);
