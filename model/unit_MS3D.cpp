@@ -1,0 +1,620 @@
+#include "model/unit_MS3D.h"
+
+#include "model/unit_MS3D_Stream.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <sys/file.h>
+
+#include <algorithm>
+#include <cstring>
+
+using namespace MS3D_Bytes;
+
+namespace {
+
+constexpr char DefaultId[10] = {'M', 'S', '3', 'D', '0', '0', '0', '0', '0', '0'};
+
+// Record sizes in the file, without the variable-length blocks of groups and joints.
+constexpr qint64 HeaderSize = 14;
+constexpr qint64 VertexSize = 15;
+constexpr qint64 TriangleSize = 70;
+constexpr qint64 GroupHeadSize = 35;
+constexpr qint64 MaterialSize = 361;
+constexpr qint64 AnimationSize = 12;
+constexpr qint64 JointHeadSize = 93;
+constexpr qint64 KeyFrameSize = 16;
+
+static_assert(sizeof(TMS3D_KeyFrameRot) == KeyFrameSize && sizeof(TMS3D_KeyFramePos) == KeyFrameSize,
+              "keyframe blocks are read and written as whole arrays");
+
+// Reads one record. Where the data ends inside it, the bytes not delivered keep the
+// values the fields already hold, exactly as if each field had been read on its own:
+// the record is laid out in the file's order, so only the delivered prefix changes.
+template <qint64 Size, typename TEncode, typename TDecode>
+void ReadRecord(TMS3D_StreamReader &Stream, TEncode Encode, TDecode Decode)
+{
+    if (const unsigned char *Whole = Stream.Peek(Size)) {
+        Decode(Whole);
+        Stream.Skip(Size);
+        return;
+    }
+    unsigned char Bytes[Size];
+    Encode(Bytes);
+    Stream.Read(Bytes, Size);
+    Decode(Bytes);
+}
+
+template <qint64 Size, typename TEncode>
+void WriteRecord(TMS3D_StreamWriter &Stream, TEncode Encode)
+{
+    unsigned char Bytes[Size];
+    Encode(Bytes);
+    Stream.Write(Bytes, Size);
+}
+
+void ReadCount(TMS3D_StreamReader &Stream, uint16_t &Count)
+{
+    ReadRecord<2>(
+        Stream, [&](unsigned char *P) { PutU16(P, Count); }, [&](const unsigned char *P) { Count = GetU16(P); });
+}
+
+void WriteCount(TMS3D_StreamWriter &Stream, uint16_t Count)
+{
+    WriteRecord<2>(Stream, [&](unsigned char *P) { PutU16(P, Count); });
+}
+
+// An array of plain little-endian values read as one block. The array is zeroed first,
+// so a block cut short leaves the rest at 0.
+template <typename T>
+void ReadBlock(TMS3D_StreamReader &Stream, std::vector<T> &Array, uint16_t Count)
+{
+    static_assert(std::endian::native == std::endian::little,
+                  "blocks are copied as they are; a big-endian host must swap them");
+    Array.assign(Count, T{});
+    if (Count != 0)
+        Stream.Read(Array.data(), static_cast<qint64>(Count) * static_cast<qint64>(sizeof(T)));
+}
+
+template <typename T>
+void WriteBlock(TMS3D_StreamWriter &Stream, const std::vector<T> &Array, uint16_t Count)
+{
+    // The count field decides what is written; the array always matches it after a load.
+    const std::size_t N = std::min<std::size_t>(Count, Array.size());
+    if (N != 0)
+        Stream.Write(Array.data(), static_cast<qint64>(N * sizeof(T)));
+}
+
+void SetText(char *Field, std::size_t Width, QByteArrayView Text)
+{
+    std::memset(Field, 0, Width);
+    const std::size_t N = std::min<std::size_t>(Width, static_cast<std::size_t>(Text.size()));
+    if (N != 0)
+        std::memcpy(Field, Text.data(), N);
+}
+
+// Reads a section: the count, then that many entities, each starting from its defaults.
+template <typename TEntity>
+void ReadSection(TMS3D_StreamReader &Stream, TMS3D_Model *Model, uint16_t &Count,
+                 std::vector<TEntity> &List)
+{
+    ReadCount(Stream, Count);
+    if (Count == 0)
+        return;
+    // Reserving first is what keeps references into the list valid until the next Clear.
+    List.reserve(Count);
+    for (uint16_t I = 0; I < Count; ++I)
+        List.emplace_back(Model).LoadFromStream(Stream);
+}
+
+template <typename TEntity>
+void WriteSection(TMS3D_StreamWriter &Stream, uint16_t Count, const std::vector<TEntity> &List)
+{
+    WriteCount(Stream, Count);
+    const std::size_t N = std::min<std::size_t>(Count, List.size());
+    for (std::size_t I = 0; I < N; ++I)
+        List[I].SaveToStream(Stream);
+}
+
+template <typename TEntity>
+TEntity *EntityAt(std::vector<TEntity> &List, uint16_t Count, int32_t Index)
+{
+    if (Index < 0 || Index >= Count || static_cast<std::size_t>(Index) >= List.size())
+        return nullptr;
+    return &List[static_cast<std::size_t>(Index)];
+}
+
+// Advisory locks stand in for share modes: a reader shares, a writer excludes.
+bool TryLock(QFile &File, int Operation)
+{
+    return ::flock(File.handle(), Operation | LOCK_NB) == 0;
+}
+
+} // namespace
+
+EMS3D_FileError::EMS3D_FileError(const QString &Message) : std::runtime_error(Message.toStdString()) {}
+
+QByteArray TMS3D_FieldText(const char *Field, std::size_t Width)
+{
+    const auto *Nul = static_cast<const char *>(std::memchr(Field, 0, Width));
+    return QByteArray(Field, Nul ? Nul - Field : static_cast<qsizetype>(Width));
+}
+
+// --- Header -------------------------------------------------------------------------
+
+TMS3D_Header::TMS3D_Header()
+{
+    std::memcpy(Id, DefaultId, sizeof Id);
+}
+
+void TMS3D_Header::LoadFromStream(TMS3D_StreamReader &Stream)
+{
+    ReadRecord<HeaderSize>(
+        Stream,
+        [&](unsigned char *P) {
+            std::memcpy(P, Id, 10);
+            PutI32(P + 10, Version);
+        },
+        [&](const unsigned char *P) {
+            std::memcpy(Id, P, 10);
+            Version = GetI32(P + 10);
+        });
+}
+
+void TMS3D_Header::SaveToStream(TMS3D_StreamWriter &Stream) const
+{
+    WriteRecord<HeaderSize>(Stream, [&](unsigned char *P) {
+        std::memcpy(P, Id, 10);
+        PutI32(P + 10, Version);
+    });
+}
+
+// --- Vertex -------------------------------------------------------------------------
+
+TMS3D_Vertex::TMS3D_Vertex(TMS3D_Model *AModel) : Model(AModel) {}
+
+namespace {
+
+void EncodeVertex(const TMS3D_Vertex &V, unsigned char *P)
+{
+    P[0] = V.Flags;
+    PutF32s(P + 1, V.Position, 3);
+    P[13] = static_cast<unsigned char>(V.BoneId);
+    P[14] = V.ReferenceCount;
+}
+
+} // namespace
+
+void TMS3D_Vertex::LoadFromStream(TMS3D_StreamReader &Stream)
+{
+    ReadRecord<VertexSize>(
+        Stream, [&](unsigned char *P) { EncodeVertex(*this, P); },
+        [&](const unsigned char *P) {
+            Flags = P[0];
+            GetF32s(P + 1, Position, 3);
+            BoneId = static_cast<int8_t>(P[13]);
+            ReferenceCount = P[14];
+        });
+}
+
+void TMS3D_Vertex::SaveToStream(TMS3D_StreamWriter &Stream) const
+{
+    WriteRecord<VertexSize>(Stream, [&](unsigned char *P) { EncodeVertex(*this, P); });
+}
+
+// --- Triangle -----------------------------------------------------------------------
+
+TMS3D_Triangle::TMS3D_Triangle(TMS3D_Model *AModel) : Model(AModel) {}
+
+namespace {
+
+void EncodeTriangle(const TMS3D_Triangle &T, unsigned char *P)
+{
+    PutU16(P, T.Flags);
+    for (int I = 0; I < 3; ++I)
+        PutU16(P + 2 + 2 * I, T.VertexIndices[I]);
+    for (int I = 0; I < 3; ++I)
+        PutF32s(P + 8 + 12 * I, T.VertexNormals[I], 3);
+    PutF32s(P + 44, T.S, 3);
+    PutF32s(P + 56, T.T, 3);
+    P[68] = T.SmoothingGroup;
+    P[69] = T.GroupIndex;
+}
+
+} // namespace
+
+void TMS3D_Triangle::LoadFromStream(TMS3D_StreamReader &Stream)
+{
+    ReadRecord<TriangleSize>(
+        Stream, [&](unsigned char *P) { EncodeTriangle(*this, P); },
+        [&](const unsigned char *P) {
+            Flags = GetU16(P);
+            for (int I = 0; I < 3; ++I)
+                VertexIndices[I] = GetU16(P + 2 + 2 * I);
+            for (int I = 0; I < 3; ++I)
+                GetF32s(P + 8 + 12 * I, VertexNormals[I], 3);
+            GetF32s(P + 44, S, 3);
+            GetF32s(P + 56, T, 3);
+            SmoothingGroup = P[68];
+            GroupIndex = P[69];
+        });
+}
+
+void TMS3D_Triangle::SaveToStream(TMS3D_StreamWriter &Stream) const
+{
+    WriteRecord<TriangleSize>(Stream, [&](unsigned char *P) { EncodeTriangle(*this, P); });
+}
+
+// --- Group --------------------------------------------------------------------------
+
+TMS3D_Group::TMS3D_Group(TMS3D_Model *AModel) : Model(AModel) {}
+
+namespace {
+
+void EncodeGroupHead(const TMS3D_Group &G, unsigned char *P)
+{
+    P[0] = G.Flags;
+    std::memcpy(P + 1, G.Name, 32);
+    PutU16(P + 33, G.NumTriangles);
+}
+
+} // namespace
+
+void TMS3D_Group::LoadFromStream(TMS3D_StreamReader &Stream)
+{
+    ReadRecord<GroupHeadSize>(
+        Stream, [&](unsigned char *P) { EncodeGroupHead(*this, P); },
+        [&](const unsigned char *P) {
+            Flags = P[0];
+            std::memcpy(Name, P + 1, 32);
+            NumTriangles = GetU16(P + 33);
+        });
+    ReadBlock(Stream, TriangleIndices, NumTriangles);
+    ReadRecord<1>(
+        Stream, [&](unsigned char *P) { P[0] = static_cast<unsigned char>(MaterialIndex); },
+        [&](const unsigned char *P) { MaterialIndex = static_cast<int8_t>(P[0]); });
+}
+
+void TMS3D_Group::SaveToStream(TMS3D_StreamWriter &Stream) const
+{
+    WriteRecord<GroupHeadSize>(Stream, [&](unsigned char *P) { EncodeGroupHead(*this, P); });
+    WriteBlock(Stream, TriangleIndices, NumTriangles);
+    WriteRecord<1>(Stream, [&](unsigned char *P) { P[0] = static_cast<unsigned char>(MaterialIndex); });
+}
+
+// --- Material -----------------------------------------------------------------------
+
+TMS3D_Material::TMS3D_Material(TMS3D_Model *AModel) : Model(AModel)
+{
+    SetAmbient(1.0f, 1.0f, 1.0f, 1.0f);
+    SetDiffuse(1.0f, 1.0f, 1.0f, 1.0f);
+    SetSpecular(1.0f, 1.0f, 1.0f, 1.0f);
+    SetEmissive(1.0f, 1.0f, 1.0f, 1.0f);
+    Transparency = 1.0f;
+}
+
+void TMS3D_Material::SetName(QByteArrayView Text)
+{
+    SetText(Name, sizeof Name, Text);
+}
+
+void TMS3D_Material::SetTexture(QByteArrayView Text)
+{
+    SetText(Texture, sizeof Texture, Text);
+}
+
+void TMS3D_Material::SetAlphaMap(QByteArrayView Text)
+{
+    SetText(AlphaMap, sizeof AlphaMap, Text);
+}
+
+void TMS3D_Material::SetAmbient(float R, float G, float B, float A)
+{
+    Ambient[0] = R, Ambient[1] = G, Ambient[2] = B, Ambient[3] = A;
+}
+
+void TMS3D_Material::SetDiffuse(float R, float G, float B, float A)
+{
+    Diffuse[0] = R, Diffuse[1] = G, Diffuse[2] = B, Diffuse[3] = A;
+}
+
+void TMS3D_Material::SetSpecular(float R, float G, float B, float A)
+{
+    Specular[0] = R, Specular[1] = G, Specular[2] = B, Specular[3] = A;
+}
+
+void TMS3D_Material::SetEmissive(float R, float G, float B, float A)
+{
+    Emissive[0] = R, Emissive[1] = G, Emissive[2] = B, Emissive[3] = A;
+}
+
+namespace {
+
+void EncodeMaterial(const TMS3D_Material &M, unsigned char *P)
+{
+    std::memcpy(P, M.Name, 32);
+    PutF32s(P + 32, M.Ambient, 4);
+    PutF32s(P + 48, M.Diffuse, 4);
+    PutF32s(P + 64, M.Specular, 4);
+    PutF32s(P + 80, M.Emissive, 4);
+    PutF32(P + 96, M.Shininess);
+    PutF32(P + 100, M.Transparency);
+    P[104] = M.Mode;
+    std::memcpy(P + 105, M.Texture, 128);
+    std::memcpy(P + 233, M.AlphaMap, 128);
+}
+
+} // namespace
+
+void TMS3D_Material::LoadFromStream(TMS3D_StreamReader &Stream)
+{
+    ReadRecord<MaterialSize>(
+        Stream, [&](unsigned char *P) { EncodeMaterial(*this, P); },
+        [&](const unsigned char *P) {
+            std::memcpy(Name, P, 32);
+            GetF32s(P + 32, Ambient, 4);
+            GetF32s(P + 48, Diffuse, 4);
+            GetF32s(P + 64, Specular, 4);
+            GetF32s(P + 80, Emissive, 4);
+            Shininess = GetF32(P + 96);
+            Transparency = GetF32(P + 100);
+            Mode = P[104];
+            std::memcpy(Texture, P + 105, 128);
+            std::memcpy(AlphaMap, P + 233, 128);
+        });
+    // The file's alpha values give way to the transparency, bit for bit.
+    Ambient[3] = Diffuse[3] = Specular[3] = Emissive[3] = Transparency;
+}
+
+void TMS3D_Material::SaveToStream(TMS3D_StreamWriter &Stream) const
+{
+    WriteRecord<MaterialSize>(Stream, [&](unsigned char *P) { EncodeMaterial(*this, P); });
+}
+
+// --- Joint --------------------------------------------------------------------------
+
+TMS3D_Joint::TMS3D_Joint(TMS3D_Model *AModel) : Model(AModel) {}
+
+void TMS3D_Joint::SetName(QByteArrayView Text)
+{
+    SetText(Name, sizeof Name, Text);
+}
+
+void TMS3D_Joint::SetParentName(QByteArrayView Text)
+{
+    SetText(ParentName, sizeof ParentName, Text);
+}
+
+namespace {
+
+void EncodeJointHead(const TMS3D_Joint &J, unsigned char *P)
+{
+    P[0] = J.Flags;
+    std::memcpy(P + 1, J.Name, 32);
+    std::memcpy(P + 33, J.ParentName, 32);
+    PutF32s(P + 65, J.Rotation, 3);
+    PutF32s(P + 77, J.Position, 3);
+    PutU16(P + 89, J.NumKeyFramesRot);
+    PutU16(P + 91, J.NumKeyFramesTrans);
+}
+
+} // namespace
+
+void TMS3D_Joint::LoadFromStream(TMS3D_StreamReader &Stream)
+{
+    ReadRecord<JointHeadSize>(
+        Stream, [&](unsigned char *P) { EncodeJointHead(*this, P); },
+        [&](const unsigned char *P) {
+            Flags = P[0];
+            std::memcpy(Name, P + 1, 32);
+            std::memcpy(ParentName, P + 33, 32);
+            GetF32s(P + 65, Rotation, 3);
+            GetF32s(P + 77, Position, 3);
+            NumKeyFramesRot = GetU16(P + 89);
+            NumKeyFramesTrans = GetU16(P + 91);
+        });
+    ReadBlock(Stream, KeyFramesRot, NumKeyFramesRot);
+    ReadBlock(Stream, KeyFramesTrans, NumKeyFramesTrans);
+}
+
+void TMS3D_Joint::SaveToStream(TMS3D_StreamWriter &Stream) const
+{
+    WriteRecord<JointHeadSize>(Stream, [&](unsigned char *P) { EncodeJointHead(*this, P); });
+    WriteBlock(Stream, KeyFramesRot, NumKeyFramesRot);
+    WriteBlock(Stream, KeyFramesTrans, NumKeyFramesTrans);
+}
+
+// --- Model --------------------------------------------------------------------------
+
+QString TMS3D_SectionName(TMS3D_Section Section)
+{
+    switch (Section) {
+    case TMS3D_Section::Header: return QStringLiteral("header");
+    case TMS3D_Section::Vertices: return QStringLiteral("vertices");
+    case TMS3D_Section::Triangles: return QStringLiteral("triangles");
+    case TMS3D_Section::Groups: return QStringLiteral("groups");
+    case TMS3D_Section::Materials: return QStringLiteral("materials");
+    case TMS3D_Section::Animation: return QStringLiteral("animation values");
+    case TMS3D_Section::Joints: return QStringLiteral("joints");
+    }
+    return QString();
+}
+
+TMS3D_Model::TMS3D_Model() = default;
+
+TMS3D_Model::~TMS3D_Model()
+{
+    Clear();
+}
+
+void TMS3D_Model::Clear()
+{
+    Vertices.clear();
+    Vertices.shrink_to_fit();
+    Triangles.clear();
+    Triangles.shrink_to_fit();
+    Groups.clear();
+    Groups.shrink_to_fit();
+    Materials.clear();
+    Materials.shrink_to_fit();
+    Joints.clear();
+    Joints.shrink_to_fit();
+    NumVertices = NumTriangles = NumGroups = NumMaterials = NumJoints = 0;
+    AnimationFPS = 24.0f;
+    CurrentTime = 1.0f;
+    TotalFrames = 0;
+    TrailingBytes.clear();
+}
+
+TMS3D_Vertex *TMS3D_Model::GetVertex(int32_t Index)
+{
+    return EntityAt(Vertices, NumVertices, Index);
+}
+
+TMS3D_Triangle *TMS3D_Model::GetTriangle(int32_t Index)
+{
+    return EntityAt(Triangles, NumTriangles, Index);
+}
+
+TMS3D_Group *TMS3D_Model::GetGroup(int32_t Index)
+{
+    return EntityAt(Groups, NumGroups, Index);
+}
+
+TMS3D_Material *TMS3D_Model::GetMaterial(int32_t Index)
+{
+    return EntityAt(Materials, NumMaterials, Index);
+}
+
+TMS3D_Joint *TMS3D_Model::GetJoint(int32_t Index)
+{
+    return EntityAt(Joints, NumJoints, Index);
+}
+
+QByteArray TMS3D_Model::GetId() const
+{
+    return TMS3D_FieldText(Header.Id);
+}
+
+int32_t TMS3D_Model::GetVersion() const
+{
+    return Header.Version;
+}
+
+void TMS3D_Model::LoadFromStream(QIODevice &Device)
+{
+    Clear();
+    TMS3D_StreamReader Stream(Device);
+    TMS3D_LoadResult Result;
+
+    Stream.SetSection(TMS3D_Section::Header);
+    Header.LoadFromStream(Stream);
+    const bool Accepted = GetId() == QByteArrayView(DefaultId, sizeof DefaultId)
+        && (Header.Version == 3 || Header.Version == 4);
+
+    if (Accepted) {
+        Stream.SetSection(TMS3D_Section::Vertices);
+        ReadSection(Stream, this, NumVertices, Vertices);
+        Stream.SetSection(TMS3D_Section::Triangles);
+        ReadSection(Stream, this, NumTriangles, Triangles);
+        Stream.SetSection(TMS3D_Section::Groups);
+        ReadSection(Stream, this, NumGroups, Groups);
+        Stream.SetSection(TMS3D_Section::Materials);
+        ReadSection(Stream, this, NumMaterials, Materials);
+
+        Stream.SetSection(TMS3D_Section::Animation);
+        ReadRecord<AnimationSize>(
+            Stream,
+            [&](unsigned char *P) {
+                PutF32(P, AnimationFPS);
+                PutF32(P + 4, CurrentTime);
+                PutI32(P + 8, TotalFrames);
+            },
+            [&](const unsigned char *P) {
+                AnimationFPS = GetF32(P);
+                CurrentTime = GetF32(P + 4);
+                TotalFrames = GetI32(P + 8);
+            });
+
+        Stream.SetSection(TMS3D_Section::Joints);
+        ReadSection(Stream, this, NumJoints, Joints);
+
+        if (!Stream.CameUpShort())
+            TrailingBytes = Stream.ReadRest();
+    }
+
+    Result.Id = QByteArray(Header.Id, sizeof Header.Id);
+    Result.Version = Header.Version;
+    if (Stream.CameUpShort()) {
+        Result.Status = TMS3D_LoadResult::TStatus::CutShort;
+        Result.EndOffset = Stream.ShortOffset();
+        Result.Section = Stream.ShortSection();
+    } else {
+        Result.Status = Accepted ? TMS3D_LoadResult::TStatus::Accepted : TMS3D_LoadResult::TStatus::Refused;
+    }
+    LastLoad = Result;
+}
+
+bool TMS3D_Model::SaveToStream(QIODevice &Device) const
+{
+    TMS3D_StreamWriter Stream(Device);
+    Header.SaveToStream(Stream);
+    WriteSection(Stream, NumVertices, Vertices);
+    WriteSection(Stream, NumTriangles, Triangles);
+    WriteSection(Stream, NumGroups, Groups);
+    WriteSection(Stream, NumMaterials, Materials);
+    WriteRecord<AnimationSize>(Stream, [&](unsigned char *P) {
+        PutF32(P, AnimationFPS);
+        PutF32(P + 4, CurrentTime);
+        PutI32(P + 8, TotalFrames);
+    });
+    WriteSection(Stream, NumJoints, Joints);
+    Stream.Write(TrailingBytes.constData(), TrailingBytes.size());
+    return Stream.Flush();
+}
+
+void TMS3D_Model::LoadFromFile(const QString &AFileName)
+{
+    const QFileInfo Info(AFileName);
+    if (!Info.exists() || Info.isDir())
+        return;
+    FileName = AFileName;
+    const auto CannotOpen = [&] { return EMS3D_FileError(QStringLiteral("Cannot open file %1").arg(AFileName)); };
+    // Only regular files: a device or a pipe could block or never end.
+    if (!Info.isFile())
+        throw CannotOpen();
+    QFile File(AFileName);
+    if (!File.open(QIODevice::ReadOnly))
+        throw CannotOpen();
+    if (!TryLock(File, LOCK_SH))
+        throw CannotOpen();
+    LoadFromStream(File);
+}
+
+void TMS3D_Model::SaveToFile(const QString &AFileName) const
+{
+    const auto CannotCreate = [&] {
+        return EMS3D_FileError(QStringLiteral("Cannot create file %1").arg(AFileName));
+    };
+    const QFileInfo Info(AFileName);
+    if (AFileName.isEmpty() || Info.isDir())
+        throw CannotCreate();
+
+    // Held until the new file has replaced the old one, so no other program that locks
+    // the file reads it half written or writes it meanwhile.
+    QFile Existing(AFileName);
+    if (Info.exists() && Existing.open(QIODevice::ReadOnly) && !TryLock(Existing, LOCK_EX))
+        throw CannotCreate();
+
+    QSaveFile File(AFileName);
+    if (!File.open(QIODevice::WriteOnly))
+        throw CannotCreate();
+    const bool Written = SaveToStream(File);
+    if (!Written || !File.commit()) {
+        const QString Reason = File.errorString();
+        File.cancelWriting();
+        throw EMS3D_FileError(QStringLiteral("Cannot write file %1: %2").arg(AFileName, Reason));
+    }
+}

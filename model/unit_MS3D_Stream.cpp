@@ -1,0 +1,138 @@
+#include "model/unit_MS3D_Stream.h"
+
+#include <QIODevice>
+
+#include <algorithm>
+
+namespace {
+
+// Large enough that device calls are rare, small enough to stay in cache.
+constexpr qint64 ChunkSize = 64 * 1024;
+
+} // namespace
+
+TMS3D_StreamReader::TMS3D_StreamReader(QIODevice &ADevice) : Device(ADevice) {}
+
+qint64 TMS3D_StreamReader::DeviceRead(void *Dest, qint64 Size)
+{
+    if (Dry || Size <= 0)
+        return 0;
+    const qint64 Got = Device.read(static_cast<char *>(Dest), Size);
+    // A read error counts as the end of the data, and so does a read that gives nothing.
+    if (Got <= 0) {
+        Dry = true;
+        return 0;
+    }
+    return Got;
+}
+
+bool TMS3D_StreamReader::Fill(qint64 Needed)
+{
+    if (End - Begin >= Needed)
+        return true;
+    if (Dry)
+        return false;
+    if (Begin > 0) {
+        std::copy(Buffer.begin() + Begin, Buffer.begin() + End, Buffer.begin());
+        End -= Begin;
+        Begin = 0;
+    }
+    const qint64 Capacity = std::max(Needed, ChunkSize);
+    if (static_cast<qint64>(Buffer.size()) < Capacity)
+        Buffer.resize(static_cast<std::size_t>(Capacity));
+    while (End < Needed) {
+        const qint64 Got = DeviceRead(Buffer.data() + End, Capacity - End);
+        if (Got == 0)
+            return false;
+        End += Got;
+    }
+    return true;
+}
+
+qint64 TMS3D_StreamReader::Read(void *Dest, qint64 Size)
+{
+    auto *Out = static_cast<unsigned char *>(Dest);
+    qint64 Copied = 0;
+    while (Copied < Size) {
+        if (Begin == End) {
+            // Big blocks go straight from the device to their place.
+            if (Size - Copied >= ChunkSize) {
+                const qint64 Got = DeviceRead(Out + Copied, Size - Copied);
+                if (Got == 0)
+                    break;
+                Copied += Got;
+                continue;
+            }
+            if (!Fill(1))
+                break;
+        }
+        const qint64 Take = std::min(Size - Copied, End - Begin);
+        std::memcpy(Out + Copied, Buffer.data() + Begin, static_cast<std::size_t>(Take));
+        Begin += Take;
+        Copied += Take;
+    }
+    Delivered += Copied;
+    if (Copied < Size && !Short) {
+        Short = true;
+        ShortAt = Delivered;
+        ShortIn = CurrentSection;
+    }
+    return Copied;
+}
+
+const unsigned char *TMS3D_StreamReader::Peek(qint64 Size)
+{
+    if (!Fill(Size))
+        return nullptr;
+    return Buffer.data() + Begin;
+}
+
+void TMS3D_StreamReader::Skip(qint64 Size)
+{
+    Begin += Size;
+    Delivered += Size;
+}
+
+QByteArray TMS3D_StreamReader::ReadRest()
+{
+    QByteArray Rest(reinterpret_cast<const char *>(Buffer.data() + Begin), End - Begin);
+    Delivered += End - Begin;
+    Begin = End;
+    char Chunk[ChunkSize];
+    while (const qint64 Got = DeviceRead(Chunk, sizeof Chunk)) {
+        Rest.append(Chunk, Got);
+        Delivered += Got;
+    }
+    return Rest;
+}
+
+TMS3D_StreamWriter::TMS3D_StreamWriter(QIODevice &ADevice) : Device(ADevice)
+{
+    Buffer.resize(ChunkSize);
+}
+
+void TMS3D_StreamWriter::Write(const void *Source, qint64 Size)
+{
+    if (Size <= 0)
+        return;
+    if (Used + Size > static_cast<qint64>(Buffer.size())) {
+        Flush();
+        if (Size >= static_cast<qint64>(Buffer.size())) {
+            if (Device.write(static_cast<const char *>(Source), Size) != Size)
+                Failed = true;
+            return;
+        }
+    }
+    std::memcpy(Buffer.data() + Used, Source, static_cast<std::size_t>(Size));
+    Used += Size;
+}
+
+bool TMS3D_StreamWriter::Flush()
+{
+    if (Used > 0) {
+        if (Device.write(reinterpret_cast<const char *>(Buffer.data()), Used) != Used)
+            Failed = true;
+        Used = 0;
+    }
+    return !Failed;
+}
