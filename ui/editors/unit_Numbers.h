@@ -7,6 +7,7 @@
 #include <QChar>
 #include <QString>
 
+#include <concepts>
 #include <stdexcept>
 
 static_assert(sizeof(long double) >= 10, "the number rules need the x87 extended format");
@@ -27,6 +28,13 @@ public:
     EOverflow();
 };
 
+// "Invalid floating point operation": raised when a signalling NaN is shown or used.
+class EInvalidOp : public std::runtime_error
+{
+public:
+    EInvalidOp();
+};
+
 // The first character of the current locale's decimal separator, "." when it has none.
 // Cached; RefreshDecimalSeparator reads the locale again (on QEvent::LocaleChange).
 QChar DecimalSeparator();
@@ -36,6 +44,18 @@ void RefreshDecimalSeparator();
 // status bar). Value is a float32 widened exactly, or a degree conversion result.
 QString FloatToText(TExtended Value, int Digits);
 
+// A float32 widened exactly. A signalling NaN stays signalling (the usual conversion
+// would quietly turn it into a quiet one), so that showing it raises EInvalidOp.
+TExtended WidenFloat32(float Value);
+
+// Showing a stored float32 directly goes through WidenFloat32. Only a float argument
+// picks this; doubles and integers still go to the TExtended version.
+template <std::same_as<float> TFloat>
+QString FloatToText(TFloat Value, int Digits)
+{
+    return FloatToText(WidenFloat32(Value), Digits);
+}
+
 // Parses a number box's whole text; raises EConvertError when it is not valid.
 TExtended TextToFloat(const QString &Text);
 
@@ -43,5 +63,7 @@ TExtended TextToFloat(const QString &Text);
 float StoreFloat32(TExtended Value);
 
 // (radians x 180) / pi, for showing; (degrees x pi) / 180, for storing.
+// RadToDeg raises EInvalidOp for a signalling NaN; DegToRad raises EOverflow when the
+// product leaves the extended range.
 TExtended RadToDeg(float Radians);
 TExtended DegToRad(TExtended Degrees);
