@@ -1,0 +1,34 @@
+#include "ui/editors/frame_Joint.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+
+TFrameJoint::TFrameJoint(QWidget *Parent)
+    : TEntityFrame(Parent, QStringLiteral("FrameJoint"), 320, 417)
+{
+    AddLabel(QStringLiteral("Name"), 8, 8);
+    Edit_Name = AddEdit("Edit_Name", 8, 28, 300);
+    AddLabel(QStringLiteral("Parent Name"), 8, 52);
+    Edit_ParentName = AddEdit("Edit_ParentName", 8, 72, 300);
+    AddLabel(QStringLiteral("Rotation"), 8, 100);
+    CheckBox_UseDegrees = AddUseDegreesBox(64, 100);
+    Edit_Rotation0 = AddEdit("Edit_Rotation0", 8, 120, 121);
+    Edit_Rotation1 = AddEdit("Edit_Rotation1", 8, 144, 121);
+    Edit_Rotation2 = AddEdit("Edit_Rotation2", 8, 168, 121);
+    AddLabel(QStringLiteral("Position"), 8, 196);
+    Edit_Position0 = AddEdit("Edit_Position0", 8, 216, 121);
+    Edit_Position1 = AddEdit("Edit_Position1", 8, 240, 121);
+    Edit_Position2 = AddEdit("Edit_Position2", 8, 264, 121);
+    AddUpdateButton(8, 292);
+    SetTabOrder({Edit_Name, Edit_ParentName, CheckBox_UseDegrees, Edit_Rotation0, Edit_Rotation1,
+                 Edit_Rotation2, Edit_Position0, Edit_Position1, Edit_Position2, Button_Update});
+
+    BindText(Edit_Name, &TMS3D_Joint::Name, &TMS3D_Joint::SetName);
+    BindText(Edit_ParentName, &TMS3D_Joint::ParentName, &TMS3D_Joint::SetParentName);
+    BindRotation(Edit_Rotation0, &TMS3D_Joint::Rotation, 0);
+    BindRotation(Edit_Rotation1, &TMS3D_Joint::Rotation, 1);
+    BindRotation(Edit_Rotation2, &TMS3D_Joint::Rotation, 2);
+    BindNumber(Edit_Position0, &TMS3D_Joint::Position, 0);
+    BindNumber(Edit_Position1, &TMS3D_Joint::Position, 1);
+    BindNumber(Edit_Position2, &TMS3D_Joint::Position, 2);
+}

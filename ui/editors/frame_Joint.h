@@ -1,0 +1,26 @@
+#pragma once
+
+// The joint panel: name, parent name, rotation (degrees or radians) and position.
+// The parent name is plain text; nothing checks that such a joint exists.
+
+#include "ui/editors/unit_EditorFrame.h"
+
+class TFrameJoint : public TEntityFrame<TMS3D_Joint>
+{
+    Q_OBJECT
+
+public:
+    explicit TFrameJoint(QWidget *Parent = nullptr);
+
+    using TEditorFrame::CheckBox_UseDegreesClick;
+
+    QLineEdit *Edit_Name = nullptr;
+    QLineEdit *Edit_ParentName = nullptr;
+    QCheckBox *CheckBox_UseDegrees = nullptr;
+    QLineEdit *Edit_Rotation0 = nullptr;
+    QLineEdit *Edit_Rotation1 = nullptr;
+    QLineEdit *Edit_Rotation2 = nullptr;
+    QLineEdit *Edit_Position0 = nullptr;
+    QLineEdit *Edit_Position1 = nullptr;
+    QLineEdit *Edit_Position2 = nullptr;
+};

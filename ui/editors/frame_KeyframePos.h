@@ -1,0 +1,19 @@
+#pragma once
+
+// The position keyframe panel: one record of a joint's KeyFramesTrans, edited in place.
+// A changed time does not move the record within its array.
+
+#include "ui/editors/unit_EditorFrame.h"
+
+class TFrameKeyFramePos : public TEntityFrame<TMS3D_KeyFramePos>
+{
+    Q_OBJECT
+
+public:
+    explicit TFrameKeyFramePos(QWidget *Parent = nullptr);
+
+    QLineEdit *Edit_Time = nullptr;
+    QLineEdit *Edit_Position0 = nullptr;
+    QLineEdit *Edit_Position1 = nullptr;
+    QLineEdit *Edit_Position2 = nullptr;
+};

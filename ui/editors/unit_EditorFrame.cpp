@@ -1,0 +1,158 @@
+#include "ui/editors/unit_EditorFrame.h"
+
+#include "ui/editors/unit_UserAction.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QValidator>
+
+#include <optional>
+
+namespace {
+
+// Refuses any text with a character that the 8-bit fields cannot hold, so that what the
+// box shows is exactly what gets stored.
+class TText8Validator : public QValidator
+{
+public:
+    using QValidator::QValidator;
+
+    State validate(QString &Input, int &) const override
+    {
+        for (const QChar Char : Input)
+            if (!IsText8Char(Char))
+                return Invalid;
+        return Acceptable;
+    }
+};
+
+constexpr int EditHeight = 21;
+
+} // namespace
+
+TEditorFrame::TEditorFrame(QWidget *Parent, const QString &Name, int Width, int Height)
+    : QWidget(Parent)
+{
+    setObjectName(Name);
+    setFixedSize(Width, Height);
+}
+
+QLabel *TEditorFrame::AddLabel(const QString &Caption, int Left, int Top)
+{
+    auto *Label = new QLabel(Caption, this);
+    Label->move(Left, Top);
+    Label->adjustSize();
+    return Label;
+}
+
+QLineEdit *TEditorFrame::AddEdit(const char *Name, int Left, int Top, int Width)
+{
+    auto *Edit = new QLineEdit(this);
+    Edit->setObjectName(QLatin1StringView(Name));
+    Edit->setGeometry(Left, Top, Width, EditHeight);
+    return Edit;
+}
+
+void TEditorFrame::LimitToField(QLineEdit *Box, int FieldWidth)
+{
+    Box->setMaxLength(FieldWidth);
+    Box->setValidator(new TText8Validator(Box));
+}
+
+QLineEdit *TEditorFrame::AddShownEdit(const char *Name, int Left, int Top, int Width)
+{
+    QLineEdit *Edit = AddEdit(Name, Left, Top, Width);
+    Edit->setReadOnly(true);
+    Edit->setEnabled(false);
+    return Edit;
+}
+
+QPushButton *TEditorFrame::AddUpdateButton(int Left, int Top)
+{
+    Button_Update = new QPushButton(QStringLiteral("Update"), this);
+    Button_Update->setObjectName(QStringLiteral("Button_Update"));
+    Button_Update->setGeometry(Left, Top, 75, 25);
+    // Enter in a box must not update, even when the panel ends up inside a dialog.
+    Button_Update->setAutoDefault(false);
+    Button_Update->setDefault(false);
+    connect(Button_Update, &QPushButton::clicked, this,
+            [this] { RunUserAction([this] { Button_UpdateClick(Button_Update); }); });
+    return Button_Update;
+}
+
+QCheckBox *TEditorFrame::AddUseDegreesBox(int Left, int Top)
+{
+    UseDegrees = new QCheckBox(QStringLiteral("Use Degrees"), this);
+    UseDegrees->setObjectName(QStringLiteral("CheckBox_UseDegrees"));
+    UseDegrees->setGeometry(Left, Top, 97, 17);
+    UseDegrees->setChecked(true);
+    // toggled, not clicked: the keyboard changes the state too and must refill as well.
+    connect(UseDegrees, &QCheckBox::toggled, this,
+            [this] { RunUserAction([this] { CheckBox_UseDegreesClick(UseDegrees); }); });
+    return UseDegrees;
+}
+
+void TEditorFrame::SetTabOrder(std::initializer_list<QWidget *> Order)
+{
+    QWidget *Previous = nullptr;
+    for (QWidget *Widget : Order) {
+        if (Previous)
+            QWidget::setTabOrder(Previous, Widget);
+        Previous = Widget;
+    }
+}
+
+void TEditorFrame::AddValue(TValue Value)
+{
+    Values.push_back(std::move(Value));
+}
+
+QString TEditorFrame::NumberText(float Stored, bool InDegrees)
+{
+    return InDegrees ? FloatToText(RadToDeg(Stored), 4) : FloatToText(Stored, 4);
+}
+
+float TEditorFrame::ParseNumber(const QString &Text, bool FromDegrees)
+{
+    const TExtended Value = TextToFloat(Text);
+    return StoreFloat32(FromDegrees ? DegToRad(Value) : Value);
+}
+
+void TEditorFrame::FillBoxes()
+{
+    if (!HasEntity())
+        return;
+    std::optional<bool> Degrees;
+    for (const TValue &Value : Values) {
+        if (Value.Kind == TValueKind::Rotation && !Degrees)
+            Degrees = UseDegrees->isChecked();
+        Value.Box->setText(Value.Text(Degrees.value_or(false)));
+    }
+}
+
+void TEditorFrame::CheckBox_UseDegreesClick(QObject *)
+{
+    if (!HasEntity())
+        return;
+    const bool Degrees = UseDegrees->isChecked();
+    for (const TValue &Value : Values)
+        if (Value.Kind == TValueKind::Rotation)
+            Value.Box->setText(Value.Text(Degrees));
+}
+
+void TEditorFrame::Button_UpdateClick(QObject *)
+{
+    if (!HasEntity())
+        return;
+    std::optional<bool> Degrees;
+    for (const TValue &Value : Values) {
+        if (!Value.Store)
+            continue;
+        if (Value.Kind == TValueKind::Rotation && !Degrees)
+            Degrees = UseDegrees->isChecked();
+        Value.Store(Value.Box->text(), Degrees.value_or(false));
+    }
+    if (OnModified)
+        OnModified(this);
+}

@@ -1,0 +1,148 @@
+#pragma once
+
+// What the five editor panels have in common. A panel lays out its controls and binds
+// each box to one value of its entity, in the order Update reads them; showing, updating
+// and the "Use Degrees" refill then run here, the same way for every panel.
+
+#include "model/unit_MS3D.h"
+#include "ui/editors/unit_Numbers.h"
+#include "ui/editors/unit_Text8.h"
+
+#include <QLineEdit>
+#include <QString>
+#include <QWidget>
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <vector>
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+
+// The modified notification: called with the panel whose entity changed. Empty = unset.
+using TNotifyEvent = std::function<void(QObject *Sender)>;
+
+class TEditorFrame : public QWidget
+{
+    Q_OBJECT
+
+public:
+    TNotifyEvent OnModified;
+
+    QPushButton *Button_Update = nullptr;
+
+    // Reads, converts and stores box by box in the panel's order, then notifies. Raises
+    // at the first box that fails; what was stored before it stays stored.
+    void Button_UpdateClick(QObject *Sender);
+
+protected:
+    TEditorFrame(QWidget *Parent, const QString &Name, int Width, int Height);
+
+    // Layout. Positions and sizes are in pixels within the panel; controls carry their
+    // member's name as object name, so that the host and tests can find them by it.
+    QLabel *AddLabel(const QString &Caption, int Left, int Top);
+    QLineEdit *AddEdit(const char *Name, int Left, int Top, int Width);
+    // Shown but not editable, and out of the focus chain.
+    QLineEdit *AddShownEdit(const char *Name, int Left, int Top, int Width);
+    QPushButton *AddUpdateButton(int Left, int Top);
+    QCheckBox *AddUseDegreesBox(int Left, int Top);
+    static void SetTabOrder(std::initializer_list<QWidget *> Order);
+
+    // A box for a fixed-width text field takes as many characters as the field has bytes,
+    // and only characters that have a byte of their own.
+    static void LimitToField(QLineEdit *Box, int FieldWidth);
+
+    // Refills the rotation boxes in the unit the check box now shows; other boxes keep
+    // what the user typed. The two panels with rotations make it public.
+    void CheckBox_UseDegreesClick(QObject *Sender);
+
+    enum class TValueKind { Shown, Text, Number, Rotation };
+
+    struct TValue
+    {
+        QLineEdit *Box;
+        TValueKind Kind;
+        std::function<QString(bool Degrees)> Text;
+        std::function<void(const QString &Text, bool Degrees)> Store; // empty when shown only
+    };
+
+    void AddValue(TValue Value);
+
+    void FillBoxes();
+    virtual bool HasEntity() const = 0;
+
+    // The number text of a stored float32, in degrees when asked. A signalling NaN
+    // raises EInvalidOp.
+    static QString NumberText(float Stored, bool InDegrees);
+    // The float32 to store for a box's text, converted from degrees when asked.
+    static float ParseNumber(const QString &Text, bool FromDegrees);
+
+private:
+    QCheckBox *UseDegrees = nullptr;
+    std::vector<TValue> Values;
+};
+
+// The entity-typed half: the Entity field, ShowEntity and the binders that tie a box to
+// a field of TEntity. A panel is its controls plus one Bind call per value.
+template <class TEntity>
+class TEntityFrame : public TEditorFrame
+{
+public:
+    TEntity *Entity = nullptr;
+
+    void ShowEntity(TEntity *AEntity, TNotifyEvent AOnModified)
+    {
+        OnModified = std::move(AOnModified);
+        Entity = AEntity;
+        FillBoxes();
+    }
+
+protected:
+    using TEditorFrame::TEditorFrame;
+
+    bool HasEntity() const override { return Entity != nullptr; }
+
+    void BindShown(QLineEdit *Box, std::function<QString(const TEntity &)> Text)
+    {
+        AddValue({Box, TValueKind::Shown,
+                  [this, Text](bool) { return Text(*Entity); }, {}});
+    }
+
+    template <std::size_t N>
+    void BindText(QLineEdit *Box, char (TEntity::*Field)[N],
+                  void (TEntity::*Setter)(QByteArrayView))
+    {
+        LimitToField(Box, int(N));
+        AddValue({Box, TValueKind::Text,
+                  [this, Field](bool) { return Text8ToString(TMS3D_FieldText(Entity->*Field)); },
+                  [this, Setter](const QString &Text, bool) { (Entity->*Setter)(StringToText8(Text)); }});
+    }
+
+    void BindNumber(QLineEdit *Box, float TEntity::*Field)
+    {
+        AddValue({Box, TValueKind::Number,
+                  [this, Field](bool) { return NumberText(Entity->*Field, false); },
+                  [this, Field](const QString &Text, bool) { Entity->*Field = ParseNumber(Text, false); }});
+    }
+
+    void BindNumber(QLineEdit *Box, float (TEntity::*Field)[3], int Index)
+    {
+        AddValue({Box, TValueKind::Number,
+                  [this, Field, Index](bool) { return NumberText((Entity->*Field)[Index], false); },
+                  [this, Field, Index](const QString &Text, bool) {
+                      (Entity->*Field)[Index] = ParseNumber(Text, false);
+                  }});
+    }
+
+    void BindRotation(QLineEdit *Box, float (TEntity::*Field)[3], int Index)
+    {
+        AddValue({Box, TValueKind::Rotation,
+                  [this, Field, Index](bool Degrees) { return NumberText((Entity->*Field)[Index], Degrees); },
+                  [this, Field, Index](const QString &Text, bool Degrees) {
+                      (Entity->*Field)[Index] = ParseNumber(Text, Degrees);
+                  }});
+    }
+};
