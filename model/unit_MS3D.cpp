@@ -609,7 +609,9 @@ void TMS3D_Model::SaveToFile(const QString &AFileName) const
         throw CannotCreate();
 
     QSaveFile File(AFileName);
-    if (!File.open(QIODevice::WriteOnly))
+    // Unbuffered: a write that fails in Qt's own buffer is only seen at close, and then
+    // not by QSaveFile, which would replace the file anyway. Our writer buffers already.
+    if (!File.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw CannotCreate();
     const bool Written = SaveToStream(File);
     if (!Written || !File.commit()) {
