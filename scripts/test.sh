@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything and runs every test: the whole suite, the
+# fuzzer for a bounded time, then the whole suite again under AddressSanitizer and
+# UndefinedBehaviorSanitizer.
+set -euo pipefail
+
+ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+BUILD=${TESSARIN_BUILD_DIR:-$ROOT/build}
+FUZZ_SECONDS=${TESSARIN_FUZZ_SECONDS:-60}
+JOBS=$(nproc)
+
+bash "$ROOT/scripts/setup.sh"
+
+echo "== build and test =="
+cmake -S "$ROOT" -B "$BUILD/release" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build "$BUILD/release"
+ctest --test-dir "$BUILD/release" --output-on-failure -j"$JOBS"
+
+echo "== fuzz the model file reader for ${FUZZ_SECONDS}s =="
+CC=clang CXX=clang++ cmake -S "$ROOT" -B "$BUILD/fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSARIN_FUZZ=ON
+cmake --build "$BUILD/fuzz"
+CORPUS=$(mktemp -d)
+trap 'rm -rf "$CORPUS"' EXIT
+SEEDS=()
+[[ -d "$ROOT/../shared/fixtures/ms3d" ]] && SEEDS+=("$ROOT/../shared/fixtures/ms3d")
+# Bounded input size keeps executions fast; memory is capped far below what a count
+# could make a careless reader take.
+"$BUILD/fuzz/fuzz/fuzz_ms3d" "$CORPUS" "${SEEDS[@]}" \
+  -max_total_time="$FUZZ_SECONDS" -max_len=65536 -timeout=10 -rss_limit_mb=1024 -malloc_limit_mb=64 \
+  -print_final_stats=1 2>&1 | grep -E "^(#[0-9]+ +(INITED|DONE)|stat::number_of_executed_units|Done|==[0-9]+==ERROR|SUMMARY)" || true
+test "${PIPESTATUS[0]}" -eq 0
+
+echo "== build and test under AddressSanitizer and UndefinedBehaviorSanitizer =="
+cmake -S "$ROOT" -B "$BUILD/sanitize" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DTESSARIN_SANITIZE=ON -DTESSARIN_BENCH=OFF
+cmake --build "$BUILD/sanitize"
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export LSAN_OPTIONS=suppressions=$ROOT/tests/support/lsan.supp
+ctest --test-dir "$BUILD/sanitize" --output-on-failure -j"$JOBS"
