@@ -1,0 +1,237 @@
+// Every panel's controls at their places with their settings, the tab order as the Tab
+// key walks it, and an Update button that Enter never triggers.
+
+#include "panel_testing.h"
+
+#include "ui/editors/frame_Joint.h"
+#include "ui/editors/frame_KeyframePos.h"
+#include "ui/editors/frame_KeyframeRot.h"
+#include "ui/editors/frame_Material.h"
+#include "ui/editors/frame_Model.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+constexpr int NoLimit = 32767; // QLineEdit's own maximum
+
+struct TBoxSpec
+{
+    const char *Name;
+    QRect Geometry;
+    int MaxLength = NoLimit;
+    bool ReadOnly = false;
+    bool Enabled = true;
+};
+
+struct TLabelSpec
+{
+    const char *Caption;
+    QPoint Place;
+};
+
+struct TPanelSpec
+{
+    const char *ObjectName;
+    std::function<std::unique_ptr<TEditorFrame>()> Make;
+    QSize Size;
+    std::vector<TLabelSpec> Labels;
+    std::vector<TBoxSpec> Boxes;
+    QRect Button;
+    std::optional<QRect> UseDegrees;
+    // The Tab key's path through the controls that take focus, from the first one round
+    // to it again.
+    QStringList TabPath;
+};
+
+std::vector<TPanelSpec> PanelSpecs()
+{
+    return {
+        {"FrameModel", [] { return std::make_unique<TFrameModel>(); }, {320, 240},
+         {{"ID", {8, 8}}, {"Version", {8, 52}}, {"Animation FPS", {8, 96}}, {"Total Frames", {8, 140}}},
+         {{"Edit_ID", {8, 24, 121, 21}, 10, true, false},
+          {"Edit_Version", {8, 68, 121, 21}, NoLimit, true, false},
+          {"Edit_FPS", {8, 112, 121, 21}},
+          {"Edit_TotalFrames", {8, 156, 121, 21}, NoLimit, true, false}},
+         {8, 188, 75, 25}, std::nullopt,
+         {"Edit_FPS", "Button_Update", "Edit_FPS"}},
+        {"FrameMaterial", [] { return std::make_unique<TFrameMaterial>(); }, {480, 240},
+         {{"Name", {8, 8}}, {"Texture Filename", {8, 52}}, {"Alphamap Filename", {8, 100}}},
+         {{"Edit_Name", {8, 28, 449, 21}, 32},
+          {"Edit_Texture", {8, 72, 449, 21}, 128},
+          {"Edit_AlphaMap", {8, 120, 449, 21}, 128}},
+         {8, 152, 75, 25}, std::nullopt,
+         {"Edit_Name", "Edit_Texture", "Edit_AlphaMap", "Button_Update", "Edit_Name"}},
+        {"FrameJoint", [] { return std::make_unique<TFrameJoint>(); }, {320, 417},
+         {{"Name", {8, 8}}, {"Parent Name", {8, 52}}, {"Rotation", {8, 100}}, {"Position", {8, 196}}},
+         {{"Edit_Name", {8, 28, 300, 21}, 32},
+          {"Edit_ParentName", {8, 72, 300, 21}, 32},
+          {"Edit_Rotation0", {8, 120, 121, 21}},
+          {"Edit_Rotation1", {8, 144, 121, 21}},
+          {"Edit_Rotation2", {8, 168, 121, 21}},
+          {"Edit_Position0", {8, 216, 121, 21}},
+          {"Edit_Position1", {8, 240, 121, 21}},
+          {"Edit_Position2", {8, 264, 121, 21}}},
+         {8, 292, 75, 25}, QRect(64, 100, 97, 17),
+         {"Edit_Name", "Edit_ParentName", "CheckBox_UseDegrees", "Edit_Rotation0", "Edit_Rotation1",
+          "Edit_Rotation2", "Edit_Position0", "Edit_Position1", "Edit_Position2", "Button_Update",
+          "Edit_Name"}},
+        {"FrameKeyFramePos", [] { return std::make_unique<TFrameKeyFramePos>(); }, {320, 240},
+         {{"Time", {8, 8}}, {"Position", {8, 56}}},
+         {{"Edit_Time", {8, 28, 300, 21}},
+          {"Edit_Position0", {8, 76, 121, 21}},
+          {"Edit_Position1", {8, 100, 121, 21}},
+          {"Edit_Position2", {8, 124, 121, 21}}},
+         {8, 152, 75, 25}, std::nullopt,
+         {"Edit_Time", "Edit_Position0", "Edit_Position1", "Edit_Position2", "Button_Update", "Edit_Time"}},
+        {"FrameKeyFrameRot", [] { return std::make_unique<TFrameKeyFrameRot>(); }, {320, 240},
+         {{"Time", {8, 8}}, {"Rotation", {8, 56}}},
+         {{"Edit_Time", {8, 28, 121, 21}},
+          {"Edit_Rotation0", {8, 76, 121, 21}},
+          {"Edit_Rotation1", {8, 100, 121, 21}},
+          {"Edit_Rotation2", {8, 124, 121, 21}}},
+         {8, 152, 75, 25}, QRect(64, 56, 97, 17),
+         {"Edit_Time", "Edit_Rotation0", "Edit_Rotation1", "Edit_Rotation2", "Button_Update",
+          "CheckBox_UseDegrees", "Edit_Time"}},
+    };
+}
+
+class PanelLayoutTest : public TPanelTest
+{
+};
+
+TEST_F(PanelLayoutTest, EveryControlSitsAtItsPlaceWithItsSettings)
+{
+    for (const TPanelSpec &Spec : PanelSpecs()) {
+        SCOPED_TRACE(Spec.ObjectName);
+        const std::unique_ptr<TEditorFrame> Panel = Spec.Make();
+        EXPECT_EQ(Panel->objectName(), Spec.ObjectName);
+        EXPECT_EQ(Panel->size(), Spec.Size);
+        EXPECT_EQ(Panel->minimumSize(), Spec.Size);
+        EXPECT_EQ(Panel->maximumSize(), Spec.Size);
+        EXPECT_FALSE(Panel->OnModified);
+
+        QStringList Captions;
+        for (const QLabel *Label : Panel->findChildren<QLabel *>())
+            Captions << Label->text();
+        EXPECT_EQ(Captions.size(), qsizetype(Spec.Labels.size())) << Captions.join(u'|').toStdString();
+        for (const TLabelSpec &LabelSpec : Spec.Labels) {
+            const auto Labels = Panel->findChildren<QLabel *>();
+            const auto Found = std::find_if(Labels.begin(), Labels.end(), [&](const QLabel *Label) {
+                return Label->text() == QLatin1StringView(LabelSpec.Caption);
+            });
+            ASSERT_NE(Found, Labels.end()) << LabelSpec.Caption;
+            EXPECT_EQ((*Found)->pos(), LabelSpec.Place) << LabelSpec.Caption;
+        }
+
+        EXPECT_EQ(Panel->findChildren<QLineEdit *>().size(), qsizetype(Spec.Boxes.size()));
+        for (const TBoxSpec &BoxSpec : Spec.Boxes) {
+            SCOPED_TRACE(BoxSpec.Name);
+            const auto *Box = Panel->findChild<QLineEdit *>(QLatin1StringView(BoxSpec.Name));
+            ASSERT_NE(Box, nullptr);
+            EXPECT_EQ(Box->geometry(), BoxSpec.Geometry);
+            EXPECT_EQ(Box->maxLength(), BoxSpec.MaxLength);
+            EXPECT_EQ(Box->isReadOnly(), BoxSpec.ReadOnly);
+            EXPECT_EQ(Box->isEnabled(), BoxSpec.Enabled);
+            EXPECT_TRUE(Box->text().isEmpty());
+        }
+
+        ASSERT_NE(Panel->Button_Update, nullptr);
+        EXPECT_EQ(Panel->Button_Update->objectName(), "Button_Update");
+        EXPECT_EQ(Panel->Button_Update->text(), "Update");
+        EXPECT_EQ(Panel->Button_Update->geometry(), Spec.Button);
+        EXPECT_FALSE(Panel->Button_Update->isDefault());
+
+        const auto *UseDegrees = Panel->findChild<QCheckBox *>();
+        ASSERT_EQ(UseDegrees != nullptr, Spec.UseDegrees.has_value());
+        if (UseDegrees) {
+            EXPECT_EQ(UseDegrees->objectName(), "CheckBox_UseDegrees");
+            EXPECT_EQ(UseDegrees->text(), "Use Degrees");
+            EXPECT_EQ(UseDegrees->geometry(), *Spec.UseDegrees);
+            EXPECT_TRUE(UseDegrees->isChecked());
+        }
+    }
+}
+
+// The public members are the named controls, so the host can use either.
+TEST_F(PanelLayoutTest, PublicMembersAreTheNamedControls)
+{
+    TFrameModel Model;
+    TFrameMaterial Material;
+    TFrameJoint Joint;
+    TFrameKeyFramePos KeyPos;
+    TFrameKeyFrameRot KeyRot;
+    const std::vector<std::pair<QWidget *, const char *>> Members = {
+        {Model.Edit_ID, "Edit_ID"}, {Model.Edit_Version, "Edit_Version"},
+        {Model.Edit_FPS, "Edit_FPS"}, {Model.Edit_TotalFrames, "Edit_TotalFrames"},
+        {Material.Edit_Name, "Edit_Name"}, {Material.Edit_Texture, "Edit_Texture"},
+        {Material.Edit_AlphaMap, "Edit_AlphaMap"},
+        {Joint.Edit_Name, "Edit_Name"}, {Joint.Edit_ParentName, "Edit_ParentName"},
+        {Joint.CheckBox_UseDegrees, "CheckBox_UseDegrees"},
+        {Joint.Edit_Rotation0, "Edit_Rotation0"}, {Joint.Edit_Rotation1, "Edit_Rotation1"},
+        {Joint.Edit_Rotation2, "Edit_Rotation2"}, {Joint.Edit_Position0, "Edit_Position0"},
+        {Joint.Edit_Position1, "Edit_Position1"}, {Joint.Edit_Position2, "Edit_Position2"},
+        {KeyPos.Edit_Time, "Edit_Time"}, {KeyPos.Edit_Position0, "Edit_Position0"},
+        {KeyPos.Edit_Position1, "Edit_Position1"}, {KeyPos.Edit_Position2, "Edit_Position2"},
+        {KeyRot.Edit_Time, "Edit_Time"}, {KeyRot.CheckBox_UseDegrees, "CheckBox_UseDegrees"},
+        {KeyRot.Edit_Rotation0, "Edit_Rotation0"}, {KeyRot.Edit_Rotation1, "Edit_Rotation1"},
+        {KeyRot.Edit_Rotation2, "Edit_Rotation2"},
+    };
+    for (const auto &[Member, Name] : Members) {
+        ASSERT_NE(Member, nullptr) << Name;
+        EXPECT_EQ(Member->objectName(), Name);
+    }
+}
+
+TEST_F(PanelLayoutTest, TabWalksTheControlsInOrder)
+{
+    for (const TPanelSpec &Spec : PanelSpecs()) {
+        SCOPED_TRACE(Spec.ObjectName);
+        const std::unique_ptr<TEditorFrame> Panel = Spec.Make();
+        Show(*Panel);
+        QApplication::setActiveWindow(Panel.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Panel.get()));
+        Panel->findChild<QWidget *>(Spec.TabPath.front())->setFocus();
+
+        QStringList Path{QApplication::focusWidget()->objectName()};
+        for (qsizetype Step = 1; Step < Spec.TabPath.size(); ++Step) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            Path << QApplication::focusWidget()->objectName();
+        }
+        EXPECT_EQ(Path, Spec.TabPath);
+    }
+}
+
+// Inside a dialog a push button would become the default one and Enter in a box would
+// click it; the panel's Update button must not.
+TEST_F(PanelLayoutTest, EnterInABoxDoesNotUpdate)
+{
+    TMS3D_Model Model;
+    QDialog Dialog;
+    auto *Panel = new TFrameModel(&Dialog);
+    (new QVBoxLayout(&Dialog))->addWidget(Panel);
+    Panel->ShowEntity(&Model, Notify());
+    Dialog.show();
+    QApplication::setActiveWindow(&Dialog);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Dialog));
+    Panel->Edit_FPS->setFocus();
+
+    TypeInto(Panel->Edit_FPS, "25");
+    QTest::keyClick(Panel->Edit_FPS, Qt::Key_Return);
+    QTest::keyClick(Panel->Edit_FPS, Qt::Key_Enter, Qt::KeypadModifier);
+
+    EXPECT_EQ(Model.AnimationFPS, 24.0f);
+    EXPECT_TRUE(Notified.empty());
+    EXPECT_TRUE(Dialog.isVisible());
+    EXPECT_FALSE(Panel->Button_Update->isDefault());
+}
+
+} // namespace
