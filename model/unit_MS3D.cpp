@@ -50,9 +50,7 @@ void ReadRecord(TMS3D_StreamReader &Stream, TEncode Encode, TDecode Decode)
 template <qint64 Size, typename TEncode>
 void WriteRecord(TMS3D_StreamWriter &Stream, TEncode Encode)
 {
-    unsigned char Bytes[Size];
-    Encode(Bytes);
-    Stream.Write(Bytes, Size);
+    Encode(Stream.Claim(Size));
 }
 
 void ReadCount(TMS3D_StreamReader &Stream, uint16_t &Count)

@@ -127,6 +127,15 @@ void TMS3D_StreamWriter::Write(const void *Source, qint64 Size)
     Used += Size;
 }
 
+unsigned char *TMS3D_StreamWriter::Claim(qint64 Size)
+{
+    if (Used + Size > static_cast<qint64>(Buffer.size()))
+        Flush();
+    unsigned char *Room = Buffer.data() + Used;
+    Used += Size;
+    return Room;
+}
+
 bool TMS3D_StreamWriter::Flush()
 {
     if (Used > 0) {

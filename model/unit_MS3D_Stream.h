@@ -124,6 +124,9 @@ public:
 
     void Write(const void *Source, qint64 Size);
 
+    // Room for the next Size bytes (at most a chunk), to be filled in place.
+    unsigned char *Claim(qint64 Size);
+
     // Hands the buffered bytes to the device; false when it refused any byte so far.
     bool Flush();
 
