@@ -1,0 +1,454 @@
+#include "ui/form_Main.h"
+
+#include "ui/editors/frame_Joint.h"
+#include "ui/editors/frame_KeyframePos.h"
+#include "ui/editors/frame_KeyframeRot.h"
+#include "ui/editors/frame_Material.h"
+#include "ui/editors/frame_Model.h"
+#include "ui/editors/unit_Numbers.h"
+#include "ui/editors/unit_Text8.h"
+#include "ui/editors/unit_UserAction.h"
+
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenuBar>
+#include <QScreen>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString FileFilter = QStringLiteral("Milkshape3d Binary File (*.ms3d)");
+
+constexpr std::array CategoryKinds = {TNodeKind::Vertices, TNodeKind::Triangles, TNodeKind::Groups,
+                                      TNodeKind::Materials, TNodeKind::Joints};
+
+bool IsWithin(QModelIndex Node, const QModelIndex &Ancestor)
+{
+    for (Node = Node.parent(); Node.isValid(); Node = Node.parent())
+        if (Node == Ancestor)
+            return true;
+    return false;
+}
+
+} // namespace
+
+TMainForm::TMainForm(TDialogs *ADialogs, QWidget *Parent) : QMainWindow(Parent), Dialogs(ADialogs)
+{
+    if (!Dialogs) {
+        OwnDialogs = std::make_unique<TQtDialogs>();
+        Dialogs = OwnDialogs.get();
+    }
+    CreateControls();
+    FormCreate(this);
+}
+
+TMainForm::~TMainForm()
+{
+    FormDestroy(this);
+}
+
+void TMainForm::CreateControls()
+{
+    setWindowTitle(QStringLiteral("Tessarin"));
+    resize(870, 640);
+
+    MenuItem_File = menuBar()->addMenu(QStringLiteral("&File"));
+    MenuItem_File->setObjectName(QStringLiteral("MenuItem_File"));
+    MenuItem_OpenMS3DFile = MenuItem_File->addAction(QStringLiteral("&Open MS3D File"));
+    MenuItem_SaveMS3DFile = MenuItem_File->addAction(QStringLiteral("&Save MS3D File"));
+    MenuItem_Exit = MenuItem_File->addAction(QStringLiteral("E&xit"));
+    connect(MenuItem_OpenMS3DFile, &QAction::triggered, this,
+            [this] { RunUserAction([this] { MenuItem_OpenMS3DFileClick(MenuItem_OpenMS3DFile); }); });
+    connect(MenuItem_SaveMS3DFile, &QAction::triggered, this,
+            [this] { RunUserAction([this] { MenuItem_SaveMS3DFileClick(MenuItem_SaveMS3DFile); }); });
+    connect(MenuItem_Exit, &QAction::triggered, this,
+            [this] { RunUserAction([this] { MenuItem_ExitClick(MenuItem_Exit); }); });
+
+    Splitter1 = new QSplitter(Qt::Horizontal, this);
+    Splitter1->setObjectName(QStringLiteral("Splitter1"));
+    Splitter1->setHandleWidth(8);
+    Splitter1->setChildrenCollapsible(false);
+    setCentralWidget(Splitter1);
+
+    GroupBox1 = new QGroupBox(QStringLiteral("MS3D File Entities"), Splitter1);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    auto *TreeLayout = new QVBoxLayout(GroupBox1);
+    TreeView_Entities = new TEntityTreeView(GroupBox1);
+    TreeView_Entities->setObjectName(QStringLiteral("TreeView_Entities"));
+    TreeLayout->addWidget(TreeView_Entities);
+
+    GroupBox_EditEntity = new QGroupBox(QStringLiteral("Edit/View MS3D Entity"), Splitter1);
+    GroupBox_EditEntity->setObjectName(QStringLiteral("GroupBox_EditEntity"));
+
+    Splitter1->addWidget(GroupBox1);
+    Splitter1->addWidget(GroupBox_EditEntity);
+    Splitter1->setStretchFactor(0, 0);
+    Splitter1->setStretchFactor(1, 1);
+    Splitter1->setSizes({313, 870 - 313 - 8});
+
+    TreeModel_Entities = new TEntityTreeModel(this);
+    TreeView_Entities->setModel(TreeModel_Entities);
+    TreeView_Entities->setHeaderHidden(true);
+    TreeView_Entities->setUniformRowHeights(true);
+    TreeView_Entities->setIndentation(19);
+    TreeView_Entities->setRootIsDecorated(true);
+    TreeView_Entities->setSortingEnabled(false);
+    TreeView_Entities->setSelectionMode(QAbstractItemView::SingleSelection);
+    TreeView_Entities->setSelectionBehavior(QAbstractItemView::SelectRows);
+    // The selected node is highlighted only while the tree has the focus.
+    QPalette TreePalette = TreeView_Entities->palette();
+    TreePalette.setColor(QPalette::Inactive, QPalette::Highlight, TreePalette.color(QPalette::Inactive, QPalette::Base));
+    TreePalette.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                         TreePalette.color(QPalette::Inactive, QPalette::Text));
+    TreeView_Entities->setPalette(TreePalette);
+    TreeView_Entities->OnEditing = [this](QObject *Sender, const QModelIndex &Node, bool &AllowEdit) {
+        TreeView_EntitiesEditing(Sender, Node, AllowEdit);
+    };
+    connect(TreeView_Entities->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        RunUserAction([this] { TreeView_EntitiesChange(TreeView_Entities, TreeView_Entities->SelectedNode()); });
+    });
+    connect(TreeView_Entities, &TEntityTreeView::Clicked, this,
+            [this] { RunUserAction([this] { TreeView_EntitiesClick(TreeView_Entities); }); });
+
+    StatusBar = new QStatusBar(this);
+    StatusBar->setObjectName(QStringLiteral("StatusBar"));
+    StatusBar->setFixedHeight(19);
+    for (QLabel *&Panel : StatusBar_Panels)
+        Panel = new QLabel(StatusBar);
+    StatusBar_Panels[0]->setFixedWidth(100);
+    StatusBar_Panels[1]->setMinimumWidth(50);
+    StatusBar->addWidget(StatusBar_Panels[0]);
+    // The last panel runs to the right end of the bar.
+    StatusBar->addWidget(StatusBar_Panels[1], 1);
+    setStatusBar(StatusBar);
+
+    // Errors raised by any handler are shown by this window's dialogs.
+    SetErrorDisplay([this](const QString &Message) {
+        Dialogs->ShowError(this, ApplicationTitle(), ErrorDisplayText(Message));
+    });
+}
+
+void TMainForm::FormCreate(QObject *)
+{
+    TreeModel_Entities->Clear();
+    Modified = false;
+    CurrentFileName = QStringLiteral("Blank MS3D");
+    SetTitle();
+    Model = std::make_unique<TMS3D_Model>();
+    MakeFixedNodes();
+    CreatePanels();
+}
+
+void TMainForm::MakeFixedNodes()
+{
+    TreeModel_Entities->MakeFixedNodes(Model.get());
+    NodeModel = TreeModel_Entities->RootIndex();
+    NodeVertices = TreeModel_Entities->CategoryIndex(TNodeKind::Vertices);
+    NodeTriangles = TreeModel_Entities->CategoryIndex(TNodeKind::Triangles);
+    NodeGroups = TreeModel_Entities->CategoryIndex(TNodeKind::Groups);
+    NodeMaterials = TreeModel_Entities->CategoryIndex(TNodeKind::Materials);
+    NodeJoints = TreeModel_Entities->CategoryIndex(TNodeKind::Joints);
+    TreeView_Entities->selectionModel()->clear();
+    TreeView_Entities->expand(NodeModel);
+    for (TNodeKind Category : CategoryKinds)
+        TreeView_Entities->expand(TreeModel_Entities->CategoryIndex(Category));
+}
+
+void TMainForm::CreatePanels()
+{
+    // Created in this order, so each lies above the ones before it; none is ever raised.
+    const auto Place = [this](QWidget *Panel) {
+        const QRect Client = GroupBox_EditEntity->rect();
+        Panel->move(Client.left() + 10, Client.top() + 15);
+        Panel->hide();
+    };
+    FrameModel = new TFrameModel(GroupBox_EditEntity);
+    Place(FrameModel);
+    FrameMaterial = new TFrameMaterial(GroupBox_EditEntity);
+    Place(FrameMaterial);
+    FrameJoint = new TFrameJoint(GroupBox_EditEntity);
+    Place(FrameJoint);
+    FrameKeyFramePos = new TFrameKeyFramePos(GroupBox_EditEntity);
+    Place(FrameKeyFramePos);
+    FrameKeyFrameRot = new TFrameKeyFrameRot(GroupBox_EditEntity);
+    Place(FrameKeyFrameRot);
+}
+
+void TMainForm::FormDestroy(QObject *)
+{
+    SetErrorDisplay({});
+    // The selection model must not dispatch to panels that are going away.
+    if (TreeView_Entities && TreeView_Entities->selectionModel())
+        disconnect(TreeView_Entities->selectionModel(), nullptr, this, nullptr);
+    delete FrameModel;
+    delete FrameMaterial;
+    delete FrameJoint;
+    delete FrameKeyFramePos;
+    delete FrameKeyFrameRot;
+    FrameModel = nullptr;
+    FrameMaterial = nullptr;
+    FrameJoint = nullptr;
+    FrameKeyFramePos = nullptr;
+    FrameKeyFrameRot = nullptr;
+    TreeModel_Entities->DetachModel();
+    Model.reset();
+}
+
+void TMainForm::SetTitle()
+{
+    // Qt reads "[*]" in a title as the modified mark; doubled, it shows as written.
+    QString Name = CurrentFileName;
+    Name.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+    setWindowTitle(QStringLiteral("Tessarin - ") + Name);
+}
+
+std::pair<QString, QString> TMainForm::SplitFileName(const QString &FileName)
+{
+    const qsizetype Slash = FileName.lastIndexOf(QLatin1Char('/'));
+    return {FileName.left(Slash + 1), FileName.mid(Slash + 1)};
+}
+
+TFileDialogRequest TMainForm::OpenDialogRequest()
+{
+    TFileDialogRequest Request;
+    Request.Kind = TFileDialogRequest::TKind::Open;
+    Request.Title = QStringLiteral("Select Milkshape3d Binary File to view/edit");
+    Request.Filter = FileFilter;
+    return Request;
+}
+
+TFileDialogRequest TMainForm::SaveDialogRequest(const QString &FileName)
+{
+    TFileDialogRequest Request;
+    Request.Kind = TFileDialogRequest::TKind::Save;
+    Request.Title = QStringLiteral("Save Milkshape3d Binary File to disk");
+    Request.Filter = FileFilter;
+    std::tie(Request.Folder, Request.FileName) = SplitFileName(FileName);
+    return Request;
+}
+
+void TMainForm::MenuItem_OpenMS3DFileClick(QObject *)
+{
+    if (Modified) {
+        switch (Dialogs->AskSaveChanges(this)) {
+        case TSaveAnswer::Cancel: return;
+        case TSaveAnswer::No: break;
+        case TSaveAnswer::Yes:
+            // A failed save raises and so ends the command too.
+            if (!SaveWithDialog())
+                return;
+            break;
+        }
+    }
+    const std::optional<QString> Name = Dialogs->ExecFileDialog(this, OpenDialogRequest());
+    if (!Name)
+        return;
+    CurrentFileName = *Name;
+    SetTitle();
+    // A file that is gone by now leaves the model, and so this record, untouched; clearing
+    // it keeps an earlier file's warning from being shown again.
+    Model->LastLoad = TMS3D_LoadResult();
+    try {
+        Model->LoadFromFile(*Name);
+    } catch (const EMS3D_FileError &) {
+        // Raised before anything in the model changed: the tree and panels still fit it.
+        throw;
+    } catch (...) {
+        ForgetOldEntities();
+        throw;
+    }
+    RebuildEntityTree();
+    Modified = false;
+    TreeView_Entities->SelectNode(NodeModel);
+    TreeView_EntitiesClick(this);
+    ReportLastLoad();
+}
+
+void TMainForm::ForgetOldEntities()
+{
+    HideEntityPanels();
+    RebuildEntityTree();
+}
+
+void TMainForm::ReportLastLoad()
+{
+    const TMS3D_LoadResult &Load = Model->LastLoad;
+    QString Text;
+    switch (Load.Status) {
+    case TMS3D_LoadResult::TStatus::Refused:
+        Text = QStringLiteral("%1 is not a MilkShape 3D model this program reads: its id is \"%2\" and its "
+                              "version %3. The model is now empty; saving will write what the model now "
+                              "holds.")
+                   .arg(CurrentFileName, Text8ToString(TMS3D_FieldText(Load.Id.constData(), Load.Id.size())))
+                   .arg(Load.Version);
+        break;
+    case TMS3D_LoadResult::TStatus::CutShort:
+        Text = QStringLiteral("%1 ends early: the data ended after %2 bytes, in the %3. The model holds what "
+                              "was read up to there; saving will write what the model now holds.")
+                   .arg(CurrentFileName)
+                   .arg(Load.EndOffset)
+                   .arg(TMS3D_SectionName(Load.Section));
+        break;
+    default: return;
+    }
+    Dialogs->ShowWarning(this, ApplicationTitle(), Text);
+}
+
+bool TMainForm::SaveWithDialog()
+{
+    const std::optional<QString> Name = Dialogs->ExecFileDialog(this, SaveDialogRequest(CurrentFileName));
+    if (!Name)
+        return false;
+    Model->SaveToFile(*Name);
+    CurrentFileName = *Name;
+    SetTitle();
+    Modified = false;
+    return true;
+}
+
+void TMainForm::MenuItem_SaveMS3DFileClick(QObject *)
+{
+    SaveWithDialog();
+}
+
+void TMainForm::MenuItem_ExitClick(QObject *)
+{
+    close();
+}
+
+void TMainForm::SetModified(QObject *)
+{
+    Modified = true;
+}
+
+void TMainForm::FormCloseQuery(QObject *, bool &CanClose)
+{
+    CanClose = true;
+    if (!Modified)
+        return;
+    const TSaveAnswer Answer = Dialogs->AskSaveChanges(this);
+    if (Answer == TSaveAnswer::No)
+        return;
+    CanClose = false;
+    if (Answer == TSaveAnswer::Cancel)
+        return;
+    // The window is about to close, so the name, title and flag are left as they are.
+    const std::optional<QString> Name = Dialogs->ExecFileDialog(this, SaveDialogRequest(CurrentFileName));
+    if (!Name)
+        return;
+    Model->SaveToFile(*Name);
+    CanClose = true;
+}
+
+void TMainForm::closeEvent(QCloseEvent *Event)
+{
+    bool CanClose = false;
+    if (!RunUserAction([&] { FormCloseQuery(this, CanClose); }))
+        CanClose = false;
+    Event->setAccepted(CanClose);
+}
+
+void TMainForm::showEvent(QShowEvent *Event)
+{
+    QMainWindow::showEvent(Event);
+    if (Centred)
+        return;
+    Centred = true;
+    if (const QScreen *Screen = screen()) {
+        QRect Frame = frameGeometry();
+        Frame.moveCenter(Screen->availableGeometry().center());
+        move(Frame.topLeft());
+    }
+}
+
+void TMainForm::changeEvent(QEvent *Event)
+{
+    if (Event->type() == QEvent::LocaleChange) {
+        RefreshDecimalSeparator();
+        TreeView_Entities->viewport()->update();
+    }
+    QMainWindow::changeEvent(Event);
+}
+
+void TMainForm::TreeView_EntitiesEditing(QObject *, const QModelIndex &, bool &AllowEdit)
+{
+    AllowEdit = false;
+}
+
+void TMainForm::TreeView_EntitiesChange(QObject *, const QModelIndex &)
+{
+    TreeView_EntitiesClick(TreeView_Entities);
+}
+
+void TMainForm::HideEntityPanels()
+{
+    FrameMaterial->hide();
+    FrameJoint->hide();
+    FrameKeyFramePos->hide();
+    FrameKeyFrameRot->hide();
+}
+
+void TMainForm::TreeView_EntitiesClick(QObject *)
+{
+    const QModelIndex Node = TreeView_Entities->SelectedNode();
+    if (!Node.isValid())
+        return;
+    HideEntityPanels();
+    const auto OnModified = [this](QObject *Sender) { SetModified(Sender); };
+    // The node's kind, not its caption, picks the panel: a name may contain any label.
+    const TEntityRef Entity = TreeModel_Entities->EntityOf(Node);
+    switch (TEntityTreeModel::KindOf(Node)) {
+    case TNodeKind::Model:
+        if (auto *Ref = std::get_if<TMS3D_Model *>(&Entity)) {
+            FrameModel->ShowEntity(*Ref, OnModified);
+            FrameModel->show();
+        }
+        break;
+    case TNodeKind::Material:
+        if (auto *Ref = std::get_if<TMS3D_Material *>(&Entity)) {
+            FrameMaterial->ShowEntity(*Ref, OnModified);
+            FrameMaterial->show();
+        }
+        break;
+    case TNodeKind::Joint:
+        if (auto *Ref = std::get_if<TMS3D_Joint *>(&Entity)) {
+            FrameJoint->ShowEntity(*Ref, OnModified);
+            FrameJoint->show();
+        }
+        break;
+    case TNodeKind::KeyFramePos:
+        if (auto *Ref = std::get_if<TMS3D_KeyFramePos *>(&Entity)) {
+            FrameKeyFramePos->ShowEntity(*Ref, OnModified);
+            FrameKeyFramePos->show();
+        }
+        break;
+    case TNodeKind::KeyFrameRot:
+        if (auto *Ref = std::get_if<TMS3D_KeyFrameRot *>(&Entity)) {
+            FrameKeyFrameRot->ShowEntity(*Ref, OnModified);
+            FrameKeyFrameRot->show();
+        }
+        break;
+    default: break;
+    }
+}
+
+void TMainForm::RebuildEntityTree()
+{
+    for (TNodeKind Category : CategoryKinds) {
+        const QModelIndex Node = TreeModel_Entities->CategoryIndex(Category);
+        TreeView_Entities->collapse(Node);
+        // The selection falls to the category before its nodes go, which runs the
+        // dispatch and so hides any panel that shows one of them.
+        if (IsWithin(TreeView_Entities->SelectedNode(), Node))
+            TreeView_Entities->SelectNode(Node);
+        TreeModel_Entities->RemoveChildren(Category);
+    }
+    StatusBar_Panels[0]->setText(QStringLiteral("FPS: ") + CaptionNumber(Model->AnimationFPS, 2));
+    StatusBar_Panels[1]->setText(QStringLiteral("Total frames: ") + QString::number(Model->TotalFrames));
+    StatusBar->repaint();
+    for (TNodeKind Category : CategoryKinds)
+        TreeModel_Entities->FillCategory(Category);
+}

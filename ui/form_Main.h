@@ -1,0 +1,108 @@
+#pragma once
+
+// The program's one window: the entity tree on the left, the editor panels on the right,
+// the status bar below and the File menu with open, save and exit. It owns the model for
+// the whole run and asks before unsaved changes are lost.
+
+#include "model/unit_MS3D.h"
+#include "ui/unit_Dialogs.h"
+#include "ui/unit_EntityTree.h"
+
+#include <QMainWindow>
+#include <QPersistentModelIndex>
+
+#include <array>
+#include <memory>
+
+class QAction;
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QSplitter;
+class QStatusBar;
+class TFrameJoint;
+class TFrameKeyFramePos;
+class TFrameKeyFrameRot;
+class TFrameMaterial;
+class TFrameModel;
+
+class TMainForm : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    // Dialogs answers every modal question; without it the window uses Qt's own dialogs.
+    explicit TMainForm(TDialogs *ADialogs = nullptr, QWidget *Parent = nullptr);
+    ~TMainForm() override;
+
+    // Controls.
+    QGroupBox *GroupBox1 = nullptr;
+    TEntityTreeView *TreeView_Entities = nullptr;
+    TEntityTreeModel *TreeModel_Entities = nullptr;
+    QSplitter *Splitter1 = nullptr;
+    QGroupBox *GroupBox_EditEntity = nullptr;
+    QStatusBar *StatusBar = nullptr;
+    std::array<QLabel *, 2> StatusBar_Panels = {};
+    QMenu *MenuItem_File = nullptr;
+    QAction *MenuItem_OpenMS3DFile = nullptr;
+    QAction *MenuItem_SaveMS3DFile = nullptr;
+    QAction *MenuItem_Exit = nullptr;
+
+    // State.
+    bool Modified = false;
+    QPersistentModelIndex NodeModel;
+    QPersistentModelIndex NodeVertices;
+    QPersistentModelIndex NodeTriangles;
+    QPersistentModelIndex NodeGroups;
+    QPersistentModelIndex NodeMaterials;
+    QPersistentModelIndex NodeJoints;
+    QString CurrentFileName;
+    std::unique_ptr<TMS3D_Model> Model;
+    TFrameModel *FrameModel = nullptr;
+    TFrameMaterial *FrameMaterial = nullptr;
+    TFrameJoint *FrameJoint = nullptr;
+    TFrameKeyFramePos *FrameKeyFramePos = nullptr;
+    TFrameKeyFrameRot *FrameKeyFrameRot = nullptr;
+
+    // Handlers. The menu items and the tree's events reach them through the error display,
+    // so an error ends the action and the window carries on.
+    void FormCreate(QObject *Sender);
+    void FormDestroy(QObject *Sender);
+    void FormCloseQuery(QObject *Sender, bool &CanClose);
+    void MenuItem_OpenMS3DFileClick(QObject *Sender);
+    void MenuItem_SaveMS3DFileClick(QObject *Sender);
+    void MenuItem_ExitClick(QObject *Sender);
+    void SetModified(QObject *Sender);
+    void TreeView_EntitiesClick(QObject *Sender);
+    void TreeView_EntitiesChange(QObject *Sender, const QModelIndex &Node);
+    void TreeView_EntitiesEditing(QObject *Sender, const QModelIndex &Node, bool &AllowEdit);
+    void RebuildEntityTree();
+
+    // What the save dialog starts with: the folder up to and including the last "/", and
+    // the rest as the file name.
+    static std::pair<QString, QString> SplitFileName(const QString &FileName);
+    static TFileDialogRequest OpenDialogRequest();
+    static TFileDialogRequest SaveDialogRequest(const QString &FileName);
+
+protected:
+    void closeEvent(QCloseEvent *Event) override;
+    void showEvent(QShowEvent *Event) override;
+    void changeEvent(QEvent *Event) override;
+
+private:
+    void CreateControls();
+    void MakeFixedNodes();
+    void CreatePanels();
+    void SetTitle();
+    void HideEntityPanels();
+    // Runs the save command; false when the dialog was cancelled.
+    bool SaveWithDialog();
+    // After a load that failed once the model was cleared: no node and no panel may keep
+    // an entity of the old model.
+    void ForgetOldEntities();
+    void ReportLastLoad();
+
+    std::unique_ptr<TDialogs> OwnDialogs;
+    TDialogs *Dialogs = nullptr;
+    bool Centred = false;
+};

@@ -1,0 +1,59 @@
+#include "ui/unit_Dialogs.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+std::optional<QString> TQtDialogs::ExecFileDialog(QWidget *Parent, const TFileDialogRequest &Request)
+{
+    QFileDialog Dialog(Parent, Request.Title);
+    Dialog.setNameFilter(Request.Filter);
+    if (Request.Kind == TFileDialogRequest::TKind::Open) {
+        Dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        // Only an existing file in an existing folder can be picked.
+        Dialog.setFileMode(QFileDialog::ExistingFile);
+    } else {
+        Dialog.setAcceptMode(QFileDialog::AcceptSave);
+        Dialog.setFileMode(QFileDialog::AnyFile);
+        // Replacing an existing file is confirmed (Qt's default for saving), and no
+        // extension is ever added: the name is used as typed.
+        Dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
+        Dialog.setDefaultSuffix(QString());
+    }
+    if (!Request.Folder.isEmpty())
+        Dialog.setDirectory(Request.Folder);
+    if (!Request.FileName.isEmpty())
+        Dialog.selectFile(Request.FileName);
+    if (Dialog.exec() != QDialog::Accepted || Dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return Dialog.selectedFiles().constFirst();
+}
+
+TSaveAnswer TQtDialogs::AskSaveChanges(QWidget *Parent)
+{
+    QMessageBox Box(QMessageBox::NoIcon, QStringLiteral("Tessarin"),
+                    QStringLiteral("There are changes, do you wish to save?"),
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, Parent);
+    Box.setDefaultButton(QMessageBox::Yes);
+    // Escape and the box's close button both mean Cancel.
+    Box.setEscapeButton(QMessageBox::Cancel);
+    Box.exec();
+    const QAbstractButton *Clicked = Box.clickedButton();
+    if (Clicked == Box.button(QMessageBox::Yes))
+        return TSaveAnswer::Yes;
+    if (Clicked == Box.button(QMessageBox::No))
+        return TSaveAnswer::No;
+    return TSaveAnswer::Cancel;
+}
+
+void TQtDialogs::ShowError(QWidget *Parent, const QString &Caption, const QString &Text)
+{
+    QMessageBox Box(QMessageBox::Critical, Caption, Text, QMessageBox::Ok, Parent);
+    Box.exec();
+}
+
+void TQtDialogs::ShowWarning(QWidget *Parent, const QString &Caption, const QString &Text)
+{
+    QMessageBox Box(QMessageBox::Warning, Caption, Text, QMessageBox::Ok, Parent);
+    Box.exec();
+}

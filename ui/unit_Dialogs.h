@@ -1,0 +1,51 @@
+#pragma once
+
+// Every modal question the main window asks goes through TDialogs, so that tests can
+// answer it and the window never blocks on a dialog nobody sees.
+
+#include <QString>
+
+#include <optional>
+
+class QWidget;
+
+enum class TSaveAnswer { Yes, No, Cancel };
+
+struct TFileDialogRequest
+{
+    enum class TKind { Open, Save };
+
+    TKind Kind = TKind::Open;
+    QString Title;
+    QString Filter;   // in Qt's form: "Description (*.ext)"
+    QString Folder;   // empty: the dialog's own default folder
+    QString FileName; // empty: nothing proposed
+};
+
+class TDialogs
+{
+public:
+    virtual ~TDialogs() = default;
+
+    // The chosen name exactly as the dialog gives it, or nothing when cancelled.
+    virtual std::optional<QString> ExecFileDialog(QWidget *Parent, const TFileDialogRequest &Request) = 0;
+
+    // "There are changes, do you wish to save?" with Yes, No and Cancel.
+    virtual TSaveAnswer AskSaveChanges(QWidget *Parent) = 0;
+
+    // A modal box with the stop icon and one OK button; Text is shown as given.
+    virtual void ShowError(QWidget *Parent, const QString &Caption, const QString &Text) = 0;
+
+    // A modal box with the warning icon and one OK button.
+    virtual void ShowWarning(QWidget *Parent, const QString &Caption, const QString &Text) = 0;
+};
+
+// The real dialogs: Qt's file dialogs and message boxes.
+class TQtDialogs : public TDialogs
+{
+public:
+    std::optional<QString> ExecFileDialog(QWidget *Parent, const TFileDialogRequest &Request) override;
+    TSaveAnswer AskSaveChanges(QWidget *Parent) override;
+    void ShowError(QWidget *Parent, const QString &Caption, const QString &Text) override;
+    void ShowWarning(QWidget *Parent, const QString &Caption, const QString &Text) override;
+};
