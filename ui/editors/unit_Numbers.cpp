@@ -2,6 +2,8 @@
 
 #include <QLocale>
 
+#include <algorithm>
+#include <array>
 #include <bit>
 #include <cerrno>
 #include <cmath>
@@ -46,6 +48,18 @@ constexpr std::uint64_t PowersOf10[] = {
 };
 
 constexpr std::uint64_t E17 = PowersOf10[17];
+
+const TUInt128 *Powers128()
+{
+    static const auto Table = [] {
+        std::array<TUInt128, 39> Powers{};
+        Powers[0] = 1;
+        for (std::size_t I = 1; I < Powers.size(); ++I)
+            Powers[I] = Powers[I - 1] * 10;
+        return Powers;
+    }();
+    return Table.data();
+}
 constexpr std::uint64_t E18 = PowersOf10[18];
 
 // The parts of an extended value as the x87 keeps them: the significand with its
@@ -197,14 +211,28 @@ TReduced ReduceTo18Digits(const TExactDecimal &Exact)
 
 // ---- text ---------------------------------------------------------------------------
 
+constexpr char DigitPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                             "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                             "8081828384858687888990919293949596979899";
+
 // Writes Value in decimal ending just before End; returns the first character written.
 char16_t *WriteDecimalBackwards(char16_t *End, std::uint64_t Value)
 {
-    do
+    while (Value >= 100)
     {
-        *--End = char16_t(u'0' + Value % 10);
-        Value /= 10;
-    } while (Value != 0);
+        const unsigned Pair = unsigned(Value % 100) * 2;
+        Value /= 100;
+        *--End = char16_t(DigitPairs[Pair + 1]);
+        *--End = char16_t(DigitPairs[Pair]);
+    }
+    if (Value >= 10)
+    {
+        const unsigned Pair = unsigned(Value) * 2;
+        *--End = char16_t(DigitPairs[Pair + 1]);
+        *--End = char16_t(DigitPairs[Pair]);
+    }
+    else
+        *--End = char16_t(u'0' + Value);
     return End;
 }
 
@@ -245,25 +273,20 @@ QString ExponentText(bool Negative, const TReduced &Reduced, QChar Separator)
 // (no leading zeros, "0" for zero). Puts in the separator and the sign.
 QString FixedText(bool Negative, const char16_t *Units, qsizetype Count, int Digits, QChar Separator)
 {
-    const bool AllZero = Count == 1 && Units[0] == u'0';
-    QString Text;
-    Text.reserve(Count + Digits + 3);
-    if (Negative && !AllZero)
-        Text += QLatin1Char('-');
-    if (Count <= Digits)
+    const bool Signed = Negative && !(Count == 1 && Units[0] == u'0');
+    // Below one unit of the integer part the digits get leading zeros: "0.0313".
+    const qsizetype Padding = Count <= Digits ? Digits + 1 - Count : 0;
+    const qsizetype Length = qsizetype(Signed) + Padding + Count + (Digits > 0 ? 1 : 0);
+    QString Text(Length, Qt::Uninitialized);
+    char16_t *Out = reinterpret_cast<char16_t *>(Text.data());
+    if (Signed)
+        *Out++ = u'-';
+    const qsizetype IntegerDigits = Padding + Count - Digits;
+    for (qsizetype I = 0; I < Padding + Count; ++I)
     {
-        Text += QLatin1Char('0');
-        if (Digits > 0)
-            Text += Separator;
-        Text += QString(Digits - Count, QLatin1Char('0'));
-        Text += QStringView(Units, Count);
-    }
-    else
-    {
-        Text += QStringView(Units, Count - Digits);
-        if (Digits > 0)
-            Text += Separator;
-        Text += QStringView(Units + Count - Digits, Digits);
+        if (I == IntegerDigits)
+            *Out++ = Separator.unicode();
+        *Out++ = I < Padding ? u'0' : Units[I - Padding];
     }
     return Text;
 }
@@ -294,77 +317,104 @@ QString ReducedText(bool Negative, const TReduced &Reduced, int Digits, QChar Se
     return FixedText(Negative, Units.data(), qsizetype(Units.size()), Digits, Separator);
 }
 
-// The common case: a float32 below 2^33 with at most 6 fraction digits. Then
-// |v| x 10^Digits is exact in a double, and the 18th significant digit lies well right
-// of the first dropped place, so the 18-digit reduction can only matter by carrying a
-// value just under a half up to the half. Those few values, and every other case, fall
-// back to the exact path. Returns false when it did not decide.
-bool SmallFloat32Text(bool Negative, TExtended Magnitude, int Digits, QChar Separator, QString &Text)
-{
-    if (Digits > 6 || !(Magnitude < 0x1p33L))
-        return false;
-    const float Narrow = float(Magnitude);
-    if (TExtended(Narrow) != Magnitude)
-        return false;
-    const double Scaled = double(Narrow) * double(PowersOf10[Digits]);
-    std::uint64_t Units = std::uint64_t(Scaled);
-    const double Fraction = Scaled - double(Units);
-    // Half a unit of the 18th digit, in units of the last shown place, for any value
-    // below 10^10: 0.5 x 10^(9 - 17 + Digits).
-    const double Window = 0.5e-8 * double(PowersOf10[Digits]);
-    if (Fraction < 0.5 && Fraction >= 0.5 - Window)
-        return false;
-    if (Fraction >= 0.5)
-        ++Units;
-    char16_t Buffer[24];
-    const char16_t *Start = WriteDecimalBackwards(Buffer + 24, Units);
-    Text = FixedText(Negative, Start, Buffer + 24 - Start, Digits, Separator);
-    return true;
-}
+QString GeneralText(TExtended Value, int Digits, QChar Separator);
 
-// A float32 of 2^33 or more is an integer below 2^128.
-bool LargeFloat32Text(bool Negative, TExtended Magnitude, int Digits, QChar Separator, QString &Text)
+// A finite float32, from its bits. Below 2^33 with at most 6 fraction digits,
+// |v| x 10^Digits is exact in a double, and the 18th significant digit lies well right
+// of the first dropped place, so the 18-digit reduction could only matter by carrying
+// a value just under a half up to the half; the few values near a half go the general
+// way. From 2^33 on a float32 is an integer below 2^128, exact in 128 bits.
+QString Float32Text(std::uint32_t Bits, int Digits, QChar Separator)
 {
-    if (!(Magnitude >= 0x1p33L && Magnitude < 0x1p128L))
-        return false;
-    const float Narrow = float(Magnitude);
-    if (TExtended(Narrow) != Magnitude)
-        return false;
-    const std::uint32_t Bits = std::bit_cast<std::uint32_t>(Narrow);
-    const TUInt128 Significand = (Bits & 0x007FFFFFu) | 0x00800000u;
-    const TUInt128 Value = Significand << (int((Bits >> 23) & 0xFF) - 150);
-    if (Value < E18)
+    const bool Negative = (Bits >> 31) != 0;
+    const std::uint32_t MagnitudeBits = Bits & 0x7FFFFFFFu;
+    const int BiasedExponent = int(MagnitudeBits >> 23);
+    char16_t Buffer[24];
+    char16_t *const End = Buffer + 24;
+    if (BiasedExponent < 127 + 33)
     {
-        char16_t Buffer[24];
-        const char16_t *Start = WriteDecimalBackwards(Buffer + 24, std::uint64_t(Value));
-        std::u16string Units(Start, static_cast<const char16_t *>(Buffer + 24));
-        Units.append(std::size_t(Digits), u'0');
-        Text = FixedText(Negative, Units.data(), qsizetype(Units.size()), Digits, Separator);
-        return true;
+        if (Digits > 6)
+            return GeneralText(TExtended(std::bit_cast<float>(Bits)), Digits, Separator);
+        const double Scaled = double(std::bit_cast<float>(MagnitudeBits)) * double(PowersOf10[Digits]);
+        std::uint64_t Units = std::uint64_t(Scaled);
+        const double Fraction = Scaled - double(Units);
+        // Half a unit of the 18th digit, in units of the last shown place, for any
+        // value below 10^10: 0.5 x 10^(9 - 17 + Digits).
+        const double Window = 0.5e-8 * double(PowersOf10[Digits]);
+        if (Fraction < 0.5 && Fraction >= 0.5 - Window)
+            return GeneralText(TExtended(std::bit_cast<float>(Bits)), Digits, Separator);
+        if (Fraction >= 0.5)
+            ++Units;
+        const char16_t *Start = WriteDecimalBackwards(End, Units);
+        return FixedText(Negative, Start, End - Start, Digits, Separator);
     }
-    int Count = 19;
-    TUInt128 Power = TUInt128(E18) * 10;
-    while (Count < 39 && Value >= Power)
+    const int Shift = BiasedExponent - 150;
+    const std::uint64_t Significand = (MagnitudeBits & 0x007FFFFFu) | 0x00800000u;
+    TReduced Reduced;
+    if (Shift <= 40)
     {
-        Power *= 10;
-        ++Count;
+        const std::uint64_t Value = Significand << Shift;
+        if (Value < E18)
+        {
+            // At most 18 digits: shown exactly, with zeros for the fraction.
+            const char16_t *Start = WriteDecimalBackwards(End, Value);
+            if (Digits <= 6)
+            {
+                char16_t Units[32];
+                const qsizetype Count = End - Start;
+                std::copy(Start, static_cast<const char16_t *>(End), Units);
+                std::fill(Units + Count, Units + Count + Digits, u'0');
+                return FixedText(Negative, Units, Count + Digits, Digits, Separator);
+            }
+            std::u16string Units(Start, static_cast<const char16_t *>(End));
+            Units.append(std::size_t(Digits), u'0');
+            return FixedText(Negative, Units.data(), qsizetype(Units.size()), Digits, Separator);
+        }
+        // 19 or 20 digits; constant divisors keep this cheap.
+        const bool Twenty = Value >= PowersOf10[19];
+        const std::uint64_t Divisor = Twenty ? 100 : 10;
+        const std::uint64_t Quotient = Twenty ? Value / 100 : Value / 10;
+        const std::uint64_t Remainder = Value - Quotient * Divisor;
+        Reduced = {Quotient, Twenty ? 19 : 18};
+        if (2 * Remainder > Divisor || (2 * Remainder == Divisor && (Quotient & 1) != 0))
+            ++Reduced.Digits18;
     }
-    TUInt128 Divisor = 1;
-    for (int I = 18; I < Count; ++I)
-        Divisor *= 10;
-    std::uint64_t Digits18 = std::uint64_t(Value / Divisor);
-    const TUInt128 Remainder = Value % Divisor;
-    const TUInt128 Half = Divisor / 2;
-    if (Remainder > Half || (Remainder == Half && (Digits18 & 1) != 0))
-        ++Digits18;
-    TReduced Reduced{Digits18, Count - 1};
+    else
+    {
+        const TUInt128 Value = TUInt128(Significand) << Shift;
+        // Digits: 20 to 39, found from the bit length and one comparison.
+        const int BitLength = BiasedExponent - 126;
+        int Count = ((BitLength - 1) * 1233 >> 12) + 1; // never more than the true count
+        while (Count < 39 && Value >= Powers128()[Count])
+            ++Count;
+        const TUInt128 Divisor = Powers128()[Count - 18];
+        std::uint64_t Digits18 = std::uint64_t(Value / Divisor);
+        const TUInt128 Remainder = Value - TUInt128(Digits18) * Divisor;
+        if (2 * Remainder > Divisor || (2 * Remainder == Divisor && (Digits18 & 1) != 0))
+            ++Digits18;
+        Reduced = {Digits18, Count - 1};
+    }
     if (Reduced.Digits18 == E18)
     {
         Reduced.Digits18 = E17;
         ++Reduced.Exponent10;
     }
-    Text = ExponentText(Negative, Reduced, Separator);
-    return true;
+    return ExponentText(Negative, Reduced, Separator);
+}
+
+// Any finite extended value, from its exact decimal expansion.
+QString GeneralText(TExtended Value, int Digits, QChar Separator)
+{
+    const TExtendedParts Parts = SplitExtended(Value);
+    const TExtended Magnitude = std::fabs(Value);
+    // Far below half a unit of the last place even after the 18-digit reduction:
+    // zero, without expanding thousands of digits.
+    if (Parts.Significand == 0 || (Digits <= 4000 && Magnitude < 0.4L * std::pow(10.0L, TExtended(-Digits))))
+        return ReducedText(Parts.Negative, TReduced{0, 0}, Digits, Separator);
+    // Normal numbers carry a bias of 16383 and the point after the integer bit;
+    // denormals have the exponent of the smallest normal.
+    const int Exponent = (Parts.BiasedExponent == 0 ? 1 : Parts.BiasedExponent) - 16383 - 63;
+    return ReducedText(Parts.Negative, ReduceTo18Digits(ExactDecimal(Parts.Significand, Exponent)), Digits, Separator);
 }
 
 QChar &CachedSeparator()
@@ -427,20 +477,30 @@ QString FloatToText(TExtended Value, int Digits)
             return QStringLiteral("NAN");
         return Parts.Negative ? QStringLiteral("-INF") : QStringLiteral("INF");
     }
-    const QChar Separator = DecimalSeparator();
-    const bool Negative = Parts.Negative;
-    const TExtended Magnitude = Negative ? -Value : Value;
-    QString Text;
-    if (SmallFloat32Text(Negative, Magnitude, Digits, Separator, Text))
-        return Text;
-    if (LargeFloat32Text(Negative, Magnitude, Digits, Separator, Text))
-        return Text;
-    if (Parts.Significand == 0)
-        return ReducedText(Negative, TReduced{0, 0}, Digits, Separator);
-    // Normal numbers carry a bias of 16383 and the point after the integer bit;
-    // denormals have the exponent of the smallest normal.
-    const int Exponent = (Parts.BiasedExponent == 0 ? 1 : Parts.BiasedExponent) - 16383 - 63;
-    return ReducedText(Negative, ReduceTo18Digits(ExactDecimal(Parts.Significand, Exponent)), Digits, Separator);
+    // Most values shown are float32 values widened; they have a quicker way.
+    if (std::fabs(Value) < 0x1p128L)
+    {
+        const float Narrow = float(Value);
+        if (TExtended(Narrow) == Value)
+            return Float32Text(std::bit_cast<std::uint32_t>(Narrow), Digits, DecimalSeparator());
+    }
+    return GeneralText(Value, Digits, DecimalSeparator());
+}
+
+QString Float32ToText(float Value, int Digits)
+{
+    if (Digits < 0)
+        Digits = 0;
+    const std::uint32_t Bits = std::bit_cast<std::uint32_t>(Value);
+    if ((Bits & 0x7F800000u) == 0x7F800000u)
+    {
+        if ((Bits & 0x007FFFFFu) == 0)
+            return (Bits >> 31) != 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
+        if (IsSignallingNaN32(Value))
+            throw EInvalidOp();
+        return QStringLiteral("NAN");
+    }
+    return Float32Text(Bits, Digits, DecimalSeparator());
 }
 
 TExtended TextToFloat(const QString &Text)

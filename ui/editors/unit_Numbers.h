@@ -48,12 +48,16 @@ QString FloatToText(TExtended Value, int Digits);
 // would quietly turn it into a quiet one), so that showing it raises EInvalidOp.
 TExtended WidenFloat32(float Value);
 
-// Showing a stored float32 directly goes through WidenFloat32. Only a float argument
+// The same for a stored float32, without widening; raises EInvalidOp for a
+// signalling NaN.
+QString Float32ToText(float Value, int Digits);
+
+// Showing a stored float32 directly takes the float32 route. Only a float argument
 // picks this; doubles and integers still go to the TExtended version.
 template <std::same_as<float> TFloat>
 QString FloatToText(TFloat Value, int Digits)
 {
-    return FloatToText(WidenFloat32(Value), Digits);
+    return Float32ToText(Value, Digits);
 }
 
 // Parses a number box's whole text; raises EConvertError when it is not valid.
