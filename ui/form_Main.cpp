@@ -138,6 +138,7 @@ void TMainForm::FormCreate(QObject *)
     CurrentFileName = QStringLiteral("Blank MS3D");
     SetTitle();
     Model = std::make_unique<TMS3D_Model>();
+    LoadModelFile = [](TMS3D_Model &AModel, const QString &FileName) { AModel.LoadFromFile(FileName); };
     MakeFixedNodes();
     CreatePanels();
 }
@@ -252,7 +253,7 @@ void TMainForm::MenuItem_OpenMS3DFileClick(QObject *)
     // it keeps an earlier file's warning from being shown again.
     Model->LastLoad = TMS3D_LoadResult();
     try {
-        Model->LoadFromFile(*Name);
+        LoadModelFile(*Model, *Name);
     } catch (const EMS3D_FileError &) {
         // Raised before anything in the model changed: the tree and panels still fit it.
         throw;

@@ -12,6 +12,7 @@
 #include <QPersistentModelIndex>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -63,6 +64,10 @@ public:
     TFrameJoint *FrameJoint = nullptr;
     TFrameKeyFramePos *FrameKeyFramePos = nullptr;
     TFrameKeyFrameRot *FrameKeyFrameRot = nullptr;
+
+    // How the open command loads the chosen file into Model. Tests replace it to provoke
+    // failures that a real file cannot, such as memory running out half-way.
+    std::function<void(TMS3D_Model &Model, const QString &FileName)> LoadModelFile;
 
     // Handlers. The menu items and the tree's events reach them through the error display,
     // so an error ends the action and the window carries on.

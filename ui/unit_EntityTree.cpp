@@ -398,6 +398,17 @@ void TEntityTreeView::mouseReleaseEvent(QMouseEvent *Event)
     emit Clicked();
 }
 
+QItemSelectionModel::SelectionFlags TEntityTreeView::selectionCommand(const QModelIndex &Index,
+                                                                    const QEvent *Event) const
+{
+    if (!Index.isValid())
+        return QItemSelectionModel::NoUpdate;
+    const QItemSelectionModel::SelectionFlags Flags = QTreeView::selectionCommand(Index, Event);
+    if (Flags & QItemSelectionModel::Deselect)
+        return QItemSelectionModel::NoUpdate;
+    return Flags;
+}
+
 bool TEntityTreeView::edit(const QModelIndex &Index, EditTrigger Trigger, QEvent *Event)
 {
     bool AllowEdit = true;

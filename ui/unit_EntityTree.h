@@ -127,5 +127,9 @@ signals:
 
 protected:
     void mouseReleaseEvent(QMouseEvent *Event) override;
+    // Like the platform's tree control, a node stays selected until another one is: a click
+    // on empty space or a Ctrl+click on the selected node leaves the selection alone.
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &Index,
+                                                         const QEvent *Event = nullptr) const override;
     bool edit(const QModelIndex &Index, EditTrigger Trigger, QEvent *Event) override;
 };

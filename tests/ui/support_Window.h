@@ -12,7 +12,14 @@
 
 #include <cstring>
 #include <deque>
+#include <ostream>
 #include <vector>
+
+// Readable failures for texts.
+inline void PrintTo(const QString &Text, std::ostream *Out)
+{
+    *Out << '"' << Text.toStdString() << '"';
+}
 
 class TScriptedDialogs : public TDialogs
 {
