@@ -150,7 +150,8 @@ TEST(FileFormat, AlphaComponentsTakeTheTransparency)
 
 TEST(FileFormat, BytesAfterTheLastJointAreKept)
 {
-    const QByteArray Trailer("\x01\x00\x00\x00comment\r\nline\xFF", 20);
+    static const char Raw[] = "\x01\x00\x00\x00comment\r\nline\xFF";
+    const QByteArray Trailer(Raw, sizeof Raw - 1);
     TMS3D_Model Model;
     LoadBytes(Model, SampleModelBytes() + Trailer);
     EXPECT_EQ(Model.LastLoad.Status, TStatus::Accepted);

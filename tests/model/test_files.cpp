@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -160,17 +161,34 @@ TEST_F(Files, FailedWriteLeavesTheEarlierFile)
     EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"full.ms3d"});
 }
 
-TEST_F(Files, ReadOnlyFolderRefusesTheSave)
+// Run as an unprivileged user in a child process, since root writes into any folder.
+TEST_F(Files, FolderWithoutWritePermissionRefusesTheSave)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root writes into any folder; the held-file and full-disk tests cover the failures";
     ASSERT_TRUE(QDir(Dir.path()).mkdir("locked"));
-    WriteFile(Path("locked/a.ms3d"), BlankFile());
-    QFile::setPermissions(Path("locked"), QFile::ReadOwner | QFile::ExeOwner);
+    const QString Target = Path("locked/a.ms3d");
+    WriteFile(Target, BlankFile());
+    const auto Everyone = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+        | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+    ASSERT_TRUE(QFile::setPermissions(Dir.path(), Everyone));
+    ASSERT_TRUE(QFile::setPermissions(Path("locked"), Everyone));
+    // The file itself may be written; only the folder refuses a new entry.
+    ASSERT_TRUE(QFile::setPermissions(Target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
+                                                  | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther));
     TMS3D_Model Model;
     LoadBytes(Model, SampleModelBytes());
-    EXPECT_EQ(ErrorOf([&] { Model.SaveToFile(Path("locked/a.ms3d")); }),
-              ("Cannot create file " + Path("locked/a.ms3d")).toStdString());
-    EXPECT_EQ(ReadFile(Path("locked/a.ms3d")), BlankFile());
-    QFile::setPermissions(Path("locked"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const std::string Expected = ("Cannot create file " + Target).toStdString();
+
+    const pid_t Child = ::fork();
+    ASSERT_GE(Child, 0);
+    if (Child == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(2);
+        ::_exit(ErrorOf([&] { Model.SaveToFile(Target); }) == Expected ? 0 : 1);
+    }
+    int Status = 0;
+    ASSERT_EQ(::waitpid(Child, &Status, 0), Child);
+    EXPECT_TRUE(WIFEXITED(Status));
+    EXPECT_EQ(WEXITSTATUS(Status), 0) << "1: another outcome than " << Expected << "; 2: could not drop privileges";
+    EXPECT_EQ(ReadFile(Target), BlankFile());
+    EXPECT_EQ(QDir(Path("locked")).entryList(QDir::Files | QDir::Hidden), QStringList{"a.ms3d"});
 }
