@@ -1,0 +1,282 @@
+// The window's cost for the largest realistic model against the blank one: opening a
+// file up to the first paint of the tree, the tree's part of that alone, expanding
+// "Vertices" and selecting its last child, and the memory the tree adds to the model.
+// Runs in-process on the offscreen platform.
+
+#include "ui/form_Main.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QTest>
+#include <QTemporaryDir>
+
+#include <malloc.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+namespace {
+
+// 65,535 vertices and triangles, 255 groups sharing 65,535 triangle indices, 128
+// materials and 200 joints with 300 rotation and 300 position keyframes each.
+void BuildLargeModel(TMS3D_Model &Model)
+{
+    Model.Vertices.reserve(65535);
+    for (int I = 0; I < 65535; ++I) {
+        TMS3D_Vertex &Vertex = Model.Vertices.emplace_back(&Model);
+        Vertex.Position[0] = float(I) * 0.25f;
+        Vertex.Position[1] = float(I % 977) - 400.5f;
+        Vertex.Position[2] = 1.0f / float(I + 1);
+        Vertex.BoneId = int8_t(I % 100);
+    }
+    Model.NumVertices = 65535;
+    Model.Triangles.reserve(65535);
+    for (int I = 0; I < 65535; ++I) {
+        TMS3D_Triangle &Triangle = Model.Triangles.emplace_back(&Model);
+        for (int C = 0; C < 3; ++C)
+            Triangle.VertexIndices[C] = uint16_t((I + C) % 65535);
+        Triangle.GroupIndex = uint8_t(I % 255);
+    }
+    Model.NumTriangles = 65535;
+    Model.Groups.reserve(255);
+    for (int G = 0; G < 255; ++G) {
+        TMS3D_Group &Group = Model.Groups.emplace_back(&Model);
+        std::snprintf(Group.Name, sizeof Group.Name, "group%d", G);
+        for (int I = 0; I < 257; ++I)
+            Group.TriangleIndices.push_back(uint16_t(G * 257 + I));
+        Group.NumTriangles = 257;
+        Group.MaterialIndex = int8_t(G % 128);
+    }
+    Model.NumGroups = 255;
+    Model.Materials.reserve(128);
+    for (int M = 0; M < 128; ++M) {
+        TMS3D_Material &Material = Model.Materials.emplace_back(&Model);
+        std::snprintf(Material.Name, sizeof Material.Name, "material%d", M);
+    }
+    Model.NumMaterials = 128;
+    Model.Joints.reserve(200);
+    for (int J = 0; J < 200; ++J) {
+        TMS3D_Joint &Joint = Model.Joints.emplace_back(&Model);
+        std::snprintf(Joint.Name, sizeof Joint.Name, "joint%d", J);
+        if (J > 0)
+            std::snprintf(Joint.ParentName, sizeof Joint.ParentName, "joint%d", J - 1);
+        Joint.KeyFramesRot.resize(300);
+        Joint.KeyFramesTrans.resize(300);
+        for (int K = 0; K < 300; ++K) {
+            Joint.KeyFramesRot[K] = {float(K) / 30, {0.01f * float(K), 0, 0}};
+            Joint.KeyFramesTrans[K] = {float(K) / 30, {0, 0.1f * float(K), 0}};
+        }
+        Joint.NumKeyFramesRot = Joint.NumKeyFramesTrans = 300;
+    }
+    Model.NumJoints = 200;
+    Model.AnimationFPS = 30;
+    Model.TotalFrames = 300;
+}
+
+class TOpenDialogs : public TDialogs
+{
+public:
+    QString FileName;
+
+    std::optional<QString> ExecFileDialog(QWidget *, const TFileDialogRequest &) override { return FileName; }
+    TSaveAnswer AskSaveChanges(QWidget *) override { return TSaveAnswer::No; }
+    void ShowError(QWidget *, const QString &, const QString &Text) override
+    {
+        std::fprintf(stderr, "error: %s\n", qPrintable(Text));
+    }
+    void ShowWarning(QWidget *, const QString &, const QString &Text) override
+    {
+        std::fprintf(stderr, "warning: %s\n", qPrintable(Text));
+    }
+};
+
+struct TFiles
+{
+    QTemporaryDir Dir;
+    QString Large = Dir.filePath(QStringLiteral("large.ms3d"));
+    QString Blank = Dir.filePath(QStringLiteral("blank.ms3d"));
+
+    TFiles()
+    {
+        TMS3D_Model Model;
+        Model.SaveToFile(Blank);
+        BuildLargeModel(Model);
+        Model.SaveToFile(Large);
+    }
+};
+
+TFiles &Files()
+{
+    static TFiles Instance;
+    return Instance;
+}
+
+// Shown and exposed, so that a repaint really paints.
+void Show(TMainForm &Form)
+{
+    Form.show();
+    if (!QTest::qWaitForWindowExposed(&Form))
+        std::fprintf(stderr, "the window was never exposed\n");
+}
+
+void PaintTree(TMainForm &Form)
+{
+    Form.TreeView_Entities->viewport()->repaint();
+}
+
+// File, Open with the file chosen, up to the first paint of the tree.
+void OpenFile(benchmark::State &State, const QString &FileName)
+{
+    TOpenDialogs Dialogs;
+    Dialogs.FileName = FileName;
+    TMainForm Form(&Dialogs);
+    Show(Form);
+    PaintTree(Form);
+    for (auto _ : State) {
+        Form.MenuItem_OpenMS3DFile->trigger();
+        PaintTree(Form);
+    }
+}
+
+// The window's own part: the rebuild, the root's selection and dispatch, the first paint.
+void ShowModel(benchmark::State &State, const QString &FileName)
+{
+    TOpenDialogs Dialogs;
+    TMainForm Form(&Dialogs);
+    Show(Form);
+    Form.Model->LoadFromFile(FileName);
+    for (auto _ : State) {
+        Form.RebuildEntityTree();
+        Form.TreeView_Entities->SelectNode(Form.NodeModel);
+        Form.TreeView_EntitiesClick(&Form);
+        PaintTree(Form);
+    }
+}
+
+// The model's own part of an open, for comparison.
+void LoadFile(benchmark::State &State, const QString &FileName)
+{
+    TMS3D_Model Model;
+    for (auto _ : State)
+        Model.LoadFromFile(FileName);
+}
+
+void BM_LoadBlankModel(benchmark::State &State) { LoadFile(State, Files().Blank); }
+void BM_LoadLargestModel(benchmark::State &State) { LoadFile(State, Files().Large); }
+void BM_OpenBlankModel(benchmark::State &State) { OpenFile(State, Files().Blank); }
+void BM_OpenLargestModel(benchmark::State &State) { OpenFile(State, Files().Large); }
+void BM_TreeForBlankModel(benchmark::State &State) { ShowModel(State, Files().Blank); }
+void BM_TreeForLargestModel(benchmark::State &State) { ShowModel(State, Files().Large); }
+
+void BM_ExpandVerticesSelectLast(benchmark::State &State)
+{
+    TOpenDialogs Dialogs;
+    Dialogs.FileName = Files().Large;
+    TMainForm Form(&Dialogs);
+    Show(Form);
+    Form.MenuItem_OpenMS3DFile->trigger();
+    PaintTree(Form);
+    TEntityTreeView *Tree = Form.TreeView_Entities;
+    const QModelIndex Last = Form.TreeModel_Entities->index(65534, 0, Form.NodeVertices);
+    for (auto _ : State) {
+        Tree->expand(Form.NodeVertices);
+        Tree->SelectNode(Last);
+        Tree->scrollTo(Last);
+        PaintTree(Form);
+        State.PauseTiming();
+        Tree->SelectNode(Form.NodeModel);
+        Tree->collapse(Form.NodeVertices);
+        Tree->scrollToTop();
+        PaintTree(Form);
+        State.ResumeTiming();
+    }
+}
+
+size_t HeapInUse()
+{
+    malloc_trim(0);
+    const struct mallinfo2 Info = mallinfo2();
+    return Info.uordblks + Info.hblkhd; // large blocks are mapped on their own
+}
+
+// Heap held by the tree for the largest model, on top of the model itself.
+void ReportTreeMemory()
+{
+    TOpenDialogs Dialogs;
+    TMainForm Form(&Dialogs);
+    Show(Form);
+    PaintTree(Form);
+    Form.Model->LoadFromFile(Files().Large);
+    const size_t ModelOnly = HeapInUse();
+    Form.RebuildEntityTree();
+    Form.TreeView_Entities->SelectNode(Form.NodeModel);
+    Form.TreeView_EntitiesClick(&Form);
+    PaintTree(Form);
+    const size_t WithTree = HeapInUse();
+    Form.TreeView_Entities->expand(Form.NodeVertices);
+    Form.TreeView_Entities->expand(Form.NodeTriangles);
+    Form.TreeView_Entities->expand(Form.NodeJoints);
+    PaintTree(Form);
+    const size_t Expanded = HeapInUse();
+    std::printf("Memory the tree adds to the largest model: %.2f MB after opening; %.2f MB with "
+                "Vertices, Triangles and Joints expanded\n",
+                double(WithTree - ModelOnly) / 1e6, double(Expanded - ModelOnly) / 1e6);
+}
+
+class TRecordingReporter : public benchmark::ConsoleReporter
+{
+public:
+    std::map<std::string, double> Times;
+
+    void ReportRuns(const std::vector<Run> &Runs) override
+    {
+        for (const Run &Each : Runs)
+            if (Each.run_type == Run::RT_Iteration && Each.iterations > 0)
+                Times[Each.run_name.function_name] = Each.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(Runs);
+    }
+};
+
+} // namespace
+
+BENCHMARK(BM_LoadBlankModel)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LoadLargestModel)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpenBlankModel)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpenLargestModel)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TreeForBlankModel)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TreeForLargestModel)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ExpandVerticesSelectLast)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication Application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    Files();
+    TRecordingReporter Reporter;
+    benchmark::RunSpecifiedBenchmarks(&Reporter);
+    auto &T = Reporter.Times;
+    const auto Has = [&](std::initializer_list<const char *> Names) {
+        for (const char *Name : Names)
+            if (!T.count(Name) || T[Name] <= 0)
+                return false;
+        return true;
+    };
+    if (Has({"BM_OpenLargestModel", "BM_OpenBlankModel"}))
+        std::printf("Open, largest / blank: %.2f\n", T["BM_OpenLargestModel"] / T["BM_OpenBlankModel"]);
+    if (Has({"BM_OpenLargestModel", "BM_OpenBlankModel", "BM_LoadLargestModel", "BM_LoadBlankModel"}))
+        std::printf("Open without the model's own load, largest / blank: %.3f ms / %.3f ms = %.2f\n",
+                    T["BM_OpenLargestModel"] - T["BM_LoadLargestModel"],
+                    T["BM_OpenBlankModel"] - T["BM_LoadBlankModel"],
+                    (T["BM_OpenLargestModel"] - T["BM_LoadLargestModel"]) /
+                        (T["BM_OpenBlankModel"] - T["BM_LoadBlankModel"]));
+    if (Has({"BM_TreeForLargestModel", "BM_TreeForBlankModel"}))
+        std::printf("Rebuild, dispatch and first paint, largest / blank: %.2f\n",
+                    T["BM_TreeForLargestModel"] / T["BM_TreeForBlankModel"]);
+    ReportTreeMemory();
+    benchmark::Shutdown();
+    return 0;
+}
