@@ -396,6 +396,16 @@ TEST_F(Numbers, SignallingNaNIsAnInvalidOperation)
         EXPECT_EQ(MessageOf([&] { RadToDeg(Stored); }), "Invalid floating point operation");
         EXPECT_THROW(StoreFloat32(WidenFloat32(Stored)), EInvalidOp);
     }
+    // So are the extended encodings the x87 rejects: an exponent without the integer bit.
+    for (const std::uint64_t Significand : {0x4000000000000000ULL, 0x0000000000000001ULL})
+    {
+        TExtended Unsupported = 0;
+        const std::uint16_t SignAndExponent = 0x3FFF;
+        std::memcpy(&Unsupported, &Significand, 8);
+        std::memcpy(reinterpret_cast<char *>(&Unsupported) + 8, &SignAndExponent, 2);
+        EXPECT_THROW(FloatToText(Unsupported, 4), EInvalidOp);
+        EXPECT_THROW(StoreFloat32(Unsupported), EInvalidOp);
+    }
     // Quiet ones are shown.
     EXPECT_EQ(FloatToText(Bits32(0x7FC00001), 4), QStringLiteral("NAN"));
     EXPECT_EQ(FloatToText(RadToDeg(Bits32(0xFFC00000)), 4), QStringLiteral("NAN"));

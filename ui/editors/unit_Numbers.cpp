@@ -83,14 +83,17 @@ TExtendedParts SplitExtended(TExtended Value)
     return Parts;
 }
 
-// Anything with the all-ones exponent that is neither an infinity nor a quiet NaN
-// (signalling NaNs and the formats the x87 no longer supports) is an invalid operand.
+// Signalling NaNs, and the encodings the x87 no longer supports (an exponent other
+// than zero without the integer bit), are invalid operands. Infinities and quiet NaNs
+// are not.
 bool IsInvalidOperand(TExtended Value)
 {
     const TExtendedParts Parts = SplitExtended(Value);
-    if (Parts.BiasedExponent != 0x7FFF)
+    if (Parts.BiasedExponent == 0)
         return false;
-    if (Parts.Significand == (1ULL << 63))
+    if ((Parts.Significand >> 63) == 0)
+        return true;
+    if (Parts.BiasedExponent != 0x7FFF || Parts.Significand == (1ULL << 63))
         return false;
     return (Parts.Significand >> 62) != 3;
 }
