@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -48,7 +47,9 @@ constexpr std::uint64_t PowersOf10[] = {
 };
 
 constexpr std::uint64_t E17 = PowersOf10[17];
+constexpr std::uint64_t E18 = PowersOf10[18];
 
+// 10^0 to 10^38, for the integers that large float32 values are.
 const TUInt128 *Powers128()
 {
     static const auto Table = [] {
@@ -60,7 +61,6 @@ const TUInt128 *Powers128()
     }();
     return Table.data();
 }
-constexpr std::uint64_t E18 = PowersOf10[18];
 
 // The parts of an extended value as the x87 keeps them: the significand with its
 // explicit integer bit, the biased exponent and the sign.
@@ -569,7 +569,6 @@ TExtended TextToFloat(const QString &Text)
     Normal.append(Mantissa);
     Normal.push_back('e');
     Normal.append(ExponentText);
-    errno = 0;
     char *End = nullptr;
     const TExtended Value = std::strtold(Normal.c_str(), &End);
     if (End != Normal.c_str() + Normal.size() || std::isinf(Value))
