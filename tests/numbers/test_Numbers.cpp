@@ -299,6 +299,9 @@ TEST_F(Numbers, StoringNarrowsOnceWithTiesToEven)
         EXPECT_EQ(BitsOf(StoreFloat32(C.Value)), C.Bits);
     }
     EXPECT_TRUE(std::isnan(StoreFloat32(std::numeric_limits<TExtended>::quiet_NaN())));
+    // Typed values too small for float32 store a zero of their sign, without error.
+    EXPECT_EQ(BitsOf(StoreFloat32(TextToFloat(QStringLiteral("1e-50")))), 0x00000000u);
+    EXPECT_EQ(BitsOf(StoreFloat32(TextToFloat(QStringLiteral("-1e-50")))), 0x80000000u);
 }
 
 TEST_F(Numbers, StoringBeyondFloat32Overflows)

@@ -67,6 +67,10 @@ TEST(Text8, CharactersWithoutAByte)
     for (const char16_t Char : {char16_t(0x0080), char16_t(0x009F), char16_t(0x0100), char16_t(0x0416),
                                 char16_t(0x20AD), char16_t(0xFFFD), char16_t(0xD83D)})
         EXPECT_FALSE(IsText8Char(QChar(Char))) << unsigned(Char);
+    EXPECT_TRUE(IsText8(QStringLiteral("Caf\u00E9 \u20AC5 \u0081")));
+    EXPECT_TRUE(IsText8(QString()));
+    EXPECT_FALSE(IsText8(QStringLiteral("Caf\u00E9 \u0416")));
+    EXPECT_FALSE(IsText8(QStringLiteral("a\U0001F600")));
     // One '?' per character; a character beyond the basic plane is one character.
     EXPECT_EQ(StringToText8(QStringLiteral("a\u0416b\U0001F600c\u20AC")), QByteArray("a?b?c\x80"));
 }

@@ -57,3 +57,11 @@ bool IsText8Char(QChar Char)
 {
     return ByteOf(Char.unicode()) >= 0;
 }
+
+bool IsText8(QStringView Text)
+{
+    for (const QChar Char : Text)
+        if (!IsText8Char(Char))
+            return false;
+    return true;
+}

@@ -8,6 +8,7 @@
 #include <QByteArrayView>
 #include <QChar>
 #include <QString>
+#include <QStringView>
 
 QString Text8ToString(QByteArrayView Bytes);
 
@@ -15,3 +16,6 @@ QString Text8ToString(QByteArrayView Bytes);
 QByteArray StringToText8(const QString &Text);
 
 bool IsText8Char(QChar Char);
+
+// Whether every character of Text has a byte: the check for pasted or typed text.
+bool IsText8(QStringView Text);
