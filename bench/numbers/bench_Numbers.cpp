@@ -88,7 +88,18 @@ void BM_ToCharsQString(benchmark::State &State)
     State.SetItemsProcessed(State.iterations() * Count);
 }
 
+// Rotations shown in degrees are extended values that no float32 holds: the exact way.
+void BM_DegreesText(benchmark::State &State)
+{
+    const std::vector<float> &Values = Set(1);
+    for (auto _ : State)
+        for (const float Value : Values)
+            benchmark::DoNotOptimize(FloatToText(RadToDeg(Value / 1000.0f), 4));
+    State.SetItemsProcessed(State.iterations() * Count);
+}
+
 BENCHMARK(BM_FloatToText)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DegreesText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ToChars)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ToCharsQString)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
