@@ -164,6 +164,8 @@ void TMainForm::CreatePanels()
     const auto Place = [this](QWidget *Panel) {
         const QRect Client = GroupBox_EditEntity->rect();
         Panel->move(Client.left() + 10, Client.top() + 15);
+        // Opaque, so that a panel shown above the model panel covers it completely.
+        Panel->setAutoFillBackground(true);
         Panel->hide();
     };
     FrameModel = new TFrameModel(GroupBox_EditEntity);

@@ -225,6 +225,7 @@ TEST_F(MainForm, StartsBlankWithTheFixedNodesAndEveryControlInPlace)
         EXPECT_TRUE(Panel->isHidden());
         EXPECT_EQ(Panel->parentWidget(), Form->GroupBox_EditEntity);
         EXPECT_EQ(Panel->pos(), QPoint(10, 15));
+        EXPECT_TRUE(Panel->autoFillBackground()) << "a panel must hide the one below it";
         EXPECT_GE(Panel->width(), Form->FrameModel->width());
         EXPECT_GE(Panel->height(), Form->FrameModel->height());
         EXPECT_GT(Stack.indexOf(Panel), Previous);
