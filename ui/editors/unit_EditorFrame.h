@@ -118,7 +118,9 @@ protected:
         LimitToField(Box, int(N));
         AddValue({Box, TValueKind::Text,
                   [this, Field](bool) { return Text8ToString(TMS3D_FieldText(Entity->*Field)); },
-                  [this, Setter](const QString &Text, bool) { (Entity->*Setter)(StringToText8(Text)); }});
+                  [this, Setter](const QString &Text, bool) {
+                      std::invoke(Setter, *Entity, StringToText8(Text));
+                  }});
     }
 
     void BindNumber(QLineEdit *Box, float TEntity::*Field)
