@@ -20,10 +20,7 @@ public:
 
     State validate(QString &Input, int &) const override
     {
-        for (const QChar Char : Input)
-            if (!IsText8Char(Char))
-                return Invalid;
-        return Acceptable;
+        return IsText8(Input) ? Acceptable : Invalid;
     }
 };
 
