@@ -107,7 +107,7 @@ TEST_F(Numbers, Float32Text)
         SCOPED_TRACE(testing::Message() << std::hex << C.Bits);
         EXPECT_EQ(FloatToText(Bits32(C.Bits), 4).toStdString(), C.Four);
         EXPECT_EQ(FloatToText(Bits32(C.Bits), 2).toStdString(), C.Two);
-        // Widened by hand first, the same value takes the extended route.
+        // Widened first, the same value comes in through the extended entry.
         EXPECT_EQ(FloatToText(static_cast<TExtended>(Bits32(C.Bits)), 4).toStdString(), C.Four);
     }
 }
