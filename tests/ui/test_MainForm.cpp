@@ -20,10 +20,12 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -172,6 +174,8 @@ TEST_F(MainForm, StartsBlankWithTheFixedNodesAndEveryControlInPlace)
     EXPECT_FALSE(Form->Modified);
     EXPECT_EQ(Form->Model->NumVertices + Form->Model->NumJoints, 0);
     EXPECT_EQ(Form->size(), QSize(870, 640));
+    const QPoint Centre = Form->screen()->availableGeometry().center();
+    EXPECT_LE((Form->frameGeometry().center() - Centre).manhattanLength(), 2);
 
     // The tree: the root with its five categories, all expanded, none selected.
     auto *Tree = Form->TreeModel_Entities;
@@ -381,6 +385,20 @@ TEST_F(MainForm, OpenReplacesTreeAndStatusAndShowsTheModel)
     Form->MenuItem_OpenMS3DFile->trigger();
     EXPECT_EQ(Form->CurrentFileName, Path);
     EXPECT_EQ(Form->TreeModel_Entities->rowCount(Form->NodeVertices), 2);
+}
+
+TEST_F(MainForm, ANewDecimalSeparatorIsTakenUpWhenTheLocaleChanges)
+{
+    Open(WriteSample());
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    QEvent Change(QEvent::LocaleChange);
+    QApplication::sendEvent(Form.get(), &Change);
+    EXPECT_EQ(Caption(Node({0, 0, 0})), QStringLiteral("Vertex# 0 (1,0000,-2,5000,0,0000)"));
+    ClickOn(Form->NodeModel);
+    EXPECT_EQ(Form->FrameModel->Edit_FPS->text(), QStringLiteral("30,0000"));
+    QLocale::setDefault(QLocale::c());
+    QApplication::sendEvent(Form.get(), &Change);
+    EXPECT_EQ(Caption(Node({0, 0, 0})), QStringLiteral("Vertex# 0 (1.0000,-2.5000,0.0000)"));
 }
 
 TEST_F(MainForm, ASecondOpenStartsTheTreeAfreshAndDropsTheOldEntities)
