@@ -13,10 +13,10 @@ OUT=${2:-$ROOT/docs/screenshot.png}
 MODEL=$(cd "$(dirname "$MODEL")" && pwd)/$(basename "$MODEL")
 mkdir -p "$(dirname "$OUT")"
 
-cmake -S "$ROOT" -B "$BUILD" -G Ninja >/dev/null
-cmake --build "$BUILD" --target tessarin_screenshot_driver
+cmake -S "$ROOT" -B "$BUILD/release" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$BUILD/release" --target tessarin_screenshot_driver
 
-export DRIVER="$BUILD/ui/tessarin_screenshot_driver" MODEL OUT
+export DRIVER="$BUILD/release/ui/tessarin_screenshot_driver" MODEL OUT
 xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   set -euo pipefail
   GEOMETRY_FILE=$(mktemp)
