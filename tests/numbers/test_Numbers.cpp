@@ -388,16 +388,18 @@ TEST_F(Numbers, DegreesAndRadians)
     EXPECT_THROW(DegToRad(std::numeric_limits<TExtended>::max()), EOverflow);
 }
 
-TEST_F(Numbers, SignallingNaNIsAnInvalidOperation)
+// A signalling NaN in a file is shown like any NaN: nothing is computed with it, and an
+// error would stop the tree half built and keep a panel from opening.
+TEST_F(Numbers, EveryNaNIsShownAsNAN)
 {
-    for (const std::uint32_t Bits : {0x7F800001u, 0xFF800001u, 0x7FBFFFFFu})
+    for (const std::uint32_t Bits : {0x7F800001u, 0xFF800001u, 0x7FBFFFFFu, 0x7FC00001u, 0xFFC00000u})
     {
         SCOPED_TRACE(testing::Message() << std::hex << Bits);
         const float Stored = Bits32(Bits);
-        EXPECT_EQ(MessageOf([&] { FloatToText(Stored, 4); }), "Invalid floating point operation");
-        EXPECT_EQ(MessageOf([&] { FloatToText(WidenFloat32(Stored), 2); }), "Invalid floating point operation");
-        EXPECT_EQ(MessageOf([&] { RadToDeg(Stored); }), "Invalid floating point operation");
-        EXPECT_THROW(StoreFloat32(WidenFloat32(Stored)), EInvalidOp);
+        EXPECT_EQ(FloatToText(Stored, 4), QStringLiteral("NAN"));
+        EXPECT_EQ(FloatToText(WidenFloat32(Stored), 2), QStringLiteral("NAN"));
+        EXPECT_EQ(FloatToText(RadToDeg(Stored), 4), QStringLiteral("NAN"));
+        EXPECT_TRUE(std::isnan(StoreFloat32(WidenFloat32(Stored))));
     }
     // So are the extended encodings the x87 rejects: an exponent without the integer bit.
     for (const std::uint64_t Significand : {0x4000000000000000ULL, 0x0000000000000001ULL})
@@ -406,12 +408,8 @@ TEST_F(Numbers, SignallingNaNIsAnInvalidOperation)
         const std::uint16_t SignAndExponent = 0x3FFF;
         std::memcpy(&Unsupported, &Significand, 8);
         std::memcpy(reinterpret_cast<char *>(&Unsupported) + 8, &SignAndExponent, 2);
-        EXPECT_THROW(FloatToText(Unsupported, 4), EInvalidOp);
-        EXPECT_THROW(StoreFloat32(Unsupported), EInvalidOp);
+        EXPECT_EQ(FloatToText(Unsupported, 4), QStringLiteral("NAN"));
     }
-    // Quiet ones are shown.
-    EXPECT_EQ(FloatToText(Bits32(0x7FC00001), 4), QStringLiteral("NAN"));
-    EXPECT_EQ(FloatToText(RadToDeg(Bits32(0xFFC00000)), 4), QStringLiteral("NAN"));
 }
 
 TEST_F(Numbers, ErrorMessages)
@@ -419,7 +417,6 @@ TEST_F(Numbers, ErrorMessages)
     EXPECT_STREQ(EConvertError(QString()).what(), "'' is not a valid floating point value");
     EXPECT_STREQ(EConvertError(QStringLiteral(" %1 abc ")).what(), "' %1 abc ' is not a valid floating point value");
     EXPECT_STREQ(EOverflow().what(), "Floating point overflow");
-    EXPECT_STREQ(EInvalidOp().what(), "Invalid floating point operation");
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -84,8 +85,8 @@ TExtendedParts SplitExtended(TExtended Value)
 }
 
 // Signalling NaNs, and the encodings the x87 no longer supports (an exponent other
-// than zero without the integer bit), are invalid operands. Infinities and quiet NaNs
-// are not.
+// than zero without the integer bit), are invalid operands: the FPU would trap on them,
+// so they are answered as NaN before any arithmetic. Infinities and quiet NaNs are not.
 bool IsInvalidOperand(TExtended Value)
 {
     const TExtendedParts Parts = SplitExtended(Value);
@@ -438,8 +439,6 @@ EConvertError::EConvertError(const QString &Text)
 
 EOverflow::EOverflow() : std::runtime_error("Floating point overflow") {}
 
-EInvalidOp::EInvalidOp() : std::runtime_error("Invalid floating point operation") {}
-
 QChar DecimalSeparator()
 {
     return CachedSeparator();
@@ -472,7 +471,7 @@ QString FloatToText(TExtended Value, int Digits)
     if (Digits < 0)
         Digits = 0;
     if (IsInvalidOperand(Value))
-        throw EInvalidOp();
+        return QStringLiteral("NAN");
     const TExtendedParts Parts = SplitExtended(Value);
     if (Parts.BiasedExponent == 0x7FFF)
     {
@@ -499,8 +498,6 @@ QString Float32ToText(float Value, int Digits)
     {
         if ((Bits & 0x007FFFFFu) == 0)
             return (Bits >> 31) != 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
-        if (IsSignallingNaN32(Value))
-            throw EInvalidOp();
         return QStringLiteral("NAN");
     }
     return Float32Text(Bits, Digits, DecimalSeparator());
@@ -578,10 +575,8 @@ TExtended TextToFloat(const QString &Text)
 
 float StoreFloat32(TExtended Value)
 {
-    if (IsInvalidOperand(Value))
-        throw EInvalidOp();
-    if (std::isnan(Value))
-        return float(Value);
+    if (IsInvalidOperand(Value) || std::isnan(Value))
+        return std::numeric_limits<float>::quiet_NaN();
     if (!(std::fabs(Value) < Float32OverflowThreshold))
         throw EOverflow();
     return float(Value);
@@ -590,7 +585,7 @@ float StoreFloat32(TExtended Value)
 TExtended RadToDeg(float Radians)
 {
     if (IsSignallingNaN32(Radians))
-        throw EInvalidOp();
+        return std::numeric_limits<TExtended>::quiet_NaN();
     const TExtended Product = TExtended(Radians) * 180.0L;
     return Product / Pi;
 }
@@ -598,7 +593,7 @@ TExtended RadToDeg(float Radians)
 TExtended DegToRad(TExtended Degrees)
 {
     if (IsInvalidOperand(Degrees))
-        throw EInvalidOp();
+        return std::numeric_limits<TExtended>::quiet_NaN();
     const TExtended Product = Degrees * Pi;
     if (std::isinf(Product) && !std::isinf(Degrees))
         throw EOverflow();

@@ -28,13 +28,6 @@ public:
     EOverflow();
 };
 
-// "Invalid floating point operation": raised when a signalling NaN is shown or used.
-class EInvalidOp : public std::runtime_error
-{
-public:
-    EInvalidOp();
-};
-
 // The first character of the current locale's decimal separator, "." when it has none.
 // Cached; RefreshDecimalSeparator reads the locale again (on QEvent::LocaleChange).
 QChar DecimalSeparator();
@@ -44,12 +37,13 @@ void RefreshDecimalSeparator();
 // status bar). Value is a float32 widened exactly, or a degree conversion result.
 QString FloatToText(TExtended Value, int Digits);
 
-// A float32 widened exactly. A signalling NaN stays signalling (the usual conversion
-// would quietly turn it into a quiet one), so that showing it raises EInvalidOp.
+// A float32 widened exactly, a signalling NaN included (the usual conversion would
+// quietly turn it into a quiet one).
 TExtended WidenFloat32(float Value);
 
-// The same for a stored float32, without widening; raises EInvalidOp for a
-// signalling NaN.
+// The same for a stored float32, without widening. Every NaN, signalling or quiet, is
+// "NAN": nothing is computed with a shown value, so one odd bit pattern in a file must
+// not stop the tree or a panel.
 QString Float32ToText(float Value, int Digits);
 
 // Showing a stored float32 directly takes the float32 route. Only a float argument
@@ -67,7 +61,6 @@ TExtended TextToFloat(const QString &Text);
 float StoreFloat32(TExtended Value);
 
 // (radians x 180) / pi, for showing; (degrees x pi) / 180, for storing.
-// RadToDeg raises EInvalidOp for a signalling NaN; DegToRad raises EOverflow when the
-// product leaves the extended range.
+// A NaN gives a NaN; DegToRad raises EOverflow when the product leaves the extended range.
 TExtended RadToDeg(float Radians);
 TExtended DegToRad(TExtended Degrees);
