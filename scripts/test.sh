@@ -20,15 +20,24 @@ echo "== fuzz the model file reader for ${FUZZ_SECONDS}s =="
 CC=clang CXX=clang++ cmake -S "$ROOT" -B "$BUILD/fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSARIN_FUZZ=ON
 cmake --build "$BUILD/fuzz"
 CORPUS=$(mktemp -d)
-trap 'rm -rf "$CORPUS"' EXIT
+trap 'rm -rf "$CORPUS" "$CORPUS.log"' EXIT
 SEEDS=()
 [[ -d "$ROOT/../shared/fixtures/ms3d" ]] && SEEDS+=("$ROOT/../shared/fixtures/ms3d")
 # Bounded input size keeps executions fast; memory is capped far below what a count
 # could make a careless reader take.
+FUZZ_LOG="$CORPUS.log"
+set +e
 "$BUILD/fuzz/fuzz/fuzz_ms3d" "$CORPUS" "${SEEDS[@]}" \
   -max_total_time="$FUZZ_SECONDS" -max_len=65536 -timeout=10 -rss_limit_mb=1024 -malloc_limit_mb=64 \
-  -print_final_stats=1 2>&1 | grep -E "^(#[0-9]+ +(INITED|DONE)|stat::number_of_executed_units|Done|==[0-9]+==ERROR|SUMMARY)" || true
-test "${PIPESTATUS[0]}" -eq 0
+  -print_final_stats=1 >"$FUZZ_LOG" 2>&1
+FUZZ_RC=$?
+set -e
+grep -E "INITED|DONE|stat::number_of_executed_units|^Done" "$FUZZ_LOG" || true
+if [[ $FUZZ_RC -ne 0 ]]; then
+  tail -60 "$FUZZ_LOG"
+  echo "fuzzing found a failing input (exit code $FUZZ_RC)"
+  exit 1
+fi
 
 echo "== build and test under AddressSanitizer and UndefinedBehaviorSanitizer =="
 cmake -S "$ROOT" -B "$BUILD/sanitize" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
