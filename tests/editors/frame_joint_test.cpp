@@ -202,24 +202,18 @@ TEST_F(FrameJointTest, UseDegreesRefillsOnlyTheRotationBoxes)
     EXPECT_TRUE(Notified.empty());
 }
 
-// A signalling NaN has no text: showing stops there with the error, and a check box click
-// reports it through the error display instead of letting it into the event loop.
-TEST_F(FrameJointTest, ASignallingNaNStopsTheShowing)
+// A signalling NaN in a file shows as NAN like any NaN, both when shown and when the
+// unit changes, so one odd value never keeps the panel from opening.
+TEST_F(FrameJointTest, ASignallingNaNShowsAsNAN)
 {
     Joint.Rotation[1] = SignallingNaN();
-    Panel.Edit_Rotation1->setText("old 1");
-    Panel.Edit_Position0->setText("old 2");
-    try {
-        Panel.ShowEntity(&Joint, Notify());
-        ADD_FAILURE() << "no error";
-    } catch (const std::exception &Error) {
-        EXPECT_STREQ(Error.what(), "Invalid floating point operation");
-    }
-    EXPECT_EQ(Texts(), (QStringList{"Bone01", "Root", "14.3239", "old 1", "", "old 2", "", ""}));
+    Panel.ShowEntity(&Joint, Notify());
+    EXPECT_EQ(Texts(), (QStringList{"Bone01", "Root", "14.3239", "NAN", "42.9718", "4.0000", "5.0000", "6.0000"}));
 
     Click(Panel.CheckBox_UseDegrees);
-    EXPECT_EQ(Errors, QStringList{"Invalid floating point operation"});
+    EXPECT_TRUE(Errors.isEmpty());
     EXPECT_EQ(Panel.Edit_Rotation0->text(), "0.2500");
+    EXPECT_EQ(Panel.Edit_Rotation1->text(), "NAN");
 }
 
 TEST_F(FrameJointTest, ACommaSeparatorShowsAndParsesWithAComma)
