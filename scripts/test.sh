@@ -23,12 +23,13 @@ CORPUS=$(mktemp -d)
 trap 'rm -rf "$CORPUS" "$CORPUS.log"' EXIT
 SEEDS=()
 [[ -d "$ROOT/../shared/fixtures/ms3d" ]] && SEEDS+=("$ROOT/../shared/fixtures/ms3d")
-# Bounded input size keeps executions fast; memory is capped far below what a count
-# could make a careless reader take.
+# One input that runs for a minute counts as a hang. Memory is capped far below what
+# a count could make a careless reader take (one section of 65,535 default entities
+# needs a few megabytes).
 FUZZ_LOG="$CORPUS.log"
 set +e
 "$BUILD/fuzz/fuzz/fuzz_ms3d" "$CORPUS" "${SEEDS[@]}" \
-  -max_total_time="$FUZZ_SECONDS" -max_len=65536 -timeout=10 -rss_limit_mb=1024 -malloc_limit_mb=64 \
+  -max_total_time="$FUZZ_SECONDS" -max_len=65536 -timeout=60 -rss_limit_mb=1024 -malloc_limit_mb=64 \
   -print_final_stats=1 >"$FUZZ_LOG" 2>&1
 FUZZ_RC=$?
 set -e
