@@ -118,6 +118,8 @@ float TEditorFrame::ParseNumber(const QString &Text, bool FromDegrees)
 
 void TEditorFrame::FillBoxes()
 {
+    // Before its first entity a panel has nothing to show or store; a stray click on a
+    // panel that was never shown must not reach a null entity.
     if (!HasEntity())
         return;
     std::optional<bool> Degrees;

@@ -13,7 +13,6 @@
 #include <QWidget>
 
 #include <cstddef>
-#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <vector>
