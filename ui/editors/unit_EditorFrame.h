@@ -73,8 +73,7 @@ protected:
     void FillBoxes();
     virtual bool HasEntity() const = 0;
 
-    // The number text of a stored float32, in degrees when asked. A signalling NaN
-    // raises EInvalidOp.
+    // The number text of a stored float32, in degrees when asked.
     static QString NumberText(float Stored, bool InDegrees);
     // The float32 to store for a box's text, converted from degrees when asked.
     static float ParseNumber(const QString &Text, bool FromDegrees);
