@@ -225,6 +225,7 @@ void ReportTreeMemory()
                 double(WithTree - ModelOnly) / 1e6, double(Expanded - ModelOnly) / 1e6);
 }
 
+// Keeps each benchmark's time for the ratios: the median when repetitions ran.
 class TRecordingReporter : public benchmark::ConsoleReporter
 {
 public:
@@ -232,11 +233,20 @@ public:
 
     void ReportRuns(const std::vector<Run> &Runs) override
     {
-        for (const Run &Each : Runs)
-            if (Each.run_type == Run::RT_Iteration && Each.iterations > 0)
-                Times[Each.run_name.function_name] = Each.GetAdjustedRealTime();
+        for (const Run &Each : Runs) {
+            const std::string &Name = Each.run_name.function_name;
+            if (Each.run_type == Run::RT_Aggregate && Each.aggregate_name == "median")
+                Medians[Name] = Each.GetAdjustedRealTime();
+            else if (Each.run_type == Run::RT_Iteration && Each.iterations > 0)
+                Times[Name] = Each.GetAdjustedRealTime();
+        }
+        for (const auto &[Name, Time] : Medians)
+            Times[Name] = Time;
         ConsoleReporter::ReportRuns(Runs);
     }
+
+private:
+    std::map<std::string, double> Medians;
 };
 
 } // namespace
