@@ -395,7 +395,8 @@ void TEntityTreeView::SelectNode(const QModelIndex &Node)
 void TEntityTreeView::mouseReleaseEvent(QMouseEvent *Event)
 {
     QTreeView::mouseReleaseEvent(Event);
-    emit Clicked();
+    if (Event->button() == Qt::LeftButton)
+        emit Clicked();
 }
 
 QItemSelectionModel::SelectionFlags TEntityTreeView::selectionCommand(const QModelIndex &Index,
