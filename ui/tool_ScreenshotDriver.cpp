@@ -62,6 +62,8 @@ int main(int argc, char **argv)
         Tree->expand(MainForm.TreeModel_Entities->index(0, 0, Joint));
         Tree->SelectNode(Joint);
     }
+    // Active and focused, so that the selected node shows its highlight.
+    MainForm.activateWindow();
     Tree->setFocus();
 
     QTimer::singleShot(1500, &MainForm, [&MainForm] {

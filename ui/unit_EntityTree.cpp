@@ -4,9 +4,12 @@
 #include "ui/editors/unit_Text8.h"
 
 #include <QMouseEvent>
+#include <QProxyStyle>
+#include <QStyleFactory>
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -40,6 +43,26 @@ QString Quoted(const QString &Label, int Index, const QString &Name)
 {
     return Label + QString::number(Index) + QStringLiteral(" (\"") + Name + QStringLiteral("\")");
 }
+
+// The application's style for everything but the branches, which the classic Windows style
+// draws with connecting lines and boxed expand buttons.
+class TTreeLinesStyle : public QProxyStyle
+{
+public:
+    TTreeLinesStyle() : Lines(QStyleFactory::create(QStringLiteral("Windows"))) {}
+
+    void drawPrimitive(PrimitiveElement Element, const QStyleOption *Option, QPainter *Painter,
+                       const QWidget *Widget) const override
+    {
+        if (Element == PE_IndicatorBranch && Lines)
+            Lines->drawPrimitive(Element, Option, Painter, Widget);
+        else
+            QProxyStyle::drawPrimitive(Element, Option, Painter, Widget);
+    }
+
+private:
+    std::unique_ptr<QStyle> Lines;
+};
 
 } // namespace
 
@@ -377,7 +400,12 @@ Qt::ItemFlags TEntityTreeModel::flags(const QModelIndex &Index) const
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
 }
 
-TEntityTreeView::TEntityTreeView(QWidget *Parent) : QTreeView(Parent) {}
+TEntityTreeView::TEntityTreeView(QWidget *Parent) : QTreeView(Parent)
+{
+    auto *Style = new TTreeLinesStyle;
+    Style->setParent(this);
+    setStyle(Style);
+}
 
 QModelIndex TEntityTreeView::SelectedNode() const
 {
