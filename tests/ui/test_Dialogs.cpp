@@ -1,0 +1,119 @@
+// The real dialogs behind TDialogs, answered by looking at the modal window they open.
+
+#include "support_Window.h"
+
+#include "ui/form_Main.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+// Runs Inspect on the next modal window, as soon as it is open.
+void WhenModalOpens(std::function<void(QWidget *)> Inspect)
+{
+    auto *Poll = new QTimer;
+    QObject::connect(Poll, &QTimer::timeout, [Poll, Inspect = std::move(Inspect)] {
+        if (QWidget *Modal = QApplication::activeModalWidget()) {
+            Poll->stop();
+            Poll->deleteLater();
+            Inspect(Modal);
+        }
+    });
+    Poll->start(10);
+}
+
+TEST(QtDialogs, OpenDialogTakesAnExistingModelFile)
+{
+    QTemporaryDir Dir;
+    TQtDialogs Dialogs;
+    bool Seen = false;
+    WhenModalOpens([&](QWidget *Modal) {
+        auto *Dialog = qobject_cast<QFileDialog *>(Modal);
+        ASSERT_NE(Dialog, nullptr);
+        Seen = true;
+        EXPECT_EQ(Dialog->windowTitle(), QStringLiteral("Select Milkshape3d Binary File to view/edit"));
+        EXPECT_EQ(Dialog->nameFilters(), QStringList{QStringLiteral("Milkshape3d Binary File (*.ms3d)")});
+        EXPECT_EQ(Dialog->acceptMode(), QFileDialog::AcceptOpen);
+        EXPECT_EQ(Dialog->fileMode(), QFileDialog::ExistingFile);
+        EXPECT_TRUE(Dialog->defaultSuffix().isEmpty());
+        Dialog->reject();
+    });
+    EXPECT_EQ(Dialogs.ExecFileDialog(nullptr, TMainForm::OpenDialogRequest()), std::nullopt);
+    EXPECT_TRUE(Seen);
+}
+
+TEST(QtDialogs, SaveDialogStartsFromTheCurrentNameAndAddsNoExtension)
+{
+    QTemporaryDir Dir;
+    TQtDialogs Dialogs;
+    const QString Current = Dir.filePath(QStringLiteral("model.ms3d"));
+    const QString Typed = Dir.filePath(QStringLiteral("plain"));
+    WhenModalOpens([&](QWidget *Modal) {
+        auto *Dialog = qobject_cast<QFileDialog *>(Modal);
+        ASSERT_NE(Dialog, nullptr);
+        EXPECT_EQ(Dialog->windowTitle(), QStringLiteral("Save Milkshape3d Binary File to disk"));
+        EXPECT_EQ(Dialog->acceptMode(), QFileDialog::AcceptSave);
+        EXPECT_FALSE(Dialog->testOption(QFileDialog::DontConfirmOverwrite));
+        EXPECT_EQ(Dialog->directory().absolutePath(), Dir.path());
+        EXPECT_EQ(Dialog->selectedFiles(), QStringList{Current});
+        EXPECT_TRUE(Dialog->defaultSuffix().isEmpty());
+        Dialog->selectFile(Typed);
+        static_cast<QDialog *>(Dialog)->accept(); // QFileDialog checks the name first
+    });
+    EXPECT_EQ(Dialogs.ExecFileDialog(nullptr, TMainForm::SaveDialogRequest(Current)), Typed);
+}
+
+TEST(QtDialogs, ClosePromptAndMessageBoxes)
+{
+    TQtDialogs Dialogs;
+    struct TCase
+    {
+        const char *Button; // which button to press; nullptr: Escape
+        TSaveAnswer Answer;
+    };
+    for (const TCase &Case : {TCase{"Yes", TSaveAnswer::Yes}, TCase{"No", TSaveAnswer::No},
+                              TCase{"Cancel", TSaveAnswer::Cancel}, TCase{nullptr, TSaveAnswer::Cancel}}) {
+        WhenModalOpens([&](QWidget *Modal) {
+            auto *Box = qobject_cast<QMessageBox *>(Modal);
+            ASSERT_NE(Box, nullptr);
+            EXPECT_EQ(Box->windowTitle(), QStringLiteral("Tessarin"));
+            EXPECT_EQ(Box->text(), QStringLiteral("There are changes, do you wish to save?"));
+            EXPECT_EQ(Box->icon(), QMessageBox::NoIcon);
+            EXPECT_EQ(Box->standardButtons(), QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+            EXPECT_EQ(static_cast<QAbstractButton *>(Box->defaultButton()), Box->button(QMessageBox::Yes));
+            if (!Case.Button) {
+                QTest::keyClick(Box, Qt::Key_Escape);
+                return;
+            }
+            for (QAbstractButton *Button : Box->buttons())
+                if (Button->text().remove(QLatin1Char('&')) == QLatin1String(Case.Button))
+                    Button->click();
+        });
+        EXPECT_EQ(Dialogs.AskSaveChanges(nullptr), Case.Answer) << (Case.Button ? Case.Button : "Escape");
+    }
+
+    for (const auto Icon : {QMessageBox::Critical, QMessageBox::Warning}) {
+        WhenModalOpens([&](QWidget *Modal) {
+            auto *Box = qobject_cast<QMessageBox *>(Modal);
+            ASSERT_NE(Box, nullptr);
+            EXPECT_EQ(Box->icon(), Icon);
+            EXPECT_EQ(Box->windowTitle(), QStringLiteral("Caption"));
+            EXPECT_EQ(Box->text(), QStringLiteral("Text."));
+            EXPECT_EQ(Box->standardButtons(), QMessageBox::Ok);
+            Box->accept();
+        });
+        if (Icon == QMessageBox::Critical)
+            Dialogs.ShowError(nullptr, QStringLiteral("Caption"), QStringLiteral("Text."));
+        else
+            Dialogs.ShowWarning(nullptr, QStringLiteral("Caption"), QStringLiteral("Text."));
+    }
+}
+
+} // namespace
