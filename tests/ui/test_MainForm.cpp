@@ -693,28 +693,31 @@ TEST_F(MainForm, RefusedAndCutShortFilesAreReported)
     EXPECT_EQ(Dialogs.Warnings.size(), 2u);
 }
 
-TEST_F(MainForm, SignallingNaNsShowAsNaNInsteadOfStoppingTheRebuild)
+TEST_F(MainForm, SignallingNaNsShowAsNaNInsteadOfStopping)
 {
     const QString Path = WriteModel(QStringLiteral("snan.ms3d"), [](TMS3D_Model &Model) {
         BuildSampleModel(Model);
         Model.AnimationFPS = SignallingNaN();
         Model.Vertices[0].Position[1] = SignallingNaN();
+        Model.Joints[0].Rotation[0] = SignallingNaN();
     });
     Form->SetModified(nullptr);
     Dialogs.PromptAnswers.push_back(TSaveAnswer::No);
     Open(Path);
-    // The open runs to its end: every node is there, the flag is cleared, the root selected.
+    // The open runs to its end: every node is there, the flag is cleared, the root shown.
+    EXPECT_TRUE(Dialogs.Errors.empty());
     EXPECT_FALSE(Form->Modified);
     EXPECT_EQ(StatusText(0), QStringLiteral("FPS: NAN"));
     EXPECT_EQ(Caption(Node({0, 0, 0})), QStringLiteral("Vertex# 0 (1.0000,NAN,0.0000)"));
     EXPECT_EQ(Form->TreeModel_Entities->rowCount(Form->NodeJoints), 2);
     EXPECT_EQ(Form->TreeView_Entities->SelectedNode(), QModelIndex(Form->NodeModel));
-    // Whether the model panel can show the frame rate is the panel's own affair.
-    Dialogs.Errors.clear();
+    EXPECT_EQ(VisiblePanel(), TPanel::Model);
+    EXPECT_EQ(Form->FrameModel->Edit_FPS->text(), QStringLiteral("NAN"));
 
-    // The dispatch carries on past a panel that cannot show its entity.
     Select({0, 4, 0});
     EXPECT_EQ(VisiblePanel(), TPanel::Joint);
+    EXPECT_EQ(Form->FrameJoint->Edit_Rotation0->text(), QStringLiteral("NAN"));
+    EXPECT_TRUE(Dialogs.Errors.empty());
 }
 
 TEST_F(MainForm, ALoadThatFailsAfterClearingLeavesNoOldEntityReachable)
