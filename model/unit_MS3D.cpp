@@ -178,7 +178,7 @@ namespace {
 void EncodeVertex(const TMS3D_Vertex &V, unsigned char *P)
 {
     P[0] = V.Flags;
-    PutF32s(P + 1, V.Position, 3);
+    PutF32s<3>(P + 1, V.Position);
     P[13] = static_cast<unsigned char>(V.BoneId);
     P[14] = V.ReferenceCount;
 }
@@ -191,7 +191,7 @@ void TMS3D_Vertex::LoadFromStream(TMS3D_StreamReader &Stream)
         Stream, [&](unsigned char *P) { EncodeVertex(*this, P); },
         [&](const unsigned char *P) {
             Flags = P[0];
-            GetF32s(P + 1, Position, 3);
+            GetF32s<3>(P + 1, Position);
             BoneId = static_cast<int8_t>(P[13]);
             ReferenceCount = P[14];
         });
@@ -214,9 +214,9 @@ void EncodeTriangle(const TMS3D_Triangle &T, unsigned char *P)
     for (int I = 0; I < 3; ++I)
         PutU16(P + 2 + 2 * I, T.VertexIndices[I]);
     for (int I = 0; I < 3; ++I)
-        PutF32s(P + 8 + 12 * I, T.VertexNormals[I], 3);
-    PutF32s(P + 44, T.S, 3);
-    PutF32s(P + 56, T.T, 3);
+        PutF32s<3>(P + 8 + 12 * I, T.VertexNormals[I]);
+    PutF32s<3>(P + 44, T.S);
+    PutF32s<3>(P + 56, T.T);
     P[68] = T.SmoothingGroup;
     P[69] = T.GroupIndex;
 }
@@ -232,9 +232,9 @@ void TMS3D_Triangle::LoadFromStream(TMS3D_StreamReader &Stream)
             for (int I = 0; I < 3; ++I)
                 VertexIndices[I] = GetU16(P + 2 + 2 * I);
             for (int I = 0; I < 3; ++I)
-                GetF32s(P + 8 + 12 * I, VertexNormals[I], 3);
-            GetF32s(P + 44, S, 3);
-            GetF32s(P + 56, T, 3);
+                GetF32s<3>(P + 8 + 12 * I, VertexNormals[I]);
+            GetF32s<3>(P + 44, S);
+            GetF32s<3>(P + 56, T);
             SmoothingGroup = P[68];
             GroupIndex = P[69];
         });
@@ -333,10 +333,10 @@ namespace {
 void EncodeMaterial(const TMS3D_Material &M, unsigned char *P)
 {
     std::memcpy(P, M.Name, 32);
-    PutF32s(P + 32, M.Ambient, 4);
-    PutF32s(P + 48, M.Diffuse, 4);
-    PutF32s(P + 64, M.Specular, 4);
-    PutF32s(P + 80, M.Emissive, 4);
+    PutF32s<4>(P + 32, M.Ambient);
+    PutF32s<4>(P + 48, M.Diffuse);
+    PutF32s<4>(P + 64, M.Specular);
+    PutF32s<4>(P + 80, M.Emissive);
     PutF32(P + 96, M.Shininess);
     PutF32(P + 100, M.Transparency);
     P[104] = M.Mode;
@@ -352,10 +352,10 @@ void TMS3D_Material::LoadFromStream(TMS3D_StreamReader &Stream)
         Stream, [&](unsigned char *P) { EncodeMaterial(*this, P); },
         [&](const unsigned char *P) {
             std::memcpy(Name, P, 32);
-            GetF32s(P + 32, Ambient, 4);
-            GetF32s(P + 48, Diffuse, 4);
-            GetF32s(P + 64, Specular, 4);
-            GetF32s(P + 80, Emissive, 4);
+            GetF32s<4>(P + 32, Ambient);
+            GetF32s<4>(P + 48, Diffuse);
+            GetF32s<4>(P + 64, Specular);
+            GetF32s<4>(P + 80, Emissive);
             Shininess = GetF32(P + 96);
             Transparency = GetF32(P + 100);
             Mode = P[104];
@@ -392,8 +392,8 @@ void EncodeJointHead(const TMS3D_Joint &J, unsigned char *P)
     P[0] = J.Flags;
     std::memcpy(P + 1, J.Name, 32);
     std::memcpy(P + 33, J.ParentName, 32);
-    PutF32s(P + 65, J.Rotation, 3);
-    PutF32s(P + 77, J.Position, 3);
+    PutF32s<3>(P + 65, J.Rotation);
+    PutF32s<3>(P + 77, J.Position);
     PutU16(P + 89, J.NumKeyFramesRot);
     PutU16(P + 91, J.NumKeyFramesTrans);
 }
@@ -408,8 +408,8 @@ void TMS3D_Joint::LoadFromStream(TMS3D_StreamReader &Stream)
             Flags = P[0];
             std::memcpy(Name, P + 1, 32);
             std::memcpy(ParentName, P + 33, 32);
-            GetF32s(P + 65, Rotation, 3);
-            GetF32s(P + 77, Position, 3);
+            GetF32s<3>(P + 65, Rotation);
+            GetF32s<3>(P + 77, Position);
             NumKeyFramesRot = GetU16(P + 89);
             NumKeyFramesTrans = GetU16(P + 91);
         });

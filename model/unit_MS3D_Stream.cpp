@@ -8,6 +8,7 @@ namespace {
 
 // Large enough that device calls are rare, small enough to stay in cache.
 constexpr qint64 ChunkSize = 64 * 1024;
+constexpr qint64 DirectWriteSize = 4 * 1024;
 
 } // namespace
 
@@ -115,16 +116,14 @@ void TMS3D_StreamWriter::Write(const void *Source, qint64 Size)
 {
     if (Size <= 0)
         return;
-    if (Used + Size > static_cast<qint64>(Buffer.size())) {
+    // Blocks such as keyframe arrays go straight to the device, saving a copy.
+    if (Size >= DirectWriteSize) {
         Flush();
-        if (Size >= static_cast<qint64>(Buffer.size())) {
-            if (Device.write(static_cast<const char *>(Source), Size) != Size)
-                Failed = true;
-            return;
-        }
+        if (Device.write(static_cast<const char *>(Source), Size) != Size)
+            Failed = true;
+        return;
     }
-    std::memcpy(Buffer.data() + Used, Source, static_cast<std::size_t>(Size));
-    Used += Size;
+    std::memcpy(Claim(Size), Source, static_cast<std::size_t>(Size));
 }
 
 unsigned char *TMS3D_StreamWriter::Claim(qint64 Size)

@@ -64,16 +64,28 @@ inline void PutF32(unsigned char *P, float V)
     PutU32(P, std::bit_cast<uint32_t>(V));
 }
 
-inline void GetF32s(const unsigned char *P, float *V, int Count)
+// Runs of floats are the bulk of a file. On a little-endian host their bytes are
+// already in file order, so they move as one block.
+template <int Count>
+inline void GetF32s(const unsigned char *P, float *V)
 {
-    for (int I = 0; I < Count; ++I)
-        V[I] = GetF32(P + 4 * I);
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(V, P, 4 * Count);
+    } else {
+        for (int I = 0; I < Count; ++I)
+            V[I] = GetF32(P + 4 * I);
+    }
 }
 
-inline void PutF32s(unsigned char *P, const float *V, int Count)
+template <int Count>
+inline void PutF32s(unsigned char *P, const float *V)
 {
-    for (int I = 0; I < Count; ++I)
-        PutF32(P + 4 * I, V[I]);
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(P, V, 4 * Count);
+    } else {
+        for (int I = 0; I < Count; ++I)
+            PutF32(P + 4 * I, V[I]);
+    }
 }
 
 } // namespace MS3D_Bytes

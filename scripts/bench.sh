@@ -9,7 +9,7 @@ bash "$ROOT/scripts/setup.sh"
 cmake -S "$ROOT" -B "$BUILD/release" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$BUILD/release"
 for Bench in "$BUILD"/release/bench/*/bench_*; do
-  [[ -x "$Bench" ]] || continue
+  [[ -f "$Bench" && -x "$Bench" ]] || continue
   echo "== $(basename "$Bench") =="
   QT_QPA_PLATFORM=offscreen "$Bench" --benchmark_color=false
 done

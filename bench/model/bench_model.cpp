@@ -10,6 +10,7 @@
 #include <cstring>
 #include <iostream>
 #include <map>
+#include <set>
 #include <string>
 
 namespace {
@@ -128,9 +129,9 @@ void BM_SaveToStream(benchmark::State &State)
     State.SetBytesProcessed(State.iterations() * File().size());
 }
 
-BENCHMARK(BM_PlainCopy)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_LoadFromStream)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_SaveToStream)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_PlainCopy)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_LoadFromStream)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_SaveToStream)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // Keeps each benchmark's CPU time per iteration (steadier than wall time on a busy machine) so the ratios can be printed at the end.
 class TRatioReporter : public benchmark::ConsoleReporter
@@ -139,11 +140,16 @@ public:
     void ReportRuns(const std::vector<Run> &Runs) override
     {
         ConsoleReporter::ReportRuns(Runs);
-        for (const Run &R : Runs)
-            if (R.run_type == Run::RT_Iteration)
-                Seconds[R.benchmark_name()] = R.GetAdjustedCPUTime();
+        // With repetitions the median stands for the run; a single run stands for itself.
+        for (const Run &R : Runs) {
+            if (R.run_type == Run::RT_Aggregate && R.aggregate_name == "median")
+                Seconds[R.run_name.function_name] = R.GetAdjustedCPUTime(), Medians.insert(R.run_name.function_name);
+            else if (R.run_type == Run::RT_Iteration && !Medians.count(R.run_name.function_name))
+                Seconds[R.run_name.function_name] = R.GetAdjustedCPUTime();
+        }
     }
     std::map<std::string, double> Seconds;
+    std::set<std::string> Medians;
 };
 
 } // namespace
@@ -154,9 +160,9 @@ int main(int argc, char **argv)
     std::cout << "Model file: " << File().size() << " bytes\n";
     TRatioReporter Reporter;
     benchmark::RunSpecifiedBenchmarks(&Reporter);
-    const double Copy = Reporter.Seconds["BM_PlainCopy/min_time:1.000"];
+    const double Copy = Reporter.Seconds["BM_PlainCopy"];
     for (const char *Name : {"BM_LoadFromStream", "BM_SaveToStream"}) {
-        const double Time = Reporter.Seconds[std::string(Name) + "/min_time:1.000"];
+        const double Time = Reporter.Seconds[Name];
         if (Copy > 0 && Time > 0)
             std::cout << Name << ": " << Time / Copy << "x the plain copy\n";
     }

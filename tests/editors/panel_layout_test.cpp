@@ -23,7 +23,7 @@ namespace {
 
 constexpr int NoLimit = 32767; // QLineEdit's own maximum
 
-struct TBoxSpec
+struct TBoxLayout
 {
     const char *Name;
     QRect Geometry;
@@ -32,19 +32,19 @@ struct TBoxSpec
     bool Enabled = true;
 };
 
-struct TLabelSpec
+struct TLabelLayout
 {
     const char *Caption;
     QPoint Place;
 };
 
-struct TPanelSpec
+struct TPanelLayout
 {
     const char *ObjectName;
     std::function<std::unique_ptr<TEditorFrame>()> Make;
     QSize Size;
-    std::vector<TLabelSpec> Labels;
-    std::vector<TBoxSpec> Boxes;
+    std::vector<TLabelLayout> Labels;
+    std::vector<TBoxLayout> Boxes;
     QRect Button;
     std::optional<QRect> UseDegrees;
     // The Tab key's path through the controls that take focus, from the first one round
@@ -52,7 +52,7 @@ struct TPanelSpec
     QStringList TabPath;
 };
 
-std::vector<TPanelSpec> PanelSpecs()
+std::vector<TPanelLayout> PanelLayouts()
 {
     return {
         {"FrameModel", [] { return std::make_unique<TFrameModel>(); }, {320, 240},
@@ -110,52 +110,52 @@ class PanelLayoutTest : public TPanelTest
 
 TEST_F(PanelLayoutTest, EveryControlSitsAtItsPlaceWithItsSettings)
 {
-    for (const TPanelSpec &Spec : PanelSpecs()) {
-        SCOPED_TRACE(Spec.ObjectName);
-        const std::unique_ptr<TEditorFrame> Panel = Spec.Make();
-        EXPECT_EQ(Panel->objectName(), Spec.ObjectName);
-        EXPECT_EQ(Panel->size(), Spec.Size);
-        EXPECT_EQ(Panel->minimumSize(), Spec.Size);
-        EXPECT_EQ(Panel->maximumSize(), Spec.Size);
+    for (const TPanelLayout &Layout : PanelLayouts()) {
+        SCOPED_TRACE(Layout.ObjectName);
+        const std::unique_ptr<TEditorFrame> Panel = Layout.Make();
+        EXPECT_EQ(Panel->objectName(), Layout.ObjectName);
+        EXPECT_EQ(Panel->size(), Layout.Size);
+        EXPECT_EQ(Panel->minimumSize(), Layout.Size);
+        EXPECT_EQ(Panel->maximumSize(), Layout.Size);
         EXPECT_FALSE(Panel->OnModified);
 
         QStringList Captions;
         for (const QLabel *Label : Panel->findChildren<QLabel *>())
             Captions << Label->text();
-        EXPECT_EQ(Captions.size(), qsizetype(Spec.Labels.size())) << Captions.join(u'|').toStdString();
-        for (const TLabelSpec &LabelSpec : Spec.Labels) {
+        EXPECT_EQ(Captions.size(), qsizetype(Layout.Labels.size())) << Captions.join(u'|').toStdString();
+        for (const TLabelLayout &LabelLayout : Layout.Labels) {
             const auto Labels = Panel->findChildren<QLabel *>();
             const auto Found = std::find_if(Labels.begin(), Labels.end(), [&](const QLabel *Label) {
-                return Label->text() == QLatin1StringView(LabelSpec.Caption);
+                return Label->text() == QLatin1StringView(LabelLayout.Caption);
             });
-            ASSERT_NE(Found, Labels.end()) << LabelSpec.Caption;
-            EXPECT_EQ((*Found)->pos(), LabelSpec.Place) << LabelSpec.Caption;
+            ASSERT_NE(Found, Labels.end()) << LabelLayout.Caption;
+            EXPECT_EQ((*Found)->pos(), LabelLayout.Place) << LabelLayout.Caption;
         }
 
-        EXPECT_EQ(Panel->findChildren<QLineEdit *>().size(), qsizetype(Spec.Boxes.size()));
-        for (const TBoxSpec &BoxSpec : Spec.Boxes) {
-            SCOPED_TRACE(BoxSpec.Name);
-            const auto *Box = Panel->findChild<QLineEdit *>(QLatin1StringView(BoxSpec.Name));
+        EXPECT_EQ(Panel->findChildren<QLineEdit *>().size(), qsizetype(Layout.Boxes.size()));
+        for (const TBoxLayout &BoxLayout : Layout.Boxes) {
+            SCOPED_TRACE(BoxLayout.Name);
+            const auto *Box = Panel->findChild<QLineEdit *>(QLatin1StringView(BoxLayout.Name));
             ASSERT_NE(Box, nullptr);
-            EXPECT_EQ(Box->geometry(), BoxSpec.Geometry);
-            EXPECT_EQ(Box->maxLength(), BoxSpec.MaxLength);
-            EXPECT_EQ(Box->isReadOnly(), BoxSpec.ReadOnly);
-            EXPECT_EQ(Box->isEnabled(), BoxSpec.Enabled);
+            EXPECT_EQ(Box->geometry(), BoxLayout.Geometry);
+            EXPECT_EQ(Box->maxLength(), BoxLayout.MaxLength);
+            EXPECT_EQ(Box->isReadOnly(), BoxLayout.ReadOnly);
+            EXPECT_EQ(Box->isEnabled(), BoxLayout.Enabled);
             EXPECT_TRUE(Box->text().isEmpty());
         }
 
         ASSERT_NE(Panel->Button_Update, nullptr);
         EXPECT_EQ(Panel->Button_Update->objectName(), "Button_Update");
         EXPECT_EQ(Panel->Button_Update->text(), "Update");
-        EXPECT_EQ(Panel->Button_Update->geometry(), Spec.Button);
+        EXPECT_EQ(Panel->Button_Update->geometry(), Layout.Button);
         EXPECT_FALSE(Panel->Button_Update->isDefault());
 
         const auto *UseDegrees = Panel->findChild<QCheckBox *>();
-        ASSERT_EQ(UseDegrees != nullptr, Spec.UseDegrees.has_value());
+        ASSERT_EQ(UseDegrees != nullptr, Layout.UseDegrees.has_value());
         if (UseDegrees) {
             EXPECT_EQ(UseDegrees->objectName(), "CheckBox_UseDegrees");
             EXPECT_EQ(UseDegrees->text(), "Use Degrees");
-            EXPECT_EQ(UseDegrees->geometry(), *Spec.UseDegrees);
+            EXPECT_EQ(UseDegrees->geometry(), *Layout.UseDegrees);
             EXPECT_TRUE(UseDegrees->isChecked());
         }
     }
@@ -193,20 +193,20 @@ TEST_F(PanelLayoutTest, PublicMembersAreTheNamedControls)
 
 TEST_F(PanelLayoutTest, TabWalksTheControlsInOrder)
 {
-    for (const TPanelSpec &Spec : PanelSpecs()) {
-        SCOPED_TRACE(Spec.ObjectName);
-        const std::unique_ptr<TEditorFrame> Panel = Spec.Make();
+    for (const TPanelLayout &Layout : PanelLayouts()) {
+        SCOPED_TRACE(Layout.ObjectName);
+        const std::unique_ptr<TEditorFrame> Panel = Layout.Make();
         Show(*Panel);
         QApplication::setActiveWindow(Panel.get());
         ASSERT_TRUE(QTest::qWaitForWindowActive(Panel.get()));
-        Panel->findChild<QWidget *>(Spec.TabPath.front())->setFocus();
+        Panel->findChild<QWidget *>(Layout.TabPath.front())->setFocus();
 
         QStringList Path{QApplication::focusWidget()->objectName()};
-        for (qsizetype Step = 1; Step < Spec.TabPath.size(); ++Step) {
+        for (qsizetype Step = 1; Step < Layout.TabPath.size(); ++Step) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             Path << QApplication::focusWidget()->objectName();
         }
-        EXPECT_EQ(Path, Spec.TabPath);
+        EXPECT_EQ(Path, Layout.TabPath);
     }
 }
 
