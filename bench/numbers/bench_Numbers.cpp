@@ -98,10 +98,11 @@ void BM_DegreesText(benchmark::State &State)
     State.SetItemsProcessed(State.iterations() * Count);
 }
 
-BENCHMARK(BM_FloatToText)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+// Repeated, and compared by medians: single runs on a virtual machine vary by a third.
+BENCHMARK(BM_FloatToText)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
 BENCHMARK(BM_DegreesText)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ToChars)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ToCharsQString)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ToChars)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ToCharsQString)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
 
 // Keeps each benchmark's CPU time per iteration (the median when repeated) so that
 // main can print the ratios. CPU time, because the machine is shared.
@@ -114,7 +115,7 @@ public:
     {
         for (const Run &R : Runs)
         {
-            const std::string Name = R.run_name.str();
+            const std::string Name = R.run_name.function_name + (R.run_name.args.empty() ? "" : "/" + R.run_name.args);
             if (R.run_type == Run::RT_Aggregate && R.aggregate_name == "median")
             {
                 Times[Name] = R.GetAdjustedCPUTime();
