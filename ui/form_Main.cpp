@@ -276,6 +276,7 @@ void TMainForm::ForgetOldEntities()
     RebuildEntityTree();
 }
 
+// Every placeholder is filled in one pass, so a "%1" in a file name or an id stays text.
 void TMainForm::ReportLastLoad()
 {
     const TMS3D_LoadResult &Load = Model->LastLoad;
@@ -285,15 +286,13 @@ void TMainForm::ReportLastLoad()
         Text = QStringLiteral("%1 is not a MilkShape 3D model this program reads: its id is \"%2\" and its "
                               "version %3. The model is now empty; saving will write what the model now "
                               "holds.")
-                   .arg(CurrentFileName, Text8ToString(TMS3D_FieldText(Load.Id.constData(), Load.Id.size())))
-                   .arg(Load.Version);
+                   .arg(CurrentFileName, Text8ToString(TMS3D_FieldText(Load.Id.constData(), Load.Id.size())),
+                        QString::number(Load.Version));
         break;
     case TMS3D_LoadResult::TStatus::CutShort:
         Text = QStringLiteral("%1 ends early: the data ended after %2 bytes, in the %3. The model holds what "
                               "was read up to there; saving will write what the model now holds.")
-                   .arg(CurrentFileName)
-                   .arg(Load.EndOffset)
-                   .arg(TMS3D_SectionName(Load.Section));
+                   .arg(CurrentFileName, QString::number(Load.EndOffset), TMS3D_SectionName(Load.Section));
         break;
     default: return;
     }

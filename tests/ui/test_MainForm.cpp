@@ -651,8 +651,9 @@ TEST_F(MainForm, OpeningWithUnsavedChangesAsksFirst)
 
 TEST_F(MainForm, RefusedAndCutShortFilesAreReported)
 {
-    // A wrong version: the model is left empty and the window says what it found.
-    const QString Version5 = WriteModel(QStringLiteral("v5.ms3d"), [](TMS3D_Model &Model) {
+    // A wrong version: the model is left empty and the window says what it found. The
+    // names carry placeholders that must stay text.
+    const QString Version5 = WriteModel(QStringLiteral("v5 %1.ms3d"), [](TMS3D_Model &Model) {
         BuildSampleModel(Model);
         Model.Header.Version = 5;
     });
@@ -674,7 +675,7 @@ TEST_F(MainForm, RefusedAndCutShortFilesAreReported)
     EXPECT_TRUE(Dialogs.Errors.empty());
 
     // A file that ends inside the joints keeps what was read, and says where it ended.
-    const QString Full = WriteSample(QStringLiteral("full.ms3d"));
+    const QString Full = WriteSample(QStringLiteral("full %2.ms3d"));
     QFile File(Full);
     ASSERT_TRUE(File.open(QIODevice::ReadWrite));
     const qint64 Cut = File.size() - 10;
