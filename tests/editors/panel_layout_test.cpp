@@ -17,11 +17,12 @@
 #include <QVBoxLayout>
 
 #include <functional>
+#include <limits>
 #include <memory>
 
 namespace {
 
-constexpr int NoLimit = 32767; // QLineEdit's own maximum
+constexpr int NoLimit = std::numeric_limits<int>::max();
 
 struct TBoxLayout
 {

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QValidator>
 
+#include <limits>
 #include <optional>
 
 namespace {
@@ -48,6 +49,9 @@ QLineEdit *TEditorFrame::AddEdit(const char *Name, int Left, int Top, int Width)
     auto *Edit = new QLineEdit(this);
     Edit->setObjectName(QLatin1StringView(Name));
     Edit->setGeometry(Left, Top, Width, EditHeight);
+    // Qt cuts at 32767 characters by default; a number box takes whatever is typed or
+    // pasted, so that an error quotes the text exactly as given.
+    Edit->setMaxLength(std::numeric_limits<int>::max());
     return Edit;
 }
 
