@@ -121,8 +121,9 @@ void TMainForm::CreateControls()
     StatusBar_Panels[0]->setFixedWidth(100);
     StatusBar_Panels[1]->setMinimumWidth(50);
     StatusBar->addWidget(StatusBar_Panels[0]);
-    // The last panel runs to the right end of the bar.
+    // The last panel runs to the right end of the bar, so no size grip takes the corner.
     StatusBar->addWidget(StatusBar_Panels[1], 1);
+    StatusBar->setSizeGripEnabled(false);
     setStatusBar(StatusBar);
 
     // Errors raised by any handler are shown by this window's dialogs.

@@ -139,6 +139,13 @@ void TEntityTreeModel::FillCategory(TNodeKind Category)
     }
     if (Count == 0)
         return;
+    // Room first: running out of memory must not leave an insertion announced but unfinished.
+    switch (Category) {
+    case TNodeKind::Groups: GroupSizes.reserve(Count); break;
+    case TNodeKind::Materials: MaterialNames.reserve(Count); break;
+    case TNodeKind::Joints: JointNodes.reserve(Count); break;
+    default: break;
+    }
     beginInsertRows(Parent, 0, Count - 1);
     switch (Category) {
     case TNodeKind::Vertices: NumVertices = Count; break;
