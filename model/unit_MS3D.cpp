@@ -103,8 +103,12 @@ void ReadSection(TMS3D_StreamReader &Stream, TMS3D_Model *Model, uint16_t &Count
         return;
     // Reserving first is what keeps references into the list valid until the next Clear.
     List.reserve(Count);
-    for (uint16_t I = 0; I < Count; ++I)
-        List.emplace_back(Model).LoadFromStream(Stream);
+    for (uint16_t I = 0; I < Count; ++I) {
+        TEntity &Entity = List.emplace_back(Model);
+        // Once the data has ended no request delivers anything: the rest keep their defaults.
+        if (!Stream.CameUpShort())
+            Entity.LoadFromStream(Stream);
+    }
 }
 
 template <typename TEntity>
