@@ -52,7 +52,6 @@ TMainForm::~TMainForm()
 
 void TMainForm::CreateControls()
 {
-    setWindowTitle(QStringLiteral("Tessarin"));
     resize(870, 640);
 
     MenuItem_File = menuBar()->addMenu(QStringLiteral("&File"));
@@ -449,9 +448,8 @@ void TMainForm::RebuildEntityTree()
             TreeView_Entities->SelectNode(Node);
         TreeModel_Entities->RemoveChildren(Category);
     }
-    StatusBar_Panels[0]->setText(QStringLiteral("FPS: ") + CaptionNumber(Model->AnimationFPS, 2));
+    StatusBar_Panels[0]->setText(QStringLiteral("FPS: ") + FloatToText(Model->AnimationFPS, 2));
     StatusBar_Panels[1]->setText(QStringLiteral("Total frames: ") + QString::number(Model->TotalFrames));
-    StatusBar->repaint();
     for (TNodeKind Category : CategoryKinds)
         TreeModel_Entities->FillCategory(Category);
 }

@@ -3,7 +3,6 @@
 // window's place on the screen is printed once everything has been painted.
 
 #include "ui/form_Main.h"
-#include "ui/editors/frame_Joint.h"
 
 #include <QApplication>
 #include <QTimer>

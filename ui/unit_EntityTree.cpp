@@ -7,7 +7,6 @@
 #include <QProxyStyle>
 #include <QStyleFactory>
 
-#include <cmath>
 #include <cstring>
 #include <memory>
 
@@ -65,15 +64,6 @@ private:
 };
 
 } // namespace
-
-QString CaptionNumber(float Value, int Digits)
-{
-    // A signalling NaN has no number text of its own; it shows like any other NaN rather
-    // than stopping the tree or the status bar half-way.
-    if (std::isnan(Value))
-        return QStringLiteral("NAN");
-    return FloatToText(TExtended(Value), Digits);
-}
 
 TEntityTreeModel::TEntityTreeModel(QObject *Parent) : QAbstractItemModel(Parent) {}
 
@@ -367,9 +357,9 @@ QString TEntityTreeModel::Caption(const QModelIndex &Index) const
     case TNodeKind::Vertex:
         if (const TMS3D_Vertex *Vertex = Model->GetVertex(Entity))
             return QStringLiteral("Vertex# ") + QString::number(Entity) + QStringLiteral(" (") +
-                   CaptionNumber(Vertex->Position[0], 4) + QLatin1Char(',') +
-                   CaptionNumber(Vertex->Position[1], 4) + QLatin1Char(',') +
-                   CaptionNumber(Vertex->Position[2], 4) + QLatin1Char(')');
+                   FloatToText(Vertex->Position[0], 4) + QLatin1Char(',') +
+                   FloatToText(Vertex->Position[1], 4) + QLatin1Char(',') +
+                   FloatToText(Vertex->Position[2], 4) + QLatin1Char(')');
         break;
     case TNodeKind::Triangle:
         if (const TMS3D_Triangle *Triangle = Model->GetTriangle(Entity))

@@ -43,9 +43,6 @@ using TEntityRef = std::variant<std::monostate, TMS3D_Model *, TMS3D_Vertex *, T
                                 TMS3D_Material *, TMS3D_Joint *, TMS3D_KeyFrameRot *,
                                 TMS3D_KeyFramePos *>;
 
-// A float32 as caption text; a NaN of either kind is "NAN" and never an error.
-QString CaptionNumber(float Value, int Digits);
-
 class TEntityTreeModel : public QAbstractItemModel
 {
     Q_OBJECT

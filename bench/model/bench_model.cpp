@@ -1,6 +1,7 @@
 // Loading and saving the largest realistic model from and to memory, each beside a plain
 // copy of the same number of bytes into memory already in use, and printed as a ratio.
 
+#include "bench/support/largest_model.h"
 #include "model/unit_MS3D.h"
 
 #include <QBuffer>
@@ -15,59 +16,10 @@
 
 namespace {
 
-// 65,535 vertices and triangles, 255 groups sharing 65,535 triangle indices, 128
-// materials and 200 joints with 300 rotation and 300 position keyframes each.
 QByteArray LargestModelFile()
 {
     TMS3D_Model Model;
-    Model.NumVertices = 65535;
-    Model.Vertices.reserve(Model.NumVertices);
-    for (int I = 0; I < Model.NumVertices; ++I) {
-        auto &V = Model.Vertices.emplace_back(&Model);
-        V.Position[0] = I * 0.25f;
-        V.Position[1] = -I * 0.5f;
-        V.Position[2] = 1.0f / (I + 1);
-        V.BoneId = static_cast<int8_t>(I % 200);
-    }
-    Model.NumTriangles = 65535;
-    Model.Triangles.reserve(Model.NumTriangles);
-    for (int I = 0; I < Model.NumTriangles; ++I) {
-        auto &T = Model.Triangles.emplace_back(&Model);
-        for (int C = 0; C < 3; ++C) {
-            T.VertexIndices[C] = static_cast<uint16_t>((I + C) % 65535);
-            T.VertexNormals[C][2] = 1.0f;
-            T.S[C] = C * 0.5f;
-            T.T[C] = I * 1e-5f;
-        }
-        T.GroupIndex = static_cast<uint8_t>(I % 255);
-    }
-    Model.NumGroups = 255;
-    Model.Groups.reserve(Model.NumGroups);
-    for (int G = 0, Next = 0; G < Model.NumGroups; ++G) {
-        auto &Group = Model.Groups.emplace_back(&Model);
-        const int Count = 65535 / 255;
-        Group.NumTriangles = static_cast<uint16_t>(Count);
-        for (int I = 0; I < Count; ++I)
-            Group.TriangleIndices.push_back(static_cast<uint16_t>(Next++));
-        Group.MaterialIndex = static_cast<int8_t>(G % 128);
-    }
-    Model.NumMaterials = 128;
-    Model.Materials.reserve(Model.NumMaterials);
-    for (int M = 0; M < Model.NumMaterials; ++M)
-        Model.Materials.emplace_back(&Model).SetName(QByteArray("Material ") + QByteArray::number(M));
-    Model.NumJoints = 200;
-    Model.Joints.reserve(Model.NumJoints);
-    for (int J = 0; J < Model.NumJoints; ++J) {
-        auto &Joint = Model.Joints.emplace_back(&Model);
-        Joint.SetName(QByteArray("Bone") + QByteArray::number(J));
-        Joint.NumKeyFramesRot = Joint.NumKeyFramesTrans = 300;
-        Joint.KeyFramesRot.resize(300);
-        Joint.KeyFramesTrans.resize(300);
-        for (int K = 0; K < 300; ++K) {
-            Joint.KeyFramesRot[K] = {K / 24.0f, {0.1f * K, 0, 0}};
-            Joint.KeyFramesTrans[K] = {K / 24.0f, {0, 0.2f * K, 0}};
-        }
-    }
+    BuildLargestModel(Model);
     QByteArray Bytes;
     QBuffer Buffer(&Bytes);
     Buffer.open(QIODevice::WriteOnly);

@@ -31,7 +31,6 @@ void WhenModalOpens(std::function<void(QWidget *)> Inspect)
 
 TEST(QtDialogs, OpenDialogTakesAnExistingModelFile)
 {
-    QTemporaryDir Dir;
     TQtDialogs Dialogs;
     bool Seen = false;
     WhenModalOpens([&](QWidget *Modal) {
