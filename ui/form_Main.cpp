@@ -20,6 +20,15 @@
 
 namespace {
 
+// One lambda for each kind of entity a node can refer to.
+template <typename... TCases>
+struct TOverloaded : TCases...
+{
+    using TCases::operator()...;
+};
+template <typename... TCases>
+TOverloaded(TCases...) -> TOverloaded<TCases...>;
+
 const QString FileFilter = QStringLiteral("Milkshape3d Binary File (*.ms3d)");
 
 constexpr std::array CategoryKinds = {TNodeKind::Vertices, TNodeKind::Triangles, TNodeKind::Groups,
@@ -401,40 +410,19 @@ void TMainForm::TreeView_EntitiesClick(QObject *)
     HideEntityPanels();
     const auto OnModified = [this](QObject *Sender) { SetModified(Sender); };
     // The node's kind, not its caption, picks the panel: a name may contain any label.
-    const TEntityRef Entity = TreeModel_Entities->EntityOf(Node);
-    switch (TEntityTreeModel::KindOf(Node)) {
-    case TNodeKind::Model:
-        if (auto *Ref = std::get_if<TMS3D_Model *>(&Entity)) {
-            FrameModel->ShowEntity(*Ref, OnModified);
-            FrameModel->show();
-        }
-        break;
-    case TNodeKind::Material:
-        if (auto *Ref = std::get_if<TMS3D_Material *>(&Entity)) {
-            FrameMaterial->ShowEntity(*Ref, OnModified);
-            FrameMaterial->show();
-        }
-        break;
-    case TNodeKind::Joint:
-        if (auto *Ref = std::get_if<TMS3D_Joint *>(&Entity)) {
-            FrameJoint->ShowEntity(*Ref, OnModified);
-            FrameJoint->show();
-        }
-        break;
-    case TNodeKind::KeyFramePos:
-        if (auto *Ref = std::get_if<TMS3D_KeyFramePos *>(&Entity)) {
-            FrameKeyFramePos->ShowEntity(*Ref, OnModified);
-            FrameKeyFramePos->show();
-        }
-        break;
-    case TNodeKind::KeyFrameRot:
-        if (auto *Ref = std::get_if<TMS3D_KeyFrameRot *>(&Entity)) {
-            FrameKeyFrameRot->ShowEntity(*Ref, OnModified);
-            FrameKeyFrameRot->show();
-        }
-        break;
-    default: break;
-    }
+    const auto Show = [&](auto *Panel, auto *Entity) {
+        Panel->ShowEntity(Entity, OnModified);
+        Panel->show();
+    };
+    std::visit(TOverloaded{
+                   [&](TMS3D_Model *Entity) { Show(FrameModel, Entity); },
+                   [&](TMS3D_Material *Entity) { Show(FrameMaterial, Entity); },
+                   [&](TMS3D_Joint *Entity) { Show(FrameJoint, Entity); },
+                   [&](TMS3D_KeyFramePos *Entity) { Show(FrameKeyFramePos, Entity); },
+                   [&](TMS3D_KeyFrameRot *Entity) { Show(FrameKeyFrameRot, Entity); },
+                   [](auto) {}, // vertices, triangles and nodes without an entity open nothing
+               },
+               TreeModel_Entities->EntityOf(Node));
 }
 
 void TMainForm::RebuildEntityTree()
