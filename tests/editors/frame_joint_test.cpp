@@ -138,13 +138,7 @@ TEST_F(FrameJointTest, UpdateStoresBoxByBoxAndStopsAtTheFailingOne)
         EXPECT_EQ(FieldBytes(Joint.ParentName), QByteArray("Body").leftJustified(32, '\0'));
         EXPECT_EQ(Rotation(), Case.Rotation);
         EXPECT_EQ(Position(), Case.Position);
-        if (*Case.Error) {
-            EXPECT_EQ(Errors, QStringList{Case.Error});
-            EXPECT_TRUE(Notified.empty());
-        } else {
-            EXPECT_TRUE(Errors.isEmpty()) << Errors.join(u'|').toStdString();
-            EXPECT_EQ(Notified, std::vector<QObject *>{&Panel});
-        }
+        ExpectOutcome(Case.Error, &Panel);
         EXPECT_EQ(Texts(), Case.Typed);
     }
 }

@@ -73,13 +73,7 @@ TEST_F(FrameKeyFramePosTest, UpdateStoresBoxByBoxAndStopsAtTheFailingOne)
         Click(Panel.Button_Update);
 
         EXPECT_EQ(Stored(), Case.Stored);
-        if (*Case.Error) {
-            EXPECT_EQ(Errors, QStringList{Case.Error});
-            EXPECT_TRUE(Notified.empty());
-        } else {
-            EXPECT_TRUE(Errors.isEmpty()) << Errors.join(u'|').toStdString();
-            EXPECT_EQ(Notified, std::vector<QObject *>{&Panel});
-        }
+        ExpectOutcome(Case.Error, &Panel);
         EXPECT_EQ(Texts(), Case.Typed);
     }
 }
@@ -146,13 +140,7 @@ TEST_F(FrameKeyFrameRotTest, UpdateStoresBoxByBoxAndStopsAtTheFailingOne)
         Click(Panel.Button_Update);
 
         EXPECT_EQ(Stored(), Case.Stored);
-        if (*Case.Error) {
-            EXPECT_EQ(Errors, QStringList{Case.Error});
-            EXPECT_TRUE(Notified.empty());
-        } else {
-            EXPECT_TRUE(Errors.isEmpty()) << Errors.join(u'|').toStdString();
-            EXPECT_EQ(Notified, std::vector<QObject *>{&Panel});
-        }
+        ExpectOutcome(Case.Error, &Panel);
         EXPECT_EQ(Texts(), Case.Typed);
     }
 }

@@ -41,6 +41,19 @@ protected:
         return [this](QObject *Sender) { Notified.push_back(Sender); };
     }
 
+    // After an update: either exactly the expected error and no notification, or no
+    // error and one notification from the panel. An empty Error means success.
+    void ExpectOutcome(const char *Error, QObject *Panel) const
+    {
+        if (*Error) {
+            EXPECT_EQ(Errors, QStringList{Error});
+            EXPECT_TRUE(Notified.empty());
+        } else {
+            EXPECT_TRUE(Errors.isEmpty()) << Errors.join(u'|').toStdString();
+            EXPECT_EQ(Notified, std::vector<QObject *>{Panel});
+        }
+    }
+
     static void Show(QWidget &Panel)
     {
         Panel.show();
