@@ -75,6 +75,9 @@ void TMainForm::CreateControls()
     connect(MenuItem_Exit, &QAction::triggered, this,
             [this] { RunUserAction([this] { MenuItem_ExitClick(MenuItem_Exit); }); });
 
+    MenuItem_View = menuBar()->addMenu(QStringLiteral("&View"));
+    MenuItem_View->setObjectName(QStringLiteral("MenuItem_View"));
+
     Splitter1 = new QSplitter(Qt::Horizontal, this);
     Splitter1->setObjectName(QStringLiteral("Splitter1"));
     Splitter1->setHandleWidth(8);
@@ -133,6 +136,8 @@ void TMainForm::CreateControls()
     StatusBar->addWidget(StatusBar_Panels[1], 1);
     StatusBar->setSizeGripEnabled(false);
     setStatusBar(StatusBar);
+
+    SidePanes = new TSidePanes(this, MenuItem_View);
 
     // Errors raised by any handler are shown by this window's dialogs.
     SetErrorDisplay([this](const QString &Message) {

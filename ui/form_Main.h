@@ -7,6 +7,7 @@
 #include "model/unit_MS3D.h"
 #include "ui/unit_Dialogs.h"
 #include "ui/unit_EntityTree.h"
+#include "ui/unit_SidePanes.h"
 
 #include <QMainWindow>
 #include <QPersistentModelIndex>
@@ -48,6 +49,9 @@ public:
     QAction *MenuItem_OpenMS3DFile = nullptr;
     QAction *MenuItem_SaveMS3DFile = nullptr;
     QAction *MenuItem_Exit = nullptr;
+    // Shows and hides the panes right of the window's own layout.
+    QMenu *MenuItem_View = nullptr;
+    TSidePanes *SidePanes = nullptr;
 
     // State.
     bool Modified = false;

@@ -6,6 +6,7 @@ add_library(tessarin_window STATIC
   ${CMAKE_CURRENT_LIST_DIR}/form_Main.h ${CMAKE_CURRENT_LIST_DIR}/form_Main.cpp
   ${CMAKE_CURRENT_LIST_DIR}/unit_EntityTree.h ${CMAKE_CURRENT_LIST_DIR}/unit_EntityTree.cpp
   ${CMAKE_CURRENT_LIST_DIR}/unit_Dialogs.h ${CMAKE_CURRENT_LIST_DIR}/unit_Dialogs.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/unit_SidePanes.h ${CMAKE_CURRENT_LIST_DIR}/unit_SidePanes.cpp
 )
 target_include_directories(tessarin_window PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(tessarin_window PUBLIC tessarin_editors tessarin_rules tessarin_model Qt6::Widgets)
