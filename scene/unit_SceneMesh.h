@@ -1,0 +1,65 @@
+#pragma once
+
+// The model's triangles as flat per-corner arrays, one batch per group, ready for a
+// vertex buffer. Only what the file gets right is kept: a group's triangle index past
+// the triangle list, a triangle with a corner index past the vertex list, or a corner
+// whose position is not a usable number drop that triangle from the batch; a material
+// index of -1 or past the material list leaves the batch without a material.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class TMS3D_Model;
+class TScenePose;
+
+// One corner of one triangle, laid out for glVertexAttribPointer (36 bytes, no padding).
+struct TSceneCorner
+{
+    float Position[3];
+    float Normal[3];   // unit length, or the triangle's face normal when the stored one is unusable
+    float TexCoord[2]; // S and T as stored: T = 0 is the image's top row, as QImage holds it
+    uint32_t Triangle; // the triangle's index in the model, for picking and highlighting
+};
+static_assert(sizeof(TSceneCorner) == 36, "TSceneCorner is uploaded as is");
+
+class TSceneBatch
+{
+public:
+    int Group = -1;    // the group's index in the model
+    int Material = -1; // the material's index, -1 for none (drawn neutral grey)
+
+    std::vector<TSceneCorner> Corners; // three per kept triangle, in the group's order
+    std::vector<uint16_t> CornerVertex; // per corner: the model vertex it came from
+
+    // Corners moved since the last ClearDirty: [DirtyBegin, DirtyEnd), empty when equal.
+    // A freshly built batch is dirty as a whole.
+    std::size_t DirtyBegin = 0;
+    std::size_t DirtyEnd = 0;
+    bool Dirty() const { return DirtyBegin < DirtyEnd; }
+
+private:
+    friend class TSceneMesh;
+    std::vector<float> FRest;       // per corner: stored position and normal, six floats
+    std::vector<int16_t> FCornerJoint; // per corner: the vertex's BoneId, -1 for none
+
+    void MarkDirty(std::size_t Corner);
+};
+
+class TSceneMesh
+{
+public:
+    std::vector<TSceneBatch> Batches; // one per group, in group order (empty groups too)
+
+    // Rebuilds every batch from the model at rest; call after a load.
+    void Build(const TMS3D_Model &Model);
+    // Moves the corners whose vertex follows a joint that the pose marks as changed;
+    // a vertex whose BoneId is -1 or past the joints stays put. Returns whether any
+    // corner moved; the moved ranges are marked dirty.
+    bool ApplyPose(const TScenePose &Pose);
+    // Puts every corner back at its stored position and normal.
+    void ApplyRest();
+    void ClearDirty();
+
+    std::size_t CornerCount() const;
+};
