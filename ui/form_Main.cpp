@@ -8,9 +8,12 @@
 #include "ui/editors/unit_Numbers.h"
 #include "ui/editors/unit_Text8.h"
 #include "ui/editors/unit_UserAction.h"
+#include "ui/unit_FileDrop.h"
 
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QGroupBox>
+#include <QIcon>
 #include <QLabel>
 #include <QMenuBar>
 #include <QScreen>
@@ -138,6 +141,10 @@ void TMainForm::CreateControls()
     setStatusBar(StatusBar);
 
     SidePanes = new TSidePanes(this, MenuItem_View);
+    setWindowIcon(QIcon(QStringLiteral(":/icons/tessarin.svg")));
+    new TFileDrop(this, [this](const QString &FileName) {
+        RunUserAction([&] { OpenDroppedFile(FileName); });
+    });
 
     // Errors raised by any handler are shown by this window's dialogs.
     SetErrorDisplay([this](const QString &Message) {
@@ -247,29 +254,53 @@ TFileDialogRequest TMainForm::SaveDialogRequest(const QString &FileName)
     return Request;
 }
 
+bool TMainForm::AskToKeepChanges()
+{
+    if (!Modified)
+        return true;
+    switch (Dialogs->AskSaveChanges(this)) {
+    case TSaveAnswer::Cancel: return false;
+    case TSaveAnswer::No: return true;
+    case TSaveAnswer::Yes:
+        // A failed save raises and so ends the command too.
+        return SaveWithDialog();
+    }
+    return false;
+}
+
 void TMainForm::MenuItem_OpenMS3DFileClick(QObject *)
 {
-    if (Modified) {
-        switch (Dialogs->AskSaveChanges(this)) {
-        case TSaveAnswer::Cancel: return;
-        case TSaveAnswer::No: break;
-        case TSaveAnswer::Yes:
-            // A failed save raises and so ends the command too.
-            if (!SaveWithDialog())
-                return;
-            break;
-        }
-    }
-    const std::optional<QString> Name = Dialogs->ExecFileDialog(this, OpenDialogRequest());
-    if (!Name)
+    if (!AskToKeepChanges())
         return;
-    CurrentFileName = *Name;
+    const std::optional<QString> Name = Dialogs->ExecFileDialog(this, OpenDialogRequest());
+    if (Name)
+        OpenMS3DFile(*Name);
+}
+
+void TMainForm::OpenDroppedFile(const QString &FileName)
+{
+    if (AskToKeepChanges())
+        OpenMS3DFile(FileName);
+}
+
+void TMainForm::OpenFileAtStart(const QString &FileName)
+{
+    // The dialog gives full paths, and the title and the save dialog expect one.
+    const QFileInfo Info(FileName);
+    if (!Info.exists() || Info.isDir())
+        throw EMS3D_FileError(QStringLiteral("Cannot open file %1").arg(FileName));
+    OpenMS3DFile(Info.absoluteFilePath());
+}
+
+void TMainForm::OpenMS3DFile(const QString &FileName)
+{
+    CurrentFileName = FileName;
     SetTitle();
     // A file that is gone by now leaves the model, and so this record, untouched; clearing
     // it keeps an earlier file's warning from being shown again.
     Model->LastLoad = TMS3D_LoadResult();
     try {
-        LoadModelFile(*Model, *Name);
+        LoadModelFile(*Model, FileName);
     } catch (const EMS3D_FileError &) {
         // Raised before anything in the model changed: the tree and panels still fit it.
         throw;

@@ -87,6 +87,15 @@ public:
     void TreeView_EntitiesEditing(QObject *Sender, const QModelIndex &Node, bool &AllowEdit);
     void RebuildEntityTree();
 
+    // Opens a file by name, as the open command does once its dialog has given the name.
+    // The command line and a file dropped on the window come in here too.
+    void OpenMS3DFile(const QString &FileName);
+    // The file named on the command line, opened once the window is up. A name that is no
+    // file is reported as the open command reports one it cannot open.
+    void OpenFileAtStart(const QString &FileName);
+    // A file dropped on the window: asks about unsaved changes first, as the open command does.
+    void OpenDroppedFile(const QString &FileName);
+
     // What the save dialog starts with: the folder up to and including the last "/", and
     // the rest as the file name.
     static std::pair<QString, QString> SplitFileName(const QString &FileName);
@@ -104,6 +113,8 @@ private:
     void CreatePanels();
     void SetTitle();
     void HideEntityPanels();
+    // Asks about unsaved changes before they would be lost; false when the user cancelled.
+    bool AskToKeepChanges();
     // Runs the save command; false when the dialog was cancelled.
     bool SaveWithDialog();
     // After a load that failed once the model was cleared: no node and no panel may keep
