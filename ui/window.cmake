@@ -7,12 +7,16 @@ add_library(tessarin_window STATIC
   ${CMAKE_CURRENT_LIST_DIR}/unit_EntityTree.h ${CMAKE_CURRENT_LIST_DIR}/unit_EntityTree.cpp
   ${CMAKE_CURRENT_LIST_DIR}/unit_Dialogs.h ${CMAKE_CURRENT_LIST_DIR}/unit_Dialogs.cpp
   ${CMAKE_CURRENT_LIST_DIR}/unit_SidePanes.h ${CMAKE_CURRENT_LIST_DIR}/unit_SidePanes.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/unit_FileDrop.h ${CMAKE_CURRENT_LIST_DIR}/unit_FileDrop.cpp
 )
+# The desktop entry's icon is also the window's.
+qt_add_resources(tessarin_window "tessarin_icons" PREFIX "/icons"
+  BASE ${CMAKE_CURRENT_LIST_DIR}/resources FILES ${CMAKE_CURRENT_LIST_DIR}/resources/tessarin.svg)
 target_include_directories(tessarin_window PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(tessarin_window PUBLIC tessarin_editors tessarin_rules tessarin_model Qt6::Widgets)
 
 add_executable(tessarin ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
-target_link_libraries(tessarin PRIVATE tessarin_window)
+target_link_libraries(tessarin PRIVATE tessarin_window tessarin_cli)
 
 # Opens a model in the real window and reports where it lies, for scripts/screenshot.sh.
 add_executable(tessarin_screenshot_driver EXCLUDE_FROM_ALL ${CMAKE_CURRENT_LIST_DIR}/tool_ScreenshotDriver.cpp)
@@ -21,5 +25,7 @@ target_link_libraries(tessarin_screenshot_driver PRIVATE tessarin_window)
 install(TARGETS tessarin RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/resources/tessarin.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/resources/tessarin.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/resources/tessarin.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)

@@ -1,0 +1,156 @@
+#include "ui/cli/unit_CommandLine.h"
+
+#include "analysis/unit_CheckReport.h"
+#include "analysis/unit_MS3D_Sections.h"
+#include "analysis/unit_ModelCheck.h"
+#include "model/unit_MS3D.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
+namespace {
+
+struct TParser
+{
+    QCommandLineParser Parser;
+    QCommandLineOption Help;
+    QCommandLineOption Version;
+    QCommandLineOption Check{QStringLiteral("check"),
+                             QStringLiteral("Check each FILE and print its problems, one line each; no window.")};
+    QCommandLineOption Json{QStringLiteral("json"),
+                            QStringLiteral("With --check: print the problems as one JSON array.")};
+    QCommandLineOption Info{QStringLiteral("info"), QStringLiteral("Print a short summary of each FILE; no window.")};
+
+    TParser() : Help(Parser.addHelpOption()), Version(Parser.addVersionOption())
+    {
+        Parser.setApplicationDescription(
+            QStringLiteral("Views and edits MilkShape 3D binary models (*.ms3d).\n\n"
+                           "Exit status of --check and --info: 0 when no file has a problem, 1 when "
+                           "some file has one, 2 when a file cannot be read or the command line is wrong."));
+        Parser.addOption(Check);
+        Parser.addOption(Json);
+        Parser.addOption(Info);
+        Parser.addPositionalArgument(QStringLiteral("FILE"),
+                                     QStringLiteral("The model to open in the window, or the models to check."),
+                                     QStringLiteral("[FILE...]"));
+    }
+};
+
+TCommandLine Wrong(const QString &Text)
+{
+    return {TCommandLine::TMode::Error, false, {}, Text};
+}
+
+void Print(std::FILE *Stream, const QString &Text)
+{
+    const QByteArray Bytes = Text.toLocal8Bit();
+    std::fwrite(Bytes.constData(), 1, static_cast<std::size_t>(Bytes.size()), Stream);
+}
+
+int RunCheck(const QStringList &Files, bool Json, std::FILE *Out, std::FILE *Err)
+{
+    std::vector<TMS3D_FileReport> Reports;
+    for (const QString &File : Files)
+        Reports.push_back(CheckFile(File));
+    for (const TMS3D_FileReport &Report : Reports)
+        if (!Report.ReadError.isEmpty())
+            Print(Err, Report.ReadError + QLatin1Char('\n'));
+    if (Json) {
+        const QByteArray Text = FormatProblemsJson(Reports);
+        std::fwrite(Text.constData(), 1, static_cast<std::size_t>(Text.size()), Out);
+    } else {
+        Print(Out, FormatProblemLines(Reports));
+    }
+    return CheckExitStatus(Reports);
+}
+
+int RunInfo(const QStringList &Files, std::FILE *Out, std::FILE *Err)
+{
+    int Status = ExitClean;
+    for (const QString &File : Files) {
+        TMS3D_Model Model;
+        const QString Error = LoadModelForCheck(File, Model);
+        if (!Error.isEmpty()) {
+            Print(Err, Error + QLatin1Char('\n'));
+            Status = ExitUnread;
+            continue;
+        }
+        const TMS3D_Sections Sections = ParseSections(Model);
+        const std::vector<TMS3D_Problem> Problems = CheckModel(Model, Sections);
+        Print(Out, FormatInfo(File, Model, Sections, Problems));
+        if (!Problems.empty() && Status == ExitClean)
+            Status = ExitProblems;
+    }
+    return Status;
+}
+
+} // namespace
+
+void SetApplicationIdentity()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("tessarin"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(TESSARIN_VERSION));
+}
+
+QStringList ArgumentsOf(int argc, char **argv)
+{
+    QStringList Arguments;
+    for (int I = 0; I < argc; ++I)
+        Arguments << QString::fromLocal8Bit(argv[I]);
+    return Arguments;
+}
+
+TCommandLine ParseCommandLine(const QStringList &Arguments)
+{
+    TParser P;
+    if (!P.Parser.parse(Arguments))
+        return Wrong(P.Parser.errorText());
+    if (P.Parser.isSet(P.Help))
+        return {TCommandLine::TMode::Help, false, {}, P.Parser.helpText()};
+    if (P.Parser.isSet(P.Version))
+        return {TCommandLine::TMode::Version, false, {},
+                QCoreApplication::applicationName() + QLatin1Char(' ') + QCoreApplication::applicationVersion()
+                    + QLatin1Char('\n')};
+    const QStringList Files = P.Parser.positionalArguments();
+    const bool Check = P.Parser.isSet(P.Check);
+    const bool Info = P.Parser.isSet(P.Info);
+    const bool Json = P.Parser.isSet(P.Json);
+    if (Check && Info)
+        return Wrong(QStringLiteral("--check and --info cannot be combined."));
+    if (Json && !Check)
+        return Wrong(QStringLiteral("--json goes with --check."));
+    if (Check || Info) {
+        if (Files.isEmpty())
+            return Wrong(QStringLiteral("No FILE given."));
+        return {Check ? TCommandLine::TMode::Check : TCommandLine::TMode::Info, Json, Files, {}};
+    }
+    if (Files.size() > 1)
+        return Wrong(QStringLiteral("The window opens one FILE at a time."));
+    return {TCommandLine::TMode::Window, false, Files, {}};
+}
+
+bool RunsWithoutWindow(const QStringList &Arguments)
+{
+    // Options Qt takes for itself are unknown here, so the parse may fail; what matters
+    // is only whether one of these was asked for.
+    TParser P;
+    P.Parser.parse(Arguments);
+    return P.Parser.isSet(P.Check) || P.Parser.isSet(P.Info) || P.Parser.isSet(P.Help)
+        || P.Parser.isSet(P.Version);
+}
+
+int RunCommandLine(const TCommandLine &Line, std::FILE *Out, std::FILE *Err)
+{
+    switch (Line.Mode) {
+    case TCommandLine::TMode::Check: return RunCheck(Line.Files, Line.Json, Out, Err);
+    case TCommandLine::TMode::Info: return RunInfo(Line.Files, Out, Err);
+    case TCommandLine::TMode::Help:
+    case TCommandLine::TMode::Version: Print(Out, Line.Text); return ExitClean;
+    case TCommandLine::TMode::Error:
+    case TCommandLine::TMode::Window: break;
+    }
+    Print(Err, QCoreApplication::applicationName() + QStringLiteral(": ") + Line.Text
+                   + QStringLiteral("\nTry '") + QCoreApplication::applicationName()
+                   + QStringLiteral(" --help'.\n"));
+    return ExitUnread;
+}

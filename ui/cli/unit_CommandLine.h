@@ -1,0 +1,45 @@
+#pragma once
+
+// The program's command line:
+//   tessarin [FILE]                    the window, with FILE opened at start
+//   tessarin --check [--json] FILE...  the model check, printed; no window, no display
+//   tessarin --info FILE...            a short summary of each file; no window either
+// plus --help and --version. Qt Core only, so the runs without a window need no display.
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdio>
+
+struct TCommandLine
+{
+    enum class TMode { Window, Check, Info, Help, Version, Error };
+
+    TMode Mode = TMode::Window;
+    bool Json = false;
+    QStringList Files; // at most one in the window's mode
+    QString Text;      // the help or version text, or what is wrong with the line
+};
+
+// Exit statuses of the runs without a window.
+inline constexpr int ExitClean = 0;    // nothing found, or help and version
+inline constexpr int ExitProblems = 1; // some file has a problem
+inline constexpr int ExitUnread = 2;   // some file could not be read, or the line is wrong
+
+// Sets the application's name and version, which --help and --version print. Call before
+// the application object is made.
+void SetApplicationIdentity();
+
+// The arguments as the application object would see them, program name first.
+QStringList ArgumentsOf(int argc, char **argv);
+
+// Arguments start with the program's name, as QCoreApplication::arguments() gives them.
+TCommandLine ParseCommandLine(const QStringList &Arguments);
+
+// Whether the line asks for text rather than the window. It is decided on the raw
+// arguments, before any application object exists, so that those runs need no display;
+// a window run is parsed again once Qt has taken its own options (-platform and so on).
+bool RunsWithoutWindow(const QStringList &Arguments);
+
+// Runs any mode but Window, printing to Out and Err; returns the exit status.
+int RunCommandLine(const TCommandLine &Line, std::FILE *Out, std::FILE *Err);
