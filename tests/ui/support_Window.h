@@ -46,9 +46,12 @@ public:
             ADD_FAILURE() << "unexpected file dialog: " << Request.Title.toStdString();
             return std::nullopt;
         }
-        std::optional<QString> Answer = FileAnswers.front();
+        // Taken apart rather than copied whole: GCC warns, wrongly, that a copied empty
+        // answer may be read uninitialised.
+        const bool Confirmed = FileAnswers.front().has_value();
+        const QString Name = FileAnswers.front().value_or(QString());
         FileAnswers.pop_front();
-        return Answer;
+        return Confirmed ? std::optional<QString>(Name) : std::nullopt;
     }
 
     TSaveAnswer AskSaveChanges(QWidget *) override
