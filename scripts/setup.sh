@@ -9,6 +9,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev llvm
   xvfb xauth x11-apps imagemagick
+  libqt6svg6 desktop-file-utils shared-mime-info
 )
 
 missing=()

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Installs the program into a temporary prefix and checks what a desktop sees of it: the
+# entry passes desktop-file-validate and opens model files, and the file type recognises
+# a model by its name in any case and, without a name to go by, by its first bytes.
+# Usage: test_desktop_install.sh BUILD_DIR MIME_PROBE
+set -euo pipefail
+
+BUILD=$1
+PROBE=$2
+TMP=$(mktemp -d)
+trap 'rm -rf "$TMP"' EXIT
+
+cmake --install "$BUILD" --prefix "$TMP/prefix" >/dev/null
+ENTRY=$TMP/prefix/share/applications/tessarin.desktop
+desktop-file-validate "$ENTRY"
+grep -qx 'Exec=tessarin %f' "$ENTRY"
+grep -qx 'MimeType=model/x-ms3d;' "$ENTRY"
+
+update-mime-database "$TMP/prefix/share/mime"
+
+# A blank model as the program saves it: 36 bytes, starting with the file's id.
+blank_model() {
+  printf 'MS3D000000\x04\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\xc0\x41\x00\x00\x80\x3f\x00\x00\x00\x00\x00\x00' >"$1"
+}
+mkdir "$TMP/files" "$TMP/empty"
+blank_model "$TMP/files/lower.ms3d"
+blank_model "$TMP/files/UPPER.MS3D"
+blank_model "$TMP/files/no-extension"
+printf 'MS3D000001 is not a model\n' >"$TMP/files/notes"
+
+# file, expected type ("!" in front: anything but that type)
+CASES=(
+  "lower.ms3d model/x-ms3d"
+  "UPPER.MS3D model/x-ms3d"
+  "no-extension model/x-ms3d"
+  "notes !model/x-ms3d"
+)
+status=0
+for case in "${CASES[@]}"; do
+  read -r file expected <<<"$case"
+  got=$(XDG_DATA_DIRS="$TMP/prefix/share" XDG_DATA_HOME="$TMP/empty" "$PROBE" "$TMP/files/$file")
+  if [[ $expected == !* ]]; then
+    [[ $got != "${expected#!}" ]] || { echo "$file: got $got, expected anything else"; status=1; }
+  else
+    [[ $got == "$expected" ]] || { echo "$file: got $got, expected $expected"; status=1; }
+  fi
+done
+exit $status
