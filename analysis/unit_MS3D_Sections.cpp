@@ -1,5 +1,218 @@
 #include "analysis/unit_MS3D_Sections.h"
 
+#include "model/unit_MS3D_Stream.h"
+
+#include <bit>
+#include <cstring>
+
+namespace {
+
+// A forward reader over the kept bytes that knows how many are left, so that every
+// length and count is checked against the bytes before anything is allocated.
+class TSectionReader
+{
+public:
+    explicit TSectionReader(const QByteArray &Bytes)
+        : Data(reinterpret_cast<const unsigned char *>(Bytes.constData())), Size(Bytes.size())
+    {
+    }
+
+    qint64 Position() const { return At; }
+    qint64 Left() const { return Size - At; }
+    bool AtEnd() const { return At == Size; }
+
+    int32_t Int32()
+    {
+        const uint32_t Value = MS3D_Bytes::GetU32(Data + At);
+        At += 4;
+        return static_cast<int32_t>(Value);
+    }
+
+    float Float32()
+    {
+        const uint32_t Bits = MS3D_Bytes::GetU32(Data + At);
+        At += 4;
+        return std::bit_cast<float>(Bits);
+    }
+
+    const unsigned char *Take(qint64 N)
+    {
+        const unsigned char *P = Data + At;
+        At += N;
+        return P;
+    }
+
+private:
+    const unsigned char *Data;
+    qint64 Size;
+    qint64 At = 0;
+};
+
+// Marks a section failed with a reason; the sections after it cannot be located.
+bool Fail(TMS3D_SectionPart &Part, TMS3D_SectionState State, QString Reason)
+{
+    Part.State = State;
+    Part.Reason = std::move(Reason);
+    return false;
+}
+
+// Starts a section: Absent when the bytes have ended, else reads its sub-version.
+// Returns false when the section is absent or its sub-version cannot even be read.
+bool Begin(TSectionReader &In, TMS3D_SectionPart &Part, const char *What)
+{
+    if (In.AtEnd())
+        return false; // stays Absent
+    Part.Offset = In.Position();
+    if (In.Left() < 4)
+        return Fail(Part, TMS3D_SectionState::Inconsistent,
+                    QStringLiteral("%1: %2 bytes left where a 4-byte sub-version belongs").arg(What).arg(In.Left()));
+    Part.SubVersion = In.Int32();
+    return true;
+}
+
+bool ReadCommentList(TSectionReader &In, TMS3D_SectionPart &Part, const char *What,
+                     std::vector<TMS3D_Comment> &Comments)
+{
+    if (In.Left() < 4)
+        return Fail(Part, TMS3D_SectionState::Inconsistent,
+                    QStringLiteral("comments: the bytes end before the %1 comment count").arg(What));
+    const int32_t Count = In.Int32();
+    // Each comment takes at least 8 bytes, which bounds any count worth reserving for.
+    if (Count < 0 || Count > In.Left() / 8)
+        return Fail(Part, TMS3D_SectionState::Inconsistent,
+                    QStringLiteral("comments: %1 %2 comments do not fit in the %3 bytes left")
+                        .arg(Count)
+                        .arg(What)
+                        .arg(In.Left()));
+    Comments.reserve(static_cast<std::size_t>(Count));
+    for (int32_t I = 0; I < Count; ++I) {
+        if (In.Left() < 8)
+            return Fail(Part, TMS3D_SectionState::Inconsistent,
+                        QStringLiteral("comments: %1 comment %2 is cut short").arg(What).arg(I));
+        TMS3D_Comment Comment;
+        Comment.Index = In.Int32();
+        const int32_t Length = In.Int32();
+        if (Length < 0 || Length > In.Left())
+            return Fail(Part, TMS3D_SectionState::Inconsistent,
+                        QStringLiteral("comments: %1 comment %2 is %3 bytes long but %4 are left")
+                            .arg(What)
+                            .arg(I)
+                            .arg(Length)
+                            .arg(In.Left()));
+        Comment.Text = QByteArray(reinterpret_cast<const char *>(In.Take(Length)), Length);
+        Comments.push_back(std::move(Comment));
+    }
+    return true;
+}
+
+bool ReadComments(TSectionReader &In, TMS3D_Sections &S)
+{
+    if (!Begin(In, S.Comments, "comments"))
+        return false;
+    if (S.Comments.SubVersion != 1)
+        return Fail(S.Comments, TMS3D_SectionState::UnknownSubVersion,
+                    QStringLiteral("comments: unknown sub-version %1").arg(S.Comments.SubVersion));
+    if (!ReadCommentList(In, S.Comments, "group", S.GroupComments)
+        || !ReadCommentList(In, S.Comments, "material", S.MaterialComments)
+        || !ReadCommentList(In, S.Comments, "joint", S.JointComments))
+        return false;
+    if (In.Left() < 4)
+        return Fail(S.Comments, TMS3D_SectionState::Inconsistent,
+                    QStringLiteral("comments: the bytes end before the model comment flag"));
+    const int32_t HasModelComment = In.Int32();
+    if (HasModelComment != 0 && HasModelComment != 1)
+        return Fail(S.Comments, TMS3D_SectionState::Inconsistent,
+                    QStringLiteral("comments: the model comment flag is %1, not 0 or 1").arg(HasModelComment));
+    if (HasModelComment == 1) {
+        const int32_t Length = In.Left() < 4 ? -1 : In.Int32();
+        if (Length < 0 || Length > In.Left())
+            return Fail(S.Comments, TMS3D_SectionState::Inconsistent,
+                        QStringLiteral("comments: the model comment does not fit in the bytes left"));
+        S.ModelComment = QByteArray(reinterpret_cast<const char *>(In.Take(Length)), Length);
+    }
+    S.Comments.State = TMS3D_SectionState::Present;
+    return true;
+}
+
+bool ReadVertexExtras(TSectionReader &In, TMS3D_Sections &S, int NumVertices)
+{
+    TMS3D_SectionPart &Part = S.VertexExtra;
+    if (!Begin(In, Part, "vertex extras"))
+        return false;
+    if (Part.SubVersion < 1 || Part.SubVersion > 3)
+        return Fail(Part, TMS3D_SectionState::UnknownSubVersion,
+                    QStringLiteral("vertex extras: unknown sub-version %1").arg(Part.SubVersion));
+    const int ExtraWords = Part.SubVersion - 1;
+    const qint64 RecordSize = 6 + 4 * ExtraWords;
+    if (In.Left() < RecordSize * NumVertices)
+        return Fail(Part, TMS3D_SectionState::Inconsistent,
+                    QStringLiteral("vertex extras: %1 vertices need %2 bytes but %3 are left")
+                        .arg(NumVertices)
+                        .arg(RecordSize * NumVertices)
+                        .arg(In.Left()));
+    S.VertexExtras.resize(static_cast<std::size_t>(NumVertices));
+    const unsigned char *P = In.Take(RecordSize * NumVertices);
+    for (TMS3D_VertexExtra &Extra : S.VertexExtras) {
+        std::memcpy(Extra.BoneIds, P, 3);
+        std::memcpy(Extra.Weights, P + 3, 3);
+        for (int W = 0; W < ExtraWords; ++W)
+            Extra.Extra[W] = MS3D_Bytes::GetU32(P + 6 + 4 * W);
+        P += RecordSize;
+    }
+    Part.State = TMS3D_SectionState::Present;
+    return true;
+}
+
+bool ReadJointExtras(TSectionReader &In, TMS3D_Sections &S, int NumJoints)
+{
+    TMS3D_SectionPart &Part = S.JointExtra;
+    if (!Begin(In, Part, "joint extras"))
+        return false;
+    if (Part.SubVersion != 1)
+        return Fail(Part, TMS3D_SectionState::UnknownSubVersion,
+                    QStringLiteral("joint extras: unknown sub-version %1").arg(Part.SubVersion));
+    if (In.Left() < 12 * qint64(NumJoints))
+        return Fail(Part, TMS3D_SectionState::Inconsistent,
+                    QStringLiteral("joint extras: %1 joints need %2 bytes but %3 are left")
+                        .arg(NumJoints)
+                        .arg(12 * NumJoints)
+                        .arg(In.Left()));
+    S.JointColors.resize(static_cast<std::size_t>(NumJoints));
+    for (TMS3D_Sections::TColor &Color : S.JointColors)
+        for (float &Channel : Color.Rgb)
+            Channel = In.Float32();
+    Part.State = TMS3D_SectionState::Present;
+    return true;
+}
+
+bool ReadModelExtras(TSectionReader &In, TMS3D_Sections &S)
+{
+    TMS3D_SectionPart &Part = S.ModelExtra;
+    if (!Begin(In, Part, "model extras"))
+        return false;
+    if (Part.SubVersion != 1)
+        return Fail(Part, TMS3D_SectionState::UnknownSubVersion,
+                    QStringLiteral("model extras: unknown sub-version %1").arg(Part.SubVersion));
+    if (In.Left() < 12)
+        return Fail(Part, TMS3D_SectionState::Inconsistent,
+                    QStringLiteral("model extras: 12 bytes needed but %1 are left").arg(In.Left()));
+    S.JointSize = In.Float32();
+    S.TransparencyMode = In.Int32();
+    S.AlphaRef = In.Float32();
+    Part.State = TMS3D_SectionState::Present;
+    return true;
+}
+
+const TMS3D_Comment *FindComment(const std::vector<TMS3D_Comment> &Comments, int Index)
+{
+    for (const TMS3D_Comment &Comment : Comments)
+        if (Comment.Index == Index)
+            return &Comment;
+    return nullptr;
+}
+
+} // namespace
+
 QString TMS3D_SectionStateText(TMS3D_SectionState State)
 {
     switch (State) {
@@ -24,25 +237,47 @@ bool TMS3D_Sections::Consistent() const
 
 QString TMS3D_Sections::Inconsistency() const
 {
+    for (const TMS3D_SectionPart *Part : {&Comments, &VertexExtra, &JointExtra, &ModelExtra})
+        if (Part->State == TMS3D_SectionState::UnknownSubVersion || Part->State == TMS3D_SectionState::Inconsistent)
+            return Part->Reason;
+    if (LeftoverBytes > 0)
+        return QStringLiteral("%1 bytes follow the last section").arg(LeftoverBytes);
     return {};
 }
 
-const TMS3D_Comment *TMS3D_Sections::GroupComment(int) const
+const TMS3D_Comment *TMS3D_Sections::GroupComment(int Index) const
 {
-    return nullptr;
+    return FindComment(GroupComments, Index);
 }
 
-const TMS3D_Comment *TMS3D_Sections::MaterialComment(int) const
+const TMS3D_Comment *TMS3D_Sections::MaterialComment(int Index) const
 {
-    return nullptr;
+    return FindComment(MaterialComments, Index);
 }
 
-const TMS3D_Comment *TMS3D_Sections::JointComment(int) const
+const TMS3D_Comment *TMS3D_Sections::JointComment(int Index) const
 {
-    return nullptr;
+    return FindComment(JointComments, Index);
 }
 
-TMS3D_Sections ParseSections(const TMS3D_Model &)
+TMS3D_Sections ParseSections(const TMS3D_Model &Model)
 {
-    return {};
+    TMS3D_Sections S;
+    TSectionReader In(Model.TrailingBytes);
+    const bool Whole = ReadComments(In, S) && ReadVertexExtras(In, S, int(Model.Vertices.size()))
+        && ReadJointExtras(In, S, int(Model.Joints.size())) && ReadModelExtras(In, S);
+    if (Whole) {
+        S.LeftoverBytes = In.Left();
+        return S;
+    }
+    // A section that failed leaves where the next one starts unknown; an absent one means
+    // the bytes ended there, and so every later one is absent too.
+    bool Failed = false;
+    for (TMS3D_SectionPart *Part : {&S.Comments, &S.VertexExtra, &S.JointExtra, &S.ModelExtra}) {
+        if (Failed)
+            Part->State = TMS3D_SectionState::NotReached;
+        Failed = Failed || Part->State == TMS3D_SectionState::UnknownSubVersion
+            || Part->State == TMS3D_SectionState::Inconsistent;
+    }
+    return S;
 }

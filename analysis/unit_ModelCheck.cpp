@@ -1,5 +1,408 @@
 #include "analysis/unit_ModelCheck.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <string_view>
+#include <unordered_map>
+
+namespace {
+
+using namespace MS3D_ProblemCode;
+
+bool NotFinite(float Value)
+{
+    // All exponent bits set: infinity or NaN. A bit test keeps the scan branch-free.
+    return (std::bit_cast<uint32_t>(Value) & 0x7f800000u) == 0x7f800000u;
+}
+
+QString Number(double Value)
+{
+    return QString::number(Value);
+}
+
+// A name field as one line of text: bytes up to the first NUL, control bytes shown as '?'.
+QString Printable(const char *Field, std::size_t Width)
+{
+    QByteArray Text = TMS3D_FieldText(Field, Width);
+    for (char &C : Text)
+        if (static_cast<unsigned char>(C) < 0x20 || C == 0x7f)
+            C = '?';
+    return QString::fromLatin1(Text);
+}
+
+template <std::size_t N>
+QString Printable(const char (&Field)[N])
+{
+    return Printable(Field, N);
+}
+
+// The floats of one entity are visited twice at most: once cheaply to learn whether any
+// is not finite, and only then again to name the fields. Names are built lazily.
+struct TFiniteProbe
+{
+    bool Bad = false;
+    template <class TName>
+    void operator()(float Value, TName &&)
+    {
+        Bad |= NotFinite(Value);
+    }
+};
+
+struct TFiniteNamer
+{
+    QString First;
+    int Count = 0;
+    template <class TName>
+    void operator()(float Value, TName &&Name)
+    {
+        if (!NotFinite(Value))
+            return;
+        if (Count++ == 0)
+            First = Name() + QStringLiteral(" is ") + Number(Value);
+    }
+    QString Message() const
+    {
+        return Count == 1 ? First : First + QStringLiteral(" (and %1 more)").arg(Count - 1);
+    }
+};
+
+QString Indexed(const char *Name, int Index)
+{
+    return QStringLiteral("%1[%2]").arg(QLatin1String(Name)).arg(Index);
+}
+
+template <class TVisit>
+void Floats(TVisit &Visit, const char *Name, const float *Values, int Count)
+{
+    for (int I = 0; I < Count; ++I)
+        Visit(Values[I], [=] { return Indexed(Name, I); });
+}
+
+template <class TVisit>
+void VisitFloats(TVisit &Visit, const TMS3D_Vertex &Vertex, const TMS3D_Sections &)
+{
+    Floats(Visit, "Position", Vertex.Position, 3);
+}
+
+template <class TVisit>
+void VisitFloats(TVisit &Visit, const TMS3D_Triangle &Triangle, const TMS3D_Sections &)
+{
+    for (int C = 0; C < 3; ++C)
+        for (int A = 0; A < 3; ++A)
+            Visit(Triangle.VertexNormals[C][A], [=] { return QStringLiteral("VertexNormals[%1][%2]").arg(C).arg(A); });
+    Floats(Visit, "S", Triangle.S, 3);
+    Floats(Visit, "T", Triangle.T, 3);
+}
+
+template <class TVisit>
+void VisitFloats(TVisit &Visit, const TMS3D_Material &Material, const TMS3D_Sections &)
+{
+    Floats(Visit, "Ambient", Material.Ambient, 4);
+    Floats(Visit, "Diffuse", Material.Diffuse, 4);
+    Floats(Visit, "Specular", Material.Specular, 4);
+    Floats(Visit, "Emissive", Material.Emissive, 4);
+    Visit(Material.Shininess, [] { return QStringLiteral("Shininess"); });
+    Visit(Material.Transparency, [] { return QStringLiteral("Transparency"); });
+}
+
+template <class TVisit, class TKey>
+void KeyFrames(TVisit &Visit, const char *Name, const char *ValueName, const std::vector<TKey> &Keys,
+               const float (TKey::*Value)[3])
+{
+    for (std::size_t K = 0; K < Keys.size(); ++K) {
+        const TKey &Key = Keys[K];
+        Visit(Key.Time, [=] { return QStringLiteral("%1[%2].Time").arg(QLatin1String(Name)).arg(K); });
+        for (int A = 0; A < 3; ++A)
+            Visit((Key.*Value)[A], [=] {
+                return QStringLiteral("%1[%2].%3[%4]").arg(QLatin1String(Name)).arg(K).arg(QLatin1String(ValueName)).arg(A);
+            });
+    }
+}
+
+// Joints carry their colour from the section after the joints, so they need their index.
+struct TJointFloats
+{
+    const TMS3D_Joint &Joint;
+    int Index;
+};
+
+template <class TVisit>
+void VisitFloats(TVisit &Visit, const TJointFloats &J, const TMS3D_Sections &Sections)
+{
+    Floats(Visit, "Rotation", J.Joint.Rotation, 3);
+    Floats(Visit, "Position", J.Joint.Position, 3);
+    KeyFrames(Visit, "KeyFramesRot", "Rotation", J.Joint.KeyFramesRot, &TMS3D_KeyFrameRot::Rotation);
+    KeyFrames(Visit, "KeyFramesTrans", "Position", J.Joint.KeyFramesTrans, &TMS3D_KeyFramePos::Position);
+    if (std::size_t(J.Index) < Sections.JointColors.size())
+        Floats(Visit, "Color", Sections.JointColors[std::size_t(J.Index)].Rgb, 3);
+}
+
+struct TModelFloats
+{
+    const TMS3D_Model &Model;
+};
+
+template <class TVisit>
+void VisitFloats(TVisit &Visit, const TModelFloats &M, const TMS3D_Sections &Sections)
+{
+    Visit(M.Model.AnimationFPS, [] { return QStringLiteral("AnimationFPS"); });
+    Visit(M.Model.CurrentTime, [] { return QStringLiteral("CurrentTime"); });
+    if (Sections.ModelExtra.State == TMS3D_SectionState::Present) {
+        Visit(Sections.JointSize, [] { return QStringLiteral("JointSize"); });
+        Visit(Sections.AlphaRef, [] { return QStringLiteral("AlphaRef"); });
+    }
+}
+
+class TChecker
+{
+public:
+    TChecker(const TMS3D_Model &AModel, const TMS3D_Sections &ASections)
+        : Model(AModel), Sections(ASections)
+    {
+    }
+
+    std::vector<TMS3D_Problem> Run();
+
+private:
+    const TMS3D_Model &Model;
+    const TMS3D_Sections &Sections;
+    std::vector<TMS3D_Problem> Problems;
+
+    void Add(TEntityKind Kind, std::optional<int> Index, const char *Code, QString Message)
+    {
+        Problems.push_back({Kind, Index, QString::fromLatin1(Code), std::move(Message)});
+    }
+
+    template <class TEntity>
+    void CheckFinite(TEntityKind Kind, std::optional<int> Index, const TEntity &Entity)
+    {
+        TFiniteProbe Probe;
+        VisitFloats(Probe, Entity, Sections);
+        if (!Probe.Bad)
+            return;
+        TFiniteNamer Namer;
+        VisitFloats(Namer, Entity, Sections);
+        Add(Kind, Index, ValueNotFinite, Namer.Message());
+    }
+
+    bool IsJoint(int BoneId) const { return BoneId == -1 || (BoneId >= 0 && BoneId < int(Model.Joints.size())); }
+
+    void CheckVertices();
+    void CheckTriangles();
+    void CheckGroups();
+    void CheckMaterials();
+    void CheckJoints();
+};
+
+std::vector<TMS3D_Problem> TChecker::Run()
+{
+    // A refused or cut-short file holds defaults past where it ended, not data: checking
+    // those would only report what the reader made up.
+    switch (Model.LastLoad.Status) {
+    case TMS3D_LoadResult::TStatus::Refused:
+        Add(TEntityKind::File, std::nullopt, FileRefused,
+            QStringLiteral("the header was not accepted (id \"%1\", version %2)")
+                .arg(Printable(Model.Header.Id))
+                .arg(Model.Header.Version));
+        return std::move(Problems);
+    case TMS3D_LoadResult::TStatus::CutShort:
+        Add(TEntityKind::File, std::nullopt, FileCutShort,
+            QStringLiteral("the data ends after %1 bytes, inside the %2")
+                .arg(Model.LastLoad.EndOffset)
+                .arg(TMS3D_SectionName(Model.LastLoad.Section)));
+        return std::move(Problems);
+    default:
+        break;
+    }
+    if (!Sections.Consistent())
+        Add(TEntityKind::File, std::nullopt, SectionInconsistent,
+            QStringLiteral("the bytes after the joints do not read as the later sections: ") + Sections.Inconsistency());
+    CheckFinite(TEntityKind::Model, std::nullopt, TModelFloats{Model});
+    CheckVertices();
+    CheckTriangles();
+    CheckGroups();
+    CheckMaterials();
+    CheckJoints();
+    return std::move(Problems);
+}
+
+void TChecker::CheckVertices()
+{
+    const bool HasExtras = Sections.VertexExtras.size() == Model.Vertices.size();
+    for (std::size_t I = 0; I < Model.Vertices.size(); ++I) {
+        const TMS3D_Vertex &Vertex = Model.Vertices[I];
+        QString Bad;
+        if (!IsJoint(Vertex.BoneId))
+            Bad = QStringLiteral("BoneId %1").arg(Vertex.BoneId);
+        else if (HasExtras) {
+            for (int K = 0; K < 3 && Bad.isEmpty(); ++K)
+                if (!IsJoint(Sections.VertexExtras[I].BoneIds[K]))
+                    Bad = QStringLiteral("extra bone id %1 (%2)").arg(Sections.VertexExtras[I].BoneIds[K]).arg(K);
+        }
+        if (!Bad.isEmpty())
+            Add(TEntityKind::Vertex, int(I), VertexBoneId,
+                QStringLiteral("%1 is neither -1 nor one of the %2 joints").arg(Bad).arg(Model.Joints.size()));
+        CheckFinite(TEntityKind::Vertex, int(I), Vertex);
+    }
+}
+
+void TChecker::CheckTriangles()
+{
+    // Where each triangle is listed: -1 by no group, -2 more than once, else the group.
+    std::vector<int32_t> ListedBy(Model.Triangles.size(), -1);
+    for (std::size_t G = 0; G < Model.Groups.size(); ++G)
+        for (uint16_t T : Model.Groups[G].TriangleIndices)
+            if (T < ListedBy.size())
+                ListedBy[T] = ListedBy[T] == -1 ? int32_t(G) : -2;
+
+    const std::size_t NumVertices = Model.Vertices.size();
+    const std::size_t NumGroups = Model.Groups.size();
+    for (std::size_t I = 0; I < Model.Triangles.size(); ++I) {
+        const TMS3D_Triangle &Triangle = Model.Triangles[I];
+        for (int C = 0; C < 3; ++C)
+            if (Triangle.VertexIndices[C] >= NumVertices) {
+                Add(TEntityKind::Triangle, int(I), TriangleVertexIndex,
+                    QStringLiteral("corner %1 is vertex %2, past the last of %3 vertices")
+                        .arg(C)
+                        .arg(Triangle.VertexIndices[C])
+                        .arg(NumVertices));
+                break;
+            }
+        if (Triangle.GroupIndex >= NumGroups) {
+            Add(TEntityKind::Triangle, int(I), TriangleGroupIndex,
+                QStringLiteral("GroupIndex %1 is past the last of %2 groups").arg(Triangle.GroupIndex).arg(NumGroups));
+        } else if (ListedBy[I] != Triangle.GroupIndex) {
+            const QString Where = ListedBy[I] == -1 ? QStringLiteral("no group lists it")
+                : ListedBy[I] == -2                 ? QStringLiteral("it is listed more than once")
+                                                    : QStringLiteral("group %1 lists it").arg(ListedBy[I]);
+            Add(TEntityKind::Triangle, int(I), TriangleGroupMismatch,
+                QStringLiteral("GroupIndex is %1 but %2").arg(Triangle.GroupIndex).arg(Where));
+        }
+        CheckFinite(TEntityKind::Triangle, int(I), Triangle);
+    }
+}
+
+void TChecker::CheckGroups()
+{
+    const std::size_t NumTriangles = Model.Triangles.size();
+    for (std::size_t I = 0; I < Model.Groups.size(); ++I) {
+        const TMS3D_Group &Group = Model.Groups[I];
+        for (std::size_t K = 0; K < Group.TriangleIndices.size(); ++K)
+            if (Group.TriangleIndices[K] >= NumTriangles) {
+                Add(TEntityKind::Group, int(I), GroupTriangleIndex,
+                    QStringLiteral("TriangleIndices[%1] is %2, past the last of %3 triangles")
+                        .arg(K)
+                        .arg(Group.TriangleIndices[K])
+                        .arg(NumTriangles));
+                break;
+            }
+        if (Group.MaterialIndex != -1 && (Group.MaterialIndex < 0 || std::size_t(Group.MaterialIndex) >= Model.Materials.size()))
+            Add(TEntityKind::Group, int(I), GroupMaterialIndex,
+                QStringLiteral("MaterialIndex %1 is neither -1 nor one of the %2 materials")
+                    .arg(Group.MaterialIndex)
+                    .arg(Model.Materials.size()));
+    }
+}
+
+void TChecker::CheckMaterials()
+{
+    for (std::size_t I = 0; I < Model.Materials.size(); ++I)
+        CheckFinite(TEntityKind::Material, int(I), Model.Materials[I]);
+}
+
+std::string_view NameOf(const char (&Field)[32])
+{
+    std::size_t Length = 0;
+    while (Length < 32 && Field[Length] != '\0')
+        ++Length;
+    return {Field, Length};
+}
+
+// The first pair of neighbouring keyframes whose times are not increasing, as text, or
+// empty. Times that are not finite are left to the finiteness check.
+template <class TKey>
+QString FirstOutOfOrder(const std::vector<TKey> &Keys, const char *Name)
+{
+    for (std::size_t K = 0; K + 1 < Keys.size(); ++K) {
+        const float A = Keys[K].Time, B = Keys[K + 1].Time;
+        if (!(A < B) && !NotFinite(A) && !NotFinite(B))
+            return QStringLiteral("%1[%2].Time %3 is not below the next, %4")
+                .arg(QLatin1String(Name))
+                .arg(K)
+                .arg(Number(A))
+                .arg(Number(B));
+    }
+    return {};
+}
+
+void TChecker::CheckJoints()
+{
+    const std::size_t N = Model.Joints.size();
+    // The first joint of each name; later joints of the same name are duplicates.
+    std::unordered_map<std::string_view, int> FirstByName;
+    FirstByName.reserve(N);
+    std::vector<int> DuplicateOf(N, -1);
+    for (std::size_t I = 0; I < N; ++I) {
+        const auto [It, Inserted] = FirstByName.try_emplace(NameOf(Model.Joints[I].Name), int(I));
+        if (!Inserted)
+            DuplicateOf[I] = It->second;
+    }
+    // Parents: -1 for a root, -2 for a name that no joint has.
+    std::vector<int> Parent(N, -1);
+    for (std::size_t I = 0; I < N; ++I) {
+        const std::string_view ParentName = NameOf(Model.Joints[I].ParentName);
+        if (ParentName.empty())
+            continue;
+        const auto It = FirstByName.find(ParentName);
+        Parent[I] = It == FirstByName.end() ? -2 : It->second;
+    }
+    // Each joint has at most one parent, so following parents from every joint not yet
+    // seen visits each joint once; meeting a joint of the current walk closes a cycle.
+    std::vector<int> CycleLength(N, 0);
+    std::vector<int> WalkOf(N, -1);
+    std::vector<int> Walk;
+    for (std::size_t Start = 0; Start < N; ++Start) {
+        if (WalkOf[Start] != -1)
+            continue;
+        Walk.clear();
+        int J = int(Start);
+        while (J >= 0 && WalkOf[J] == -1) {
+            WalkOf[J] = int(Start);
+            Walk.push_back(J);
+            J = Parent[J];
+        }
+        if (J >= 0 && WalkOf[J] == int(Start)) {
+            const auto From = std::find(Walk.begin(), Walk.end(), J);
+            const int Length = int(Walk.end() - From);
+            for (auto It = From; It != Walk.end(); ++It)
+                CycleLength[*It] = Length;
+        }
+    }
+
+    for (std::size_t I = 0; I < N; ++I) {
+        const TMS3D_Joint &Joint = Model.Joints[I];
+        if (Parent[I] == -2)
+            Add(TEntityKind::Joint, int(I), JointParentMissing,
+                QStringLiteral("ParentName \"%1\" names no joint").arg(Printable(Joint.ParentName)));
+        if (CycleLength[I] > 0)
+            Add(TEntityKind::Joint, int(I), JointParentCycle,
+                CycleLength[I] == 1 ? QStringLiteral("the joint is its own parent")
+                                    : QStringLiteral("the joint is on a cycle of %1 parents").arg(CycleLength[I]));
+        if (DuplicateOf[I] >= 0)
+            Add(TEntityKind::Joint, int(I), JointNameDuplicate,
+                QStringLiteral("the name \"%1\" is also joint %2's").arg(Printable(Joint.Name)).arg(DuplicateOf[I]));
+        QString Order = FirstOutOfOrder(Joint.KeyFramesRot, "KeyFramesRot");
+        if (Order.isEmpty())
+            Order = FirstOutOfOrder(Joint.KeyFramesTrans, "KeyFramesTrans");
+        if (!Order.isEmpty())
+            Add(TEntityKind::Joint, int(I), KeyframeTimeOrder, Order);
+        CheckFinite(TEntityKind::Joint, int(I), TJointFloats{Joint, int(I)});
+    }
+}
+
+} // namespace
+
 QString TEntityKindName(TEntityKind Kind)
 {
     switch (Kind) {
@@ -21,9 +424,9 @@ QString TEntityKindName(TEntityKind Kind)
     return {};
 }
 
-std::vector<TMS3D_Problem> CheckModel(const TMS3D_Model &, const TMS3D_Sections &)
+std::vector<TMS3D_Problem> CheckModel(const TMS3D_Model &Model, const TMS3D_Sections &Sections)
 {
-    return {};
+    return TChecker(Model, Sections).Run();
 }
 
 std::vector<TMS3D_Problem> CheckModel(const TMS3D_Model &Model)

@@ -1,0 +1,280 @@
+// The model check: one planted fault per case in a clean model saved as a file and loaded
+// again, each found exactly once with nothing else reported; and on the real files only
+// what is really there.
+
+#include "analysis/unit_ModelCheck.h"
+#include "analysis_testing.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace {
+
+using K = TEntityKind;
+namespace Code = MS3D_ProblemCode;
+
+struct TFound
+{
+    TEntityKind Entity;
+    std::optional<int> Index;
+    QString Code;
+    bool operator==(const TFound &) const = default;
+};
+
+void PrintTo(const TFound &F, std::ostream *Out)
+{
+    *Out << TEntityKindName(F.Entity).toStdString() << ' ' << (F.Index ? std::to_string(*F.Index) : "-") << ' '
+         << F.Code.toStdString();
+}
+
+std::vector<TFound> Found(const std::vector<TMS3D_Problem> &Problems)
+{
+    std::vector<TFound> Result;
+    for (const TMS3D_Problem &P : Problems)
+        Result.push_back({P.Entity, P.Index, P.Code});
+    return Result;
+}
+
+const float NaN = std::numeric_limits<float>::quiet_NaN();
+const float Inf = std::numeric_limits<float>::infinity();
+
+// Changes the vertex extras' first extra bone id of one vertex (sub-version 3 records).
+void SetExtraBoneId(TMS3D_Model &M, int Vertex, int8_t Bone)
+{
+    M.TrailingBytes[41 + 4 + 14 * Vertex] = char(Bone);
+}
+
+// Puts a float into the joint colours of the clean sections.
+void SetJointColor(TMS3D_Model &M, int Joint, int Channel, float Value)
+{
+    const QByteArray Bytes = TFileBytes().F32(Value).Bytes;
+    M.TrailingBytes.replace(41 + 4 + 4 * 14 + 4 + 12 * Joint + 4 * Channel, 4, Bytes);
+}
+
+struct TPlanted
+{
+    const char *What;
+    TModelChange Change;
+    std::vector<TFound> Expected;
+};
+
+} // namespace
+
+TEST(ModelCheck, TheCleanModelHasNoProblems)
+{
+    TMS3D_Model Model;
+    LoadChangedModel(Model, nullptr);
+    ASSERT_EQ(Model.LastLoad.Status, TMS3D_LoadResult::TStatus::Accepted);
+    EXPECT_EQ(Found(CheckModel(Model)), std::vector<TFound>{});
+}
+
+TEST(ModelCheck, EachPlantedProblemIsFoundOnceAndNothingElse)
+{
+    const std::vector<TPlanted> Cases = {
+        {"a corner past the last vertex", [](TMS3D_Model &M) { M.Triangles[1].VertexIndices[2] = 4; },
+         {{K::Triangle, 1, Code::TriangleVertexIndex}}},
+        {"two corners past the last vertex",
+         [](TMS3D_Model &M) { M.Triangles[1].VertexIndices[0] = M.Triangles[1].VertexIndices[2] = 900; },
+         {{K::Triangle, 1, Code::TriangleVertexIndex}}},
+        {"a group index past the last group", [](TMS3D_Model &M) { M.Triangles[2].GroupIndex = 2; },
+         {{K::Triangle, 2, Code::TriangleGroupIndex}}},
+        {"a triangle in another group than it says", [](TMS3D_Model &M) { M.Triangles[2].GroupIndex = 0; },
+         {{K::Triangle, 2, Code::TriangleGroupMismatch}}},
+        {"a triangle listed twice",
+         [](TMS3D_Model &M) {
+             M.Groups[1].TriangleIndices.push_back(2);
+             M.Groups[1].NumTriangles = 2;
+         },
+         {{K::Triangle, 2, Code::TriangleGroupMismatch}}},
+        {"a triangle no group lists",
+         [](TMS3D_Model &M) {
+             M.Groups[1].TriangleIndices.clear();
+             M.Groups[1].NumTriangles = 0;
+         },
+         {{K::Triangle, 2, Code::TriangleGroupMismatch}}},
+        {"a group listing a triangle past the last",
+         [](TMS3D_Model &M) {
+             M.Groups[1].TriangleIndices.push_back(3);
+             M.Groups[1].NumTriangles = 2;
+         },
+         {{K::Group, 1, Code::GroupTriangleIndex}}},
+        {"a material index past the last material", [](TMS3D_Model &M) { M.Groups[0].MaterialIndex = 2; },
+         {{K::Group, 0, Code::GroupMaterialIndex}}},
+        {"a material index of -2", [](TMS3D_Model &M) { M.Groups[1].MaterialIndex = -2; },
+         {{K::Group, 1, Code::GroupMaterialIndex}}},
+        {"a bone id past the last joint", [](TMS3D_Model &M) { M.Vertices[2].BoneId = 3; },
+         {{K::Vertex, 2, Code::VertexBoneId}}},
+        {"a bone id of -5", [](TMS3D_Model &M) { M.Vertices[0].BoneId = -5; }, {{K::Vertex, 0, Code::VertexBoneId}}},
+        {"an extra bone id past the last joint", [](TMS3D_Model &M) { SetExtraBoneId(M, 3, 7); },
+         {{K::Vertex, 3, Code::VertexBoneId}}},
+        {"a parent name that names no joint", [](TMS3D_Model &M) { M.Joints[2].SetParentName("Elbow"); },
+         {{K::Joint, 2, Code::JointParentMissing}}},
+        {"a joint that is its own parent", [](TMS3D_Model &M) { M.Joints[0].SetParentName("Root"); },
+         {{K::Joint, 0, Code::JointParentCycle}}},
+        {"two joints each other's parent", [](TMS3D_Model &M) { M.Joints[0].SetParentName("Arm"); },
+         {{K::Joint, 0, Code::JointParentCycle}, {K::Joint, 1, Code::JointParentCycle}}},
+        {"a name used twice", [](TMS3D_Model &M) { M.Joints[2].SetName("Root"); },
+         {{K::Joint, 2, Code::JointNameDuplicate}}},
+        {"a rotation keyframe time equal to the next",
+         [](TMS3D_Model &M) { M.Joints[1].KeyFramesRot[1].Time = 0.0f; }, {{K::Joint, 1, Code::KeyframeTimeOrder}}},
+        {"position keyframe times going back",
+         [](TMS3D_Model &M) { M.Joints[2].KeyFramesTrans[2].Time = 0.25f; }, {{K::Joint, 2, Code::KeyframeTimeOrder}}},
+        {"a NaN vertex coordinate", [](TMS3D_Model &M) { M.Vertices[1].Position[2] = NaN; },
+         {{K::Vertex, 1, Code::ValueNotFinite}}},
+        {"an infinite normal and texture coordinate",
+         [](TMS3D_Model &M) { M.Triangles[0].VertexNormals[1][1] = M.Triangles[0].T[2] = -Inf; },
+         {{K::Triangle, 0, Code::ValueNotFinite}}},
+        {"a NaN material colour", [](TMS3D_Model &M) { M.Materials[1].Transparency = NaN; },
+         {{K::Material, 1, Code::ValueNotFinite}}},
+        {"a NaN keyframe time, which is no ordering fault",
+         [](TMS3D_Model &M) { M.Joints[0].KeyFramesTrans[1].Time = NaN; }, {{K::Joint, 0, Code::ValueNotFinite}}},
+        {"an infinite joint rotation", [](TMS3D_Model &M) { M.Joints[2].Rotation[0] = Inf; },
+         {{K::Joint, 2, Code::ValueNotFinite}}},
+        {"a NaN joint colour", [](TMS3D_Model &M) { SetJointColor(M, 1, 2, NaN); }, {{K::Joint, 1, Code::ValueNotFinite}}},
+        {"an infinite frame rate", [](TMS3D_Model &M) { M.AnimationFPS = Inf; },
+         {{K::Model, std::nullopt, Code::ValueNotFinite}}},
+        {"a NaN joint size", [](TMS3D_Model &M) { M.TrailingBytes.replace(M.TrailingBytes.size() - 12, 4, TFileBytes().F32(NaN).Bytes); },
+         {{K::Model, std::nullopt, Code::ValueNotFinite}}},
+        {"a byte after the model extras", [](TMS3D_Model &M) { M.TrailingBytes += 'x'; },
+         {{K::File, std::nullopt, Code::SectionInconsistent}}},
+        {"an unknown vertex extra sub-version",
+         [](TMS3D_Model &M) { M.TrailingBytes.replace(41, 4, TFileBytes().I32(9).Bytes); },
+         {{K::File, std::nullopt, Code::SectionInconsistent}}},
+        // An unreadable section brings no data, so its bone ids are not checked; sections
+        // before the one that fails were read whole and are.
+        {"an unreadable section hiding a bad extra bone id",
+         [](TMS3D_Model &M) {
+             SetExtraBoneId(M, 0, 50);
+             M.TrailingBytes.replace(41, 4, TFileBytes().I32(4).Bytes);
+         },
+         {{K::File, std::nullopt, Code::SectionInconsistent}}},
+        {"a bad extra bone id before a section cut short",
+         [](TMS3D_Model &M) {
+             SetExtraBoneId(M, 0, 50);
+             M.TrailingBytes.chop(1);
+         },
+         {{K::File, std::nullopt, Code::SectionInconsistent}, {K::Vertex, 0, Code::VertexBoneId}}},
+        {"problems in several entities, in order",
+         [](TMS3D_Model &M) {
+             M.Joints[1].SetParentName("Nobody");
+             M.Groups[0].MaterialIndex = 5;
+             M.Vertices[3].BoneId = 9;
+             M.AnimationFPS = NaN;
+             M.Triangles[0].VertexIndices[0] = 4;
+             M.Joints[0].Position[1] = NaN;
+         },
+         {{K::Model, std::nullopt, Code::ValueNotFinite},
+          {K::Vertex, 3, Code::VertexBoneId},
+          {K::Triangle, 0, Code::TriangleVertexIndex},
+          {K::Group, 0, Code::GroupMaterialIndex},
+          {K::Joint, 0, Code::ValueNotFinite},
+          {K::Joint, 1, Code::JointParentMissing}}},
+    };
+    for (const TPlanted &Case : Cases) {
+        SCOPED_TRACE(Case.What);
+        TMS3D_Model Model;
+        LoadChangedModel(Model, Case.Change);
+        ASSERT_EQ(Model.LastLoad.Status, TMS3D_LoadResult::TStatus::Accepted);
+        const std::vector<TMS3D_Problem> Problems = CheckModel(Model);
+        EXPECT_EQ(Found(Problems), Case.Expected);
+        for (const TMS3D_Problem &Problem : Problems) {
+            EXPECT_FALSE(Problem.Message.isEmpty());
+            EXPECT_FALSE(Problem.Message.contains(QLatin1Char('\n')));
+        }
+    }
+}
+
+TEST(ModelCheck, MessagesNameTheFaultyField)
+{
+    struct TCase
+    {
+        TModelChange Change;
+        const char *Text;
+    };
+    const std::vector<TCase> Cases = {
+        {[](TMS3D_Model &M) { M.Triangles[0].VertexNormals[2][1] = -Inf; }, "VertexNormals[2][1] is -inf"},
+        {[](TMS3D_Model &M) { M.Joints[2].KeyFramesRot[1].Rotation[0] = M.Joints[2].Position[0] = NaN; },
+         "Position[0] is nan (and 1 more)"},
+        {[](TMS3D_Model &M) { SetJointColor(M, 1, 2, NaN); }, "Color[2] is nan"},
+        {[](TMS3D_Model &M) { M.Triangles[1].VertexIndices[1] = 70; }, "corner 1 is vertex 70"},
+        {[](TMS3D_Model &M) { M.Joints[2].SetParentName("Elbow"); }, "\"Elbow\""},
+        {[](TMS3D_Model &M) { M.Joints[0].SetParentName("Hand"); }, "cycle of 3"},
+        {[](TMS3D_Model &M) { M.Joints[2].KeyFramesTrans[2].Time = 0.25f; }, "KeyFramesTrans[1].Time 0.5"},
+        {[](TMS3D_Model &M) { SetExtraBoneId(M, 3, 7); }, "extra bone id 7"},
+    };
+    for (const TCase &Case : Cases) {
+        SCOPED_TRACE(Case.Text);
+        TMS3D_Model Model;
+        LoadChangedModel(Model, Case.Change);
+        const std::vector<TMS3D_Problem> Problems = CheckModel(Model);
+        ASSERT_FALSE(Problems.empty());
+        EXPECT_TRUE(Problems.back().Message.contains(QLatin1String(Case.Text))) << Problems.back().Message.toStdString();
+    }
+}
+
+TEST(ModelCheck, ARefusedOrCutShortFileGetsOnlyThatProblem)
+{
+    TMS3D_Model Clean;
+    BuildCleanModel(Clean);
+    Clean.Vertices[0].BoneId = 99; // would be reported if the check looked past the end
+    const QByteArray File = SaveBytes(Clean);
+
+    struct TCase
+    {
+        const char *What;
+        QByteArray Bytes;
+        const char *Code;
+    };
+    const std::vector<TCase> Cases = {
+        {"version 5", QByteArray(File).replace(10, 4, TFileBytes().I32(5).Bytes), Code::FileRefused},
+        {"a lower-case id", QByteArray(File).replace(0, 4, "ms3d"), Code::FileRefused},
+        {"cut inside the triangles", File.left(14 + 2 + 4 * 15 + 2 + 100), Code::FileCutShort},
+        {"cut inside the last keyframe", File.left(File.size() - 3), Code::FileCutShort},
+    };
+    for (const TCase &Case : Cases) {
+        SCOPED_TRACE(Case.What);
+        TMS3D_Model Model;
+        LoadBytes(Model, Case.Bytes);
+        EXPECT_EQ(Found(CheckModel(Model)), (std::vector<TFound>{{K::File, std::nullopt, Case.Code}}));
+    }
+}
+
+TEST(ModelCheck, ProblemsOfOneEntity)
+{
+    TMS3D_Model Model;
+    LoadChangedModel(Model, [](TMS3D_Model &M) {
+        M.Joints[2].SetName("Root");
+        M.Joints[2].Rotation[1] = NaN;
+        M.Joints[1].Rotation[1] = NaN;
+        M.AnimationFPS = NaN;
+    });
+    const std::vector<TMS3D_Problem> All = CheckModel(Model);
+    EXPECT_EQ(Found(ProblemsOf(All, K::Joint, 2)),
+              (std::vector<TFound>{{K::Joint, 2, Code::JointNameDuplicate}, {K::Joint, 2, Code::ValueNotFinite}}));
+    EXPECT_EQ(Found(ProblemsOf(All, K::Model, std::nullopt)), (std::vector<TFound>{{K::Model, std::nullopt, Code::ValueNotFinite}}));
+    EXPECT_TRUE(ProblemsOf(All, K::Vertex, 2).empty());
+}
+
+// What the real files really hold: the damaged one is cut short, the metadata file is
+// refused, and the rest are clean.
+TEST(ModelCheck, RealFilesShowOnlyWhatIsThere)
+{
+    const QDir Folder(QStringLiteral(TESSARIN_FIXTURES_DIR));
+    const QStringList Names = Folder.entryList({"*.ms3d"}, QDir::Files, QDir::Name);
+    if (Names.isEmpty())
+        GTEST_SKIP() << "no real model files in " << TESSARIN_FIXTURES_DIR;
+    const std::map<QString, std::vector<TFound>> Expected = {
+        {"assimp_Wuson_oldblob_crlf_damaged.ms3d", {{K::File, std::nullopt, Code::FileCutShort}}},
+        {"hg3_svnbridge_small_box.ms3d", {{K::File, std::nullopt, Code::FileRefused}}},
+    };
+    for (const QString &Name : Names) {
+        SCOPED_TRACE(Name.toStdString());
+        TMS3D_Model Model;
+        Model.LoadFromFile(Folder.filePath(Name));
+        const auto It = Expected.find(Name);
+        EXPECT_EQ(Found(CheckModel(Model)), It == Expected.end() ? std::vector<TFound>{} : It->second);
+    }
+}
