@@ -1,7 +1,75 @@
 #include "analysis/unit_CheckReport.h"
 
-QString LoadModelForCheck(const QString &, TMS3D_Model &)
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+// JSON string text, escaped by hand so that the objects keep their documented key order.
+void AppendJsonString(QByteArray &Out, const QString &Text)
 {
+    Out += '"';
+    for (const char C : Text.toUtf8()) {
+        const auto Byte = static_cast<unsigned char>(C);
+        if (C == '"' || C == '\\') {
+            Out += '\\';
+            Out += C;
+        } else if (Byte < 0x20) {
+            switch (C) {
+            case '\n': Out += "\\n"; break;
+            case '\r': Out += "\\r"; break;
+            case '\t': Out += "\\t"; break;
+            default: Out += QByteArray("\\u00") + QByteArray::number(Byte, 16).rightJustified(2, '0');
+            }
+        } else {
+            Out += C;
+        }
+    }
+    Out += '"';
+}
+
+QString SectionLine(const char *Name, const TMS3D_SectionPart &Part)
+{
+    QString Line = QStringLiteral("  %1: %2").arg(QLatin1String(Name), TMS3D_SectionStateText(Part.State));
+    if (Part.State == TMS3D_SectionState::Present || Part.State == TMS3D_SectionState::UnknownSubVersion)
+        Line += QStringLiteral(" (sub-version %1)").arg(Part.SubVersion);
+    return Line;
+}
+
+QString LoadStatusText(const TMS3D_LoadResult &Load)
+{
+    switch (Load.Status) {
+    case TMS3D_LoadResult::TStatus::Accepted:
+        return QStringLiteral("accepted");
+    case TMS3D_LoadResult::TStatus::Refused:
+        return QStringLiteral("refused");
+    case TMS3D_LoadResult::TStatus::CutShort:
+        return QStringLiteral("cut short in the %1").arg(TMS3D_SectionName(Load.Section));
+    case TMS3D_LoadResult::TStatus::NotLoaded:
+        break;
+    }
+    return QStringLiteral("not loaded");
+}
+
+} // namespace
+
+QString LoadModelForCheck(const QString &FileName, TMS3D_Model &Model)
+{
+    const QFileInfo Info(FileName);
+    if (!Info.exists())
+        return QStringLiteral("%1: no such file").arg(FileName);
+    if (Info.isDir())
+        return QStringLiteral("%1: is a folder, not a file").arg(FileName);
+    // Opening it here first gives the system's reason when it cannot be read.
+    QFile File(FileName);
+    if (!File.open(QIODevice::ReadOnly))
+        return QStringLiteral("%1: cannot be read: %2").arg(FileName, File.errorString());
+    File.close();
+    try {
+        Model.LoadFromFile(FileName);
+    } catch (const EMS3D_FileError &Error) {
+        return QStringLiteral("%1: cannot be read: %2").arg(FileName, QString::fromLocal8Bit(Error.what()));
+    }
     return {};
 }
 
@@ -9,30 +77,95 @@ TMS3D_FileReport CheckFile(const QString &FileName)
 {
     TMS3D_FileReport Report;
     Report.FileName = FileName;
+    TMS3D_Model Model;
+    Report.ReadError = LoadModelForCheck(FileName, Model);
+    if (Report.ReadError.isEmpty())
+        Report.Problems = CheckModel(Model);
     return Report;
 }
 
-QString FormatProblemLine(const QString &, const TMS3D_Problem &)
+QString FormatProblemLine(const QString &FileName, const TMS3D_Problem &Problem)
 {
-    return {};
+    QString Where = TEntityKindName(Problem.Entity);
+    if (Problem.Index)
+        Where += QLatin1Char(' ') + QString::number(*Problem.Index);
+    return QStringLiteral("%1: %2: %3: %4").arg(FileName, Where, Problem.Code, Problem.Message);
 }
 
-QString FormatProblemLines(const std::vector<TMS3D_FileReport> &)
+QString FormatProblemLines(const std::vector<TMS3D_FileReport> &Reports)
 {
-    return {};
+    QString Out;
+    for (const TMS3D_FileReport &Report : Reports)
+        for (const TMS3D_Problem &Problem : Report.Problems)
+            Out += FormatProblemLine(Report.FileName, Problem) + QLatin1Char('\n');
+    return Out;
 }
 
-QByteArray FormatProblemsJson(const std::vector<TMS3D_FileReport> &)
+QByteArray FormatProblemsJson(const std::vector<TMS3D_FileReport> &Reports)
 {
-    return "[]\n";
+    QByteArray Out = "[";
+    bool First = true;
+    for (const TMS3D_FileReport &Report : Reports)
+        for (const TMS3D_Problem &Problem : Report.Problems) {
+            Out += First ? "\n" : ",\n";
+            First = false;
+            Out += "{\"file\":";
+            AppendJsonString(Out, Report.FileName);
+            Out += ",\"entity\":";
+            AppendJsonString(Out, TEntityKindName(Problem.Entity));
+            Out += ",\"index\":";
+            Out += Problem.Index ? QByteArray::number(*Problem.Index) : QByteArray("null");
+            Out += ",\"code\":";
+            AppendJsonString(Out, Problem.Code);
+            Out += ",\"message\":";
+            AppendJsonString(Out, Problem.Message);
+            Out += '}';
+        }
+    Out += First ? "]\n" : "\n]\n";
+    return Out;
 }
 
-int CheckExitStatus(const std::vector<TMS3D_FileReport> &)
+int CheckExitStatus(const std::vector<TMS3D_FileReport> &Reports)
 {
-    return 0;
+    int Status = 0;
+    for (const TMS3D_FileReport &Report : Reports) {
+        if (!Report.ReadError.isEmpty())
+            return 2;
+        if (!Report.Problems.empty())
+            Status = 1;
+    }
+    return Status;
 }
 
-QString FormatInfo(const QString &, const TMS3D_Model &, const TMS3D_Sections &, const std::vector<TMS3D_Problem> &)
+QString FormatInfo(const QString &FileName, const TMS3D_Model &Model, const TMS3D_Sections &Sections,
+                   const std::vector<TMS3D_Problem> &Problems)
 {
-    return {};
+    QStringList Lines;
+    Lines << FileName + QLatin1Char(':');
+    Lines << QStringLiteral("  header: id \"%1\", version %2, %3")
+                 .arg(QString::fromLatin1(Model.GetId()))
+                 .arg(Model.GetVersion())
+                 .arg(LoadStatusText(Model.LastLoad));
+    Lines << QStringLiteral("  vertices %1, triangles %2, groups %3, materials %4, joints %5")
+                 .arg(Model.NumVertices)
+                 .arg(Model.NumTriangles)
+                 .arg(Model.NumGroups)
+                 .arg(Model.NumMaterials)
+                 .arg(Model.NumJoints);
+    Lines << QStringLiteral("  frame rate %1, total frames %2").arg(QString::number(Model.AnimationFPS)).arg(Model.TotalFrames);
+    QString Comments = SectionLine("comments", Sections.Comments);
+    if (Sections.Comments.State == TMS3D_SectionState::Present)
+        Comments += QStringLiteral(": %1 group, %2 material, %3 joint, %4 model")
+                        .arg(Sections.GroupComments.size())
+                        .arg(Sections.MaterialComments.size())
+                        .arg(Sections.JointComments.size())
+                        .arg(Sections.ModelComment ? 1 : 0);
+    Lines << Comments;
+    Lines << SectionLine("vertex extras", Sections.VertexExtra);
+    Lines << SectionLine("joint extras", Sections.JointExtra);
+    Lines << SectionLine("model extras", Sections.ModelExtra);
+    if (Sections.LeftoverBytes > 0)
+        Lines << QStringLiteral("  %1 bytes follow the last section").arg(Sections.LeftoverBytes);
+    Lines << QStringLiteral("  problems: %1").arg(Problems.size());
+    return Lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }

@@ -1,0 +1,176 @@
+// The texts the command line prints: problem lines, the JSON array (parsed back), the
+// exit status, reading files that are missing or are folders, and the summary.
+
+#include "analysis/unit_CheckReport.h"
+#include "analysis_testing.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TMS3D_Problem Problem(TEntityKind Entity, std::optional<int> Index, const char *Code, const QString &Message)
+{
+    return {Entity, Index, QString::fromLatin1(Code), Message};
+}
+
+void WriteFile(const QString &Name, const QByteArray &Bytes)
+{
+    QFile File(Name);
+    ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+    File.write(Bytes);
+}
+
+} // namespace
+
+TEST(CheckReport, ProblemLines)
+{
+    struct TCase
+    {
+        TMS3D_Problem Problem;
+        const char *Line;
+    };
+    const std::vector<TCase> Cases = {
+        {Problem(TEntityKind::Triangle, 12, "triangle-vertex-index", "corner 0 is vertex 9"),
+         "a b.ms3d: triangle 12: triangle-vertex-index: corner 0 is vertex 9"},
+        {Problem(TEntityKind::File, std::nullopt, "file-refused", "x"), "a b.ms3d: file: file-refused: x"},
+        {Problem(TEntityKind::Model, std::nullopt, "value-not-finite", "AnimationFPS is nan"),
+         "a b.ms3d: model: value-not-finite: AnimationFPS is nan"},
+        {Problem(TEntityKind::Joint, 0, "joint-parent-cycle", "m"), "a b.ms3d: joint 0: joint-parent-cycle: m"},
+    };
+    std::vector<TMS3D_FileReport> Reports(1, {QStringLiteral("a b.ms3d"), {}, {}});
+    QString Expected;
+    for (const TCase &Case : Cases) {
+        EXPECT_EQ(FormatProblemLine(QStringLiteral("a b.ms3d"), Case.Problem), QLatin1String(Case.Line));
+        Reports[0].Problems.push_back(Case.Problem);
+        Expected += QLatin1String(Case.Line) + QLatin1Char('\n');
+    }
+    Reports.push_back({QStringLiteral("gone.ms3d"), QStringLiteral("gone.ms3d: no such file"), {}});
+    EXPECT_EQ(FormatProblemLines(Reports), Expected);
+}
+
+TEST(CheckReport, JsonParsesBackToTheProblems)
+{
+    const QString Awkward = QStringLiteral("quote \" backslash \\ tab \t line\nbreak \x01 non-ASCII \u00e9\u6f22");
+    const std::vector<TMS3D_FileReport> Reports = {
+        {QStringLiteral("one.ms3d"), {}, {Problem(TEntityKind::File, std::nullopt, "file-cut-short", Awkward)}},
+        {QStringLiteral("clean.ms3d"), {}, {}},
+        {QStringLiteral("dir/t\"wo.ms3d"),
+         {},
+         {Problem(TEntityKind::Vertex, 0, "vertex-bone-id", "a"), Problem(TEntityKind::Material, 65534, "value-not-finite", "b")}},
+    };
+    QJsonParseError Error;
+    const QJsonDocument Document = QJsonDocument::fromJson(FormatProblemsJson(Reports), &Error);
+    ASSERT_EQ(Error.error, QJsonParseError::NoError) << Error.errorString().toStdString();
+    ASSERT_TRUE(Document.isArray());
+    const QJsonArray Array = Document.array();
+    ASSERT_EQ(Array.size(), 3);
+
+    const QJsonObject First = Array[0].toObject();
+    EXPECT_EQ(First.keys(), (QStringList{"code", "entity", "file", "index", "message"}));
+    EXPECT_EQ(First["file"].toString(), "one.ms3d");
+    EXPECT_EQ(First["entity"].toString(), "file");
+    EXPECT_TRUE(First["index"].isNull());
+    EXPECT_EQ(First["code"].toString(), "file-cut-short");
+    EXPECT_EQ(First["message"].toString(), Awkward);
+
+    EXPECT_EQ(Array[1].toObject()["file"].toString(), "dir/t\"wo.ms3d");
+    EXPECT_EQ(Array[1].toObject()["entity"].toString(), "vertex");
+    EXPECT_EQ(Array[1].toObject()["index"].toInt(-1), 0);
+    EXPECT_EQ(Array[2].toObject()["entity"].toString(), "material");
+    EXPECT_EQ(Array[2].toObject()["index"].toInt(), 65534);
+
+    EXPECT_EQ(QJsonDocument::fromJson(FormatProblemsJson({})).array().size(), 0);
+    EXPECT_TRUE(FormatProblemsJson({}).endsWith('\n'));
+}
+
+TEST(CheckReport, ExitStatus)
+{
+    const TMS3D_FileReport Clean{QStringLiteral("a"), {}, {}};
+    const TMS3D_FileReport Broken{QStringLiteral("b"), {}, {Problem(TEntityKind::File, std::nullopt, "file-refused", "x")}};
+    const TMS3D_FileReport Unreadable{QStringLiteral("c"), QStringLiteral("c: no such file"), {}};
+    struct TCase
+    {
+        std::vector<TMS3D_FileReport> Reports;
+        int Status;
+    };
+    const std::vector<TCase> Cases = {
+        {{}, 0},
+        {{Clean, Clean}, 0},
+        {{Clean, Broken}, 1},
+        {{Unreadable, Broken}, 2},
+        {{Broken, Clean, Unreadable}, 2},
+    };
+    for (const TCase &Case : Cases)
+        EXPECT_EQ(CheckExitStatus(Case.Reports), Case.Status);
+}
+
+TEST(CheckReport, CheckFileReadsChecksOrSaysWhyNot)
+{
+    QTemporaryDir Dir;
+    ASSERT_TRUE(Dir.isValid());
+    TMS3D_Model Model;
+    BuildCleanModel(Model);
+    Model.TrailingBytes = CleanSections(4, 3);
+    WriteFile(Dir.filePath("clean.ms3d"), SaveBytes(Model));
+    Model.Groups[1].MaterialIndex = 7;
+    WriteFile(Dir.filePath("broken.ms3d"), SaveBytes(Model));
+    WriteFile(Dir.filePath("empty.ms3d"), {});
+
+    const TMS3D_FileReport Clean = CheckFile(Dir.filePath("clean.ms3d"));
+    EXPECT_TRUE(Clean.ReadError.isEmpty());
+    EXPECT_TRUE(Clean.Problems.empty());
+
+    const TMS3D_FileReport Broken = CheckFile(Dir.filePath("broken.ms3d"));
+    EXPECT_TRUE(Broken.ReadError.isEmpty());
+    ASSERT_EQ(Broken.Problems.size(), 1u);
+    EXPECT_EQ(Broken.Problems[0].Code, MS3D_ProblemCode::GroupMaterialIndex);
+
+    // An empty file loads as a blank model, but it is no model file: it ends in the header.
+    const TMS3D_FileReport Empty = CheckFile(Dir.filePath("empty.ms3d"));
+    ASSERT_EQ(Empty.Problems.size(), 1u);
+    EXPECT_EQ(Empty.Problems[0].Code, MS3D_ProblemCode::FileCutShort);
+    EXPECT_EQ(Empty.Problems[0].Message, "the data ends after 0 bytes, inside the header");
+
+    for (const QString &Name : {Dir.filePath("missing.ms3d"), Dir.path()}) {
+        SCOPED_TRACE(Name.toStdString());
+        const TMS3D_FileReport Report = CheckFile(Name);
+        EXPECT_TRUE(Report.ReadError.startsWith(Name + QStringLiteral(": "))) << Report.ReadError.toStdString();
+        EXPECT_GT(Report.ReadError.size(), Name.size() + 2) << "the reason follows the name";
+        EXPECT_TRUE(Report.Problems.empty());
+    }
+}
+
+TEST(CheckReport, InfoSummary)
+{
+    TMS3D_Model Model;
+    LoadChangedModel(Model, [](TMS3D_Model &M) {
+        M.AnimationFPS = 30;
+        M.TotalFrames = 48;
+        M.Vertices[0].BoneId = 9;
+        M.TrailingBytes = CleanSections(4, 3, 2).left(41 + 4 + 4 * 10); // comments and vertex extras only
+    });
+    const TMS3D_Sections Sections = ParseSections(Model);
+    EXPECT_EQ(FormatInfo(QStringLiteral("m.ms3d"), Model, Sections, CheckModel(Model, Sections)),
+              QStringLiteral("m.ms3d:\n"
+                             "  header: id \"MS3D000000\", version 4, accepted\n"
+                             "  vertices 4, triangles 3, groups 2, materials 2, joints 3\n"
+                             "  frame rate 30, total frames 48\n"
+                             "  comments: present (sub-version 1): 1 group, 0 material, 0 joint, 1 model\n"
+                             "  vertex extras: present (sub-version 2)\n"
+                             "  joint extras: absent\n"
+                             "  model extras: absent\n"
+                             "  problems: 1\n"));
+
+    TMS3D_Model Refused;
+    LoadBytes(Refused, QByteArray(BlankFile()).replace(10, 1, "\x07"));
+    const QString Info = FormatInfo(QStringLiteral("r.ms3d"), Refused, ParseSections(Refused), CheckModel(Refused));
+    EXPECT_TRUE(Info.contains(QStringLiteral("version 7, refused\n"))) << Info.toStdString();
+    EXPECT_TRUE(Info.endsWith(QStringLiteral("  problems: 1\n")));
+}
