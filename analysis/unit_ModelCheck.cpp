@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstddef>
+#include <cstring>
 #include <cstdint>
 #include <string_view>
 #include <unordered_map>
@@ -14,6 +16,51 @@ bool NotFinite(float Value)
 {
     // All exponent bits set: infinity or NaN. A bit test keeps the scan branch-free.
     return (std::bit_cast<uint32_t>(Value) & 0x7f800000u) == 0x7f800000u;
+}
+
+// Finding infinities and NaNs quickly. Floats are read as bit patterns, so that the work
+// is integer work the compiler may reorder and vectorise: an exponent of all ones, plus
+// one, carries into the sign bit. Four lanes at a time let it use one vector operation.
+class TFiniteScan
+{
+public:
+    void Four(const void *Bytes)
+    {
+        const auto *P = static_cast<const unsigned char *>(Bytes);
+        for (int L = 0; L < 4; ++L)
+            Lanes[L] |= Carry(P + 4 * L);
+    }
+
+    // Count floats stored from Bytes on.
+    void Run(const void *Bytes, std::size_t Count)
+    {
+        const auto *P = static_cast<const unsigned char *>(Bytes);
+        std::size_t I = 0;
+        for (; I + 4 <= Count; I += 4)
+            Four(P + 4 * I);
+        for (; I < Count; ++I)
+            Lanes[0] |= Carry(P + 4 * I);
+    }
+
+    bool Bad() const { return ((Lanes[0] | Lanes[1] | Lanes[2] | Lanes[3]) & 0x80000000u) != 0; }
+
+private:
+    uint32_t Lanes[4] = {0, 0, 0, 0};
+
+    static uint32_t Carry(const unsigned char *P)
+    {
+        uint32_t Bits;
+        std::memcpy(&Bits, P, 4);
+        return (Bits & 0x7f800000u) + 0x00800000u;
+    }
+};
+
+template <std::size_t N>
+bool AnyNotFinite(const float (&Values)[N])
+{
+    TFiniteScan Scan;
+    Scan.Run(Values, N);
+    return Scan.Bad();
 }
 
 QString Number(double Value)
@@ -154,6 +201,49 @@ void VisitFloats(TVisit &Visit, const TModelFloats &M, const TMS3D_Sections &Sec
     }
 }
 
+// The cheap first look for the entities a big model has many of; the rest go through
+// the visitor.
+template <class TEntity>
+bool HasNotFinite(const TEntity &Entity, const TMS3D_Sections &Sections)
+{
+    TFiniteProbe Probe;
+    VisitFloats(Probe, Entity, Sections);
+    return Probe.Bad;
+}
+
+bool HasNotFinite(const TMS3D_Vertex &Vertex, const TMS3D_Sections &)
+{
+    return AnyNotFinite(Vertex.Position);
+}
+
+static_assert(offsetof(TMS3D_Triangle, S) == offsetof(TMS3D_Triangle, VertexNormals) + 36
+                  && offsetof(TMS3D_Triangle, T) == offsetof(TMS3D_Triangle, S) + 12,
+              "a triangle's normals and texture coordinates are scanned as one run of 15 floats");
+
+bool HasNotFinite(const TMS3D_Triangle &Triangle, const TMS3D_Sections &)
+{
+    TFiniteScan Scan;
+    Scan.Run(Triangle.VertexNormals, 15);
+    return Scan.Bad();
+}
+
+static_assert(sizeof(TMS3D_KeyFrameRot) == 16 && sizeof(TMS3D_KeyFramePos) == 16,
+              "keyframe records are scanned as runs of four floats");
+
+bool HasNotFinite(const TJointFloats &J, const TMS3D_Sections &Sections)
+{
+    TFiniteScan Scan;
+    Scan.Run(J.Joint.Rotation, 3);
+    Scan.Run(J.Joint.Position, 3);
+    for (const TMS3D_KeyFrameRot &Key : J.Joint.KeyFramesRot)
+        Scan.Four(&Key);
+    for (const TMS3D_KeyFramePos &Key : J.Joint.KeyFramesTrans)
+        Scan.Four(&Key);
+    if (std::size_t(J.Index) < Sections.JointColors.size())
+        Scan.Run(Sections.JointColors[std::size_t(J.Index)].Rgb, 3);
+    return Scan.Bad();
+}
+
 class TChecker
 {
 public:
@@ -177,16 +267,15 @@ private:
     template <class TEntity>
     void CheckFinite(TEntityKind Kind, std::optional<int> Index, const TEntity &Entity)
     {
-        TFiniteProbe Probe;
-        VisitFloats(Probe, Entity, Sections);
-        if (!Probe.Bad)
+        if (!HasNotFinite(Entity, Sections))
             return;
         TFiniteNamer Namer;
         VisitFloats(Namer, Entity, Sections);
         Add(Kind, Index, ValueNotFinite, Namer.Message());
     }
 
-    bool IsJoint(int BoneId) const { return BoneId == -1 || (BoneId >= 0 && BoneId < int(Model.Joints.size())); }
+    // -1 (no joint) or a joint's position: one unsigned comparison.
+    bool IsJoint(int BoneId) const { return unsigned(BoneId + 1) <= Model.Joints.size(); }
 
     void CheckVertices();
     void CheckTriangles();
@@ -232,17 +321,18 @@ void TChecker::CheckVertices()
     const bool HasExtras = Sections.VertexExtras.size() == Model.Vertices.size();
     for (std::size_t I = 0; I < Model.Vertices.size(); ++I) {
         const TMS3D_Vertex &Vertex = Model.Vertices[I];
-        QString Bad;
-        if (!IsJoint(Vertex.BoneId))
-            Bad = QStringLiteral("BoneId %1").arg(Vertex.BoneId);
-        else if (HasExtras) {
-            for (int K = 0; K < 3 && Bad.isEmpty(); ++K)
-                if (!IsJoint(Sections.VertexExtras[I].BoneIds[K]))
-                    Bad = QStringLiteral("extra bone id %1 (%2)").arg(Sections.VertexExtras[I].BoneIds[K]).arg(K);
-        }
-        if (!Bad.isEmpty())
+        const int8_t *Extra = HasExtras ? Sections.VertexExtras[I].BoneIds : nullptr;
+        const bool ExtrasOk = !Extra || (IsJoint(Extra[0]) && IsJoint(Extra[1]) && IsJoint(Extra[2]));
+        if (!IsJoint(Vertex.BoneId) || !ExtrasOk) {
+            QString Bad = QStringLiteral("BoneId %1").arg(Vertex.BoneId);
+            for (int K = 0; K < 3 && IsJoint(Vertex.BoneId); ++K)
+                if (!IsJoint(Extra[K])) {
+                    Bad = QStringLiteral("extra bone id %1 (number %2 of 3)").arg(Extra[K]).arg(K + 1);
+                    break;
+                }
             Add(TEntityKind::Vertex, int(I), VertexBoneId,
                 QStringLiteral("%1 is neither -1 nor one of the %2 joints").arg(Bad).arg(Model.Joints.size()));
+        }
         CheckFinite(TEntityKind::Vertex, int(I), Vertex);
     }
 }
@@ -326,7 +416,9 @@ QString FirstOutOfOrder(const std::vector<TKey> &Keys, const char *Name)
 {
     for (std::size_t K = 0; K + 1 < Keys.size(); ++K) {
         const float A = Keys[K].Time, B = Keys[K + 1].Time;
-        if (!(A < B) && !NotFinite(A) && !NotFinite(B))
+        if (A < B)
+            continue;
+        if (!NotFinite(A) && !NotFinite(B))
             return QStringLiteral("%1[%2].Time %3 is not below the next, %4")
                 .arg(QLatin1String(Name))
                 .arg(K)
