@@ -1,7 +1,9 @@
 #include "scene/unit_SceneBounds.h"
 
 #include "model/unit_MS3D.h"
+#include "scene/unit_ScenePose.h"
 
+#include <algorithm>
 #include <cmath>
 
 void TSceneBounds::Add(const QVector3D &Point)
@@ -41,5 +43,11 @@ TSceneBounds SceneModelBounds(const TMS3D_Model &Model)
     TSceneBounds Bounds;
     for (const TMS3D_Vertex &Vertex : Model.Vertices)
         Bounds.Add(Vertex.Position);
+    TSceneSkeleton Skeleton;
+    Skeleton.Build(Model);
+    TScenePose Pose;
+    Pose.Rest(Model, Skeleton);
+    for (const QVector3D &Joint : Pose.Positions)
+        Bounds.Add(Joint);
     return Bounds;
 }

@@ -25,7 +25,9 @@ public:
     float Yaw = 0.0f;   // radians about Y; 0 looks down -Z
     float Pitch = 0.0f; // radians, kept inside (-pi/2, pi/2) so that up never flips
     float FieldOfView = 45.0f; // vertical, in degrees
-    // The size of what is framed, so that the clipping planes hold it whole.
+    // The sphere around what is framed (Frame sets it), so that the clipping planes hold
+    // it whole wherever the camera has gone since.
+    QVector3D SceneCenter;
     float SceneRadius = 1.0f;
 
     // The widget's size in pixels; sizes below one pixel count as one.

@@ -1,21 +1,200 @@
 #include "scene/unit_SceneMesh.h"
 
 #include "model/unit_MS3D.h"
+#include "scene/unit_SceneBounds.h"
 #include "scene/unit_ScenePose.h"
 
-void TSceneBatch::MarkDirty(std::size_t) {}
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+bool UsablePosition(const float (&P)[3])
+{
+    for (float V : P) {
+        if (!std::isfinite(V) || std::fabs(V) > TSceneBounds::Limit)
+            return false;
+    }
+    return true;
+}
+
+// Unit length in double, so that tiny and huge stored normals both come out right;
+// false when the vector has no direction.
+bool Normalize(const float (&In)[3], float (&Out)[3])
+{
+    const double Length = std::sqrt(double(In[0]) * In[0] + double(In[1]) * In[1] + double(In[2]) * In[2]);
+    if (!std::isfinite(Length) || Length < 1.0e-30)
+        return false;
+    for (int I = 0; I < 3; ++I)
+        Out[I] = float(In[I] / Length);
+    return true;
+}
+
+void FaceNormal(const TMS3D_Model &Model, const TMS3D_Triangle &Triangle, float (&Out)[3])
+{
+    const float *P[3];
+    for (int C = 0; C < 3; ++C)
+        P[C] = Model.Vertices[Triangle.VertexIndices[C]].Position;
+    double A[3], B[3];
+    for (int I = 0; I < 3; ++I) {
+        A[I] = double(P[1][I]) - P[0][I];
+        B[I] = double(P[2][I]) - P[0][I];
+    }
+    const float Cross[3] = {float(A[1] * B[2] - A[2] * B[1]), float(A[2] * B[0] - A[0] * B[2]),
+                            float(A[0] * B[1] - A[1] * B[0])};
+    if (!Normalize(Cross, Out)) {
+        Out[0] = Out[1] = 0.0f;
+        Out[2] = 1.0f;
+    }
+}
+
+bool UsableTriangle(const TMS3D_Model &Model, const TMS3D_Triangle &Triangle)
+{
+    for (uint16_t Index : Triangle.VertexIndices) {
+        if (Index >= Model.Vertices.size() || !UsablePosition(Model.Vertices[Index].Position))
+            return false;
+    }
+    return true;
+}
+
+float UsableCoord(float Value)
+{
+    return std::isfinite(Value) ? Value : 0.0f;
+}
+
+TSceneMesh::TRigid RigidOf(const QMatrix4x4 &M)
+{
+    TSceneMesh::TRigid R;
+    for (int Row = 0; Row < 3; ++Row) {
+        for (int Col = 0; Col < 4; ++Col)
+            R[std::size_t(Row * 4 + Col)] = M(Row, Col);
+    }
+    return R;
+}
+
+} // namespace
+
+void TSceneBatch::MarkDirty(std::size_t Corner)
+{
+    if (!Dirty()) {
+        DirtyBegin = Corner;
+        DirtyEnd = Corner + 1;
+        return;
+    }
+    DirtyBegin = std::min(DirtyBegin, Corner);
+    DirtyEnd = std::max(DirtyEnd, Corner + 1);
+}
 
 void TSceneMesh::Build(const TMS3D_Model &Model)
 {
-    Batches.clear();
-    Batches.resize(Model.Groups.size());
-    for (std::size_t G = 0; G < Batches.size(); ++G)
-        Batches[G].Group = int(G);
+    FApplied.clear();
+    Batches.assign(Model.Groups.size(), TSceneBatch());
+    for (std::size_t G = 0; G < Model.Groups.size(); ++G) {
+        const TMS3D_Group &Group = Model.Groups[G];
+        TSceneBatch &Batch = Batches[G];
+        Batch.Group = int(G);
+        Batch.Material = Group.MaterialIndex >= 0 && std::size_t(Group.MaterialIndex) < Model.Materials.size()
+                             ? Group.MaterialIndex
+                             : -1;
+        for (uint16_t TriangleIndex : Group.TriangleIndices) {
+            if (TriangleIndex >= Model.Triangles.size())
+                continue;
+            const TMS3D_Triangle &Triangle = Model.Triangles[TriangleIndex];
+            if (!UsableTriangle(Model, Triangle))
+                continue;
+            float Face[3];
+            FaceNormal(Model, Triangle, Face);
+            for (int C = 0; C < 3; ++C) {
+                const TMS3D_Vertex &Vertex = Model.Vertices[Triangle.VertexIndices[C]];
+                TSceneCorner Corner;
+                std::copy_n(Vertex.Position, 3, Corner.Position);
+                if (!Normalize(Triangle.VertexNormals[C], Corner.Normal))
+                    std::copy_n(Face, 3, Corner.Normal);
+                Corner.TexCoord[0] = UsableCoord(Triangle.S[C]);
+                Corner.TexCoord[1] = UsableCoord(Triangle.T[C]);
+                Corner.Triangle = TriangleIndex;
+                Batch.Corners.push_back(Corner);
+                Batch.CornerVertex.push_back(Triangle.VertexIndices[C]);
+                Batch.FRest.insert(Batch.FRest.end(), Corner.Position, Corner.Position + 3);
+                Batch.FRest.insert(Batch.FRest.end(), Corner.Normal, Corner.Normal + 3);
+                const bool Bound = Vertex.BoneId >= 0 && std::size_t(Vertex.BoneId) < Model.Joints.size();
+                Batch.FCornerJoint.push_back(Bound ? Vertex.BoneId : -1);
+            }
+        }
+        Batch.DirtyBegin = 0;
+        Batch.DirtyEnd = Batch.Corners.size();
+    }
 }
 
-bool TSceneMesh::ApplyPose(const TScenePose &) { return false; }
-void TSceneMesh::ApplyRest() {}
-void TSceneMesh::ClearDirty() {}
+bool TSceneMesh::ApplyPose(const TScenePose &Pose)
+{
+    const int Joints = int(Pose.Skin.size());
+    if (!FApplied.empty() && FApplied.size() != Pose.Skin.size())
+        ApplyRest();
+    if (FApplied.size() != Pose.Skin.size())
+        FApplied.assign(Pose.Skin.size(), RigidOf(QMatrix4x4()));
+    std::vector<uint8_t> Changed(std::size_t(Joints), 0);
+    bool AnyChanged = false;
+    for (std::size_t J = 0; J < Pose.Skin.size(); ++J) {
+        const TSceneMesh::TRigid Skin = RigidOf(Pose.Skin[J]);
+        if (Skin != FApplied[J]) {
+            FApplied[J] = Skin;
+            Changed[J] = 1;
+            AnyChanged = true;
+        }
+    }
+    if (!AnyChanged)
+        return false;
+    const std::vector<TSceneMesh::TRigid> &Skin = FApplied;
+    bool Moved = false;
+    for (TSceneBatch &Batch : Batches) {
+        for (std::size_t K = 0; K < Batch.Corners.size(); ++K) {
+            const int J = Batch.FCornerJoint[K];
+            if (J < 0 || J >= Joints || !Changed[std::size_t(J)])
+                continue;
+            const TSceneMesh::TRigid &M = Skin[std::size_t(J)];
+            const float *Rest = &Batch.FRest[K * 6];
+            TSceneCorner &Corner = Batch.Corners[K];
+            float Position[3], Normal[3];
+            for (int R = 0; R < 3; ++R) {
+                const float *Row = &M[std::size_t(R * 4)];
+                Position[R] = Row[0] * Rest[0] + Row[1] * Rest[1] + Row[2] * Rest[2] + Row[3];
+                Normal[R] = Row[0] * Rest[3] + Row[1] * Rest[4] + Row[2] * Rest[5];
+            }
+            // A pose that overflows leaves the corner at rest rather than at infinity.
+            if (!UsablePosition(Position) || !Normalize(Normal, Corner.Normal)) {
+                std::copy_n(Rest, 3, Corner.Position);
+                std::copy_n(Rest + 3, 3, Corner.Normal);
+            } else {
+                std::copy_n(Position, 3, Corner.Position);
+            }
+            Batch.MarkDirty(K);
+            Moved = true;
+        }
+    }
+    return Moved;
+}
+
+void TSceneMesh::ApplyRest()
+{
+    FApplied.clear();
+    for (TSceneBatch &Batch : Batches) {
+        for (std::size_t K = 0; K < Batch.Corners.size(); ++K) {
+            std::copy_n(&Batch.FRest[K * 6], 3, Batch.Corners[K].Position);
+            std::copy_n(&Batch.FRest[K * 6 + 3], 3, Batch.Corners[K].Normal);
+        }
+        if (!Batch.Corners.empty()) {
+            Batch.MarkDirty(0);
+            Batch.MarkDirty(Batch.Corners.size() - 1);
+        }
+    }
+}
+
+void TSceneMesh::ClearDirty()
+{
+    for (TSceneBatch &Batch : Batches)
+        Batch.DirtyBegin = Batch.DirtyEnd = 0;
+}
 
 std::size_t TSceneMesh::CornerCount() const
 {

@@ -6,6 +6,7 @@
 // whose position is not a usable number drop that triangle from the batch; a material
 // index of -1 or past the material list leaves the batch without a material.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -53,13 +54,19 @@ public:
 
     // Rebuilds every batch from the model at rest; call after a load.
     void Build(const TMS3D_Model &Model);
-    // Moves the corners whose vertex follows a joint that the pose marks as changed;
-    // a vertex whose BoneId is -1 or past the joints stays put. Returns whether any
-    // corner moved; the moved ranges are marked dirty.
+    // Moves the corners whose vertex follows a joint whose skinning differs from the one
+    // this mesh last applied; a vertex whose BoneId is -1 or past the joints stays put.
+    // Returns whether any corner moved; the moved ranges are marked dirty.
     bool ApplyPose(const TScenePose &Pose);
     // Puts every corner back at its stored position and normal.
     void ApplyRest();
     void ClearDirty();
 
     std::size_t CornerCount() const;
+
+    // One skinning matrix's rotation and translation, row by row.
+    using TRigid = std::array<float, 12>;
+
+private:
+    std::vector<TRigid> FApplied; // per joint: the skinning the corners show; empty = rest
 };

@@ -2,23 +2,261 @@
 
 #include "model/unit_MS3D.h"
 
-void TSceneSkeleton::Build(const TMS3D_Model &Model)
+#include <QHash>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+// How MilkShape files animate, as the readers of the format (MilkShape's own viewer
+// source, assimp's MS3D loader) interpret them:
+// - Angles are radians about X, then Y, then Z, all about fixed axes: the rotation
+//   matrix is Rz * Ry * Rx, for column vectors.
+// - A joint's rest transform is its Position and Rotation relative to its parent; the
+//   vertices are stored in model space at rest.
+// - Keyframes are relative to the rest values: at a frame the joint's local rotation is
+//   Rest * Key (rotation matrices as above) and its local position is Rest + Key.
+// - Keyframe times are seconds. Frames count from 1 and frame F is at time F / fps:
+//   files made in MilkShape put their first keyframe at 1 / AnimationFPS and their last
+//   at TotalFrames / AnimationFPS.
+// - A vertex follows one joint (BoneId) rigidly: posed = Global(at frame) *
+//   inverse(Global(at rest)) * stored, and its normals turn with it.
+
+namespace {
+
+float Usable(float Value)
 {
-    Parent.assign(Model.Joints.size(), -1);
-    Order.clear();
-    for (int J = 0; J < int(Model.Joints.size()); ++J)
-        Order.push_back(J);
+    return std::isfinite(Value) ? Value : 0.0f;
 }
 
-float SceneFrameRate(const TMS3D_Model &Model) { return Model.AnimationFPS > 0 ? Model.AnimationFPS : 24.0f; }
-float SceneTimeOfFrame(const TMS3D_Model &Model, float Frame) { return Frame / SceneFrameRate(Model); }
-float SceneFrameOfTime(const TMS3D_Model &Model, float Time) { return Time * SceneFrameRate(Model); }
-QQuaternion SceneEulerRotation(const float (&)[3]) { return {}; }
-QQuaternion SceneKeyRotationAt(const TMS3D_Joint &, float) { return {}; }
-QVector3D SceneKeyPositionAt(const TMS3D_Joint &, float) { return {}; }
+QVector3D UsableVector(const float (&Value)[3])
+{
+    return QVector3D(Usable(Value[0]), Usable(Value[1]), Usable(Value[2]));
+}
 
-void TScenePose::Rest(const TMS3D_Model &Model, const TSceneSkeleton &) { Resize(int(Model.Joints.size())); }
-void TScenePose::Compute(const TMS3D_Model &Model, const TSceneSkeleton &, float) { Resize(int(Model.Joints.size())); }
+bool AllFinite(const float *Values, int Count)
+{
+    for (int I = 0; I < Count; ++I) {
+        if (!std::isfinite(Values[I]))
+            return false;
+    }
+    return true;
+}
+
+bool Finite(const QMatrix4x4 &Matrix)
+{
+    return AllFinite(Matrix.constData(), 16);
+}
+
+// The neighbours of Time among the usable keyframes: the latest at or before it and the
+// earliest after it, -1 where there is none. ValueOf gives a keyframe's three values.
+template <typename TKey, typename TValueOf>
+void Neighbours(const std::vector<TKey> &Keys, float Time, TValueOf ValueOf, int &Before, int &After)
+{
+    Before = After = -1;
+    for (int K = 0; K < int(Keys.size()); ++K) {
+        const TKey &Key = Keys[std::size_t(K)];
+        if (!std::isfinite(Key.Time) || !AllFinite(ValueOf(Key), 3))
+            continue;
+        if (Key.Time <= Time) {
+            if (Before < 0 || Key.Time > Keys[std::size_t(Before)].Time)
+                Before = K;
+        } else if (After < 0 || Key.Time < Keys[std::size_t(After)].Time) {
+            After = K;
+        }
+    }
+}
+
+// The fraction of the way from Before to After at Time.
+float Fraction(float Time, float From, float To)
+{
+    const float Span = To - From;
+    if (!(Span > 0.0f))
+        return 0.0f;
+    const float F = (Time - From) / Span;
+    return std::isfinite(F) ? std::clamp(F, 0.0f, 1.0f) : 0.0f;
+}
+
+// The inverse of a rotation followed by a translation, exact where a general inverse
+// would lose digits.
+QMatrix4x4 RigidInverse(const QMatrix4x4 &M)
+{
+    QMatrix4x4 Result;
+    for (int R = 0; R < 3; ++R) {
+        for (int C = 0; C < 3; ++C)
+            Result(R, C) = M(C, R);
+    }
+    for (int R = 0; R < 3; ++R)
+        Result(R, 3) = -(Result(R, 0) * M(0, 3) + Result(R, 1) * M(1, 3) + Result(R, 2) * M(2, 3));
+    return Result;
+}
+
+QMatrix4x4 LocalTransform(const QQuaternion &Rotation, const QVector3D &Position)
+{
+    QMatrix4x4 Local;
+    Local.translate(Position);
+    Local.rotate(Rotation);
+    return Local;
+}
+
+QMatrix4x4 RestLocal(const TMS3D_Joint &Joint)
+{
+    return LocalTransform(SceneEulerRotation(Joint.Rotation), UsableVector(Joint.Position));
+}
+
+QMatrix4x4 PosedLocal(const TMS3D_Joint &Joint, float Time)
+{
+    const QQuaternion Rotation = SceneEulerRotation(Joint.Rotation) * SceneKeyRotationAt(Joint, Time);
+    const QVector3D Position = UsableVector(Joint.Position) + SceneKeyPositionAt(Joint, Time);
+    return LocalTransform(Rotation.normalized(), Position);
+}
+
+} // namespace
+
+void TSceneSkeleton::Build(const TMS3D_Model &Model)
+{
+    const int Count = int(Model.Joints.size());
+    QHash<QByteArray, int> FirstOfName;
+    for (int J = Count - 1; J >= 0; --J)
+        FirstOfName.insert(TMS3D_FieldText(Model.Joints[std::size_t(J)].Name), J);
+    Parent.assign(std::size_t(Count), -1);
+    for (int J = 0; J < Count; ++J) {
+        const QByteArray Name = TMS3D_FieldText(Model.Joints[std::size_t(J)].ParentName);
+        if (!Name.isEmpty())
+            Parent[std::size_t(J)] = FirstOfName.value(Name, -1);
+    }
+
+    // Walk up from every joint; a walk that meets itself has found a loop, which is cut.
+    enum : uint8_t { Unseen, OnPath, Done };
+    std::vector<uint8_t> State(std::size_t(Count), Unseen);
+    std::vector<int> Path;
+    for (int J = 0; J < Count; ++J) {
+        Path.clear();
+        int Current = J;
+        while (Current >= 0 && State[std::size_t(Current)] == Unseen) {
+            State[std::size_t(Current)] = OnPath;
+            Path.push_back(Current);
+            Current = Parent[std::size_t(Current)];
+        }
+        if (Current >= 0 && State[std::size_t(Current)] == OnPath) {
+            const auto Loop = std::find(Path.begin(), Path.end(), Current);
+            Parent[std::size_t(*std::min_element(Loop, Path.end()))] = -1;
+        }
+        for (int Walked : Path)
+            State[std::size_t(Walked)] = Done;
+    }
+
+    std::vector<std::vector<int>> Children(static_cast<std::size_t>(Count));
+    Order.clear();
+    for (int J = 0; J < Count; ++J) {
+        if (Parent[std::size_t(J)] < 0)
+            Order.push_back(J);
+        else
+            Children[std::size_t(Parent[std::size_t(J)])].push_back(J);
+    }
+    for (std::size_t I = 0; I < Order.size(); ++I) {
+        for (int Child : Children[std::size_t(Order[I])])
+            Order.push_back(Child);
+    }
+}
+
+float SceneFrameRate(const TMS3D_Model &Model)
+{
+    const float Fps = Model.AnimationFPS;
+    return std::isfinite(Fps) && Fps >= 1.0e-3f && Fps <= 1.0e6f ? Fps : 24.0f;
+}
+
+float SceneTimeOfFrame(const TMS3D_Model &Model, float Frame)
+{
+    return Frame / SceneFrameRate(Model);
+}
+
+float SceneFrameOfTime(const TMS3D_Model &Model, float Time)
+{
+    return Time * SceneFrameRate(Model);
+}
+
+QQuaternion SceneEulerRotation(const float (&Angles)[3])
+{
+    const QVector3D A = UsableVector(Angles);
+    const QQuaternion X(std::cos(A.x() / 2), std::sin(A.x() / 2), 0, 0);
+    const QQuaternion Y(std::cos(A.y() / 2), 0, std::sin(A.y() / 2), 0);
+    const QQuaternion Z(std::cos(A.z() / 2), 0, 0, std::sin(A.z() / 2));
+    return Z * Y * X;
+}
+
+QQuaternion SceneKeyRotationAt(const TMS3D_Joint &Joint, float Time)
+{
+    const std::vector<TMS3D_KeyFrameRot> &Keys = Joint.KeyFramesRot;
+    int Before, After;
+    Neighbours(Keys, Time, [](const TMS3D_KeyFrameRot &Key) { return Key.Rotation; }, Before, After);
+    if (Before < 0 && After < 0)
+        return {};
+    if (Before < 0 || After < 0)
+        return SceneEulerRotation(Keys[std::size_t(Before < 0 ? After : Before)].Rotation);
+    const TMS3D_KeyFrameRot &From = Keys[std::size_t(Before)];
+    const TMS3D_KeyFrameRot &To = Keys[std::size_t(After)];
+    return QQuaternion::slerp(SceneEulerRotation(From.Rotation), SceneEulerRotation(To.Rotation),
+                              Fraction(Time, From.Time, To.Time));
+}
+
+QVector3D SceneKeyPositionAt(const TMS3D_Joint &Joint, float Time)
+{
+    const std::vector<TMS3D_KeyFramePos> &Keys = Joint.KeyFramesTrans;
+    int Before, After;
+    Neighbours(Keys, Time, [](const TMS3D_KeyFramePos &Key) { return Key.Position; }, Before, After);
+    if (Before < 0 && After < 0)
+        return {};
+    if (Before < 0 || After < 0)
+        return UsableVector(Keys[std::size_t(Before < 0 ? After : Before)].Position);
+    const TMS3D_KeyFramePos &From = Keys[std::size_t(Before)];
+    const TMS3D_KeyFramePos &To = Keys[std::size_t(After)];
+    const float F = Fraction(Time, From.Time, To.Time);
+    return UsableVector(From.Position) * (1.0f - F) + UsableVector(To.Position) * F;
+}
+
+void TScenePose::Rest(const TMS3D_Model &Model, const TSceneSkeleton &Skeleton)
+{
+    PrepareRest(Model, Skeleton);
+    Global = FRestGlobal;
+    Publish(std::vector<QMatrix4x4>(FRestGlobal.size()));
+}
+
+void TScenePose::Compute(const TMS3D_Model &Model, const TSceneSkeleton &Skeleton, float Frame)
+{
+    PrepareRest(Model, Skeleton);
+    const int Count = int(Model.Joints.size());
+    if (Skeleton.Count() != Count) {
+        Global = FRestGlobal;
+        Publish(std::vector<QMatrix4x4>(std::size_t(Count)));
+        return;
+    }
+    const float Time = SceneTimeOfFrame(Model, Frame);
+    for (int J = 0; J < Count; ++J)
+        FLocal[std::size_t(J)] = PosedLocal(Model.Joints[std::size_t(J)], Time);
+    ComposeGlobals(Skeleton, Global);
+    std::vector<QMatrix4x4> NewSkin(static_cast<std::size_t>(Count));
+    for (int J = 0; J < Count; ++J) {
+        const QMatrix4x4 Skinning = Global[std::size_t(J)] * RigidInverse(FRestGlobal[std::size_t(J)]);
+        if (Finite(Skinning))
+            NewSkin[std::size_t(J)] = Skinning;
+    }
+    Publish(NewSkin);
+}
+
+// The rest transforms; a skeleton built for another joint count leaves every joint
+// where its own rest transform puts it.
+void TScenePose::PrepareRest(const TMS3D_Model &Model, const TSceneSkeleton &Skeleton)
+{
+    const int Count = int(Model.Joints.size());
+    FLocal.resize(std::size_t(Count));
+    for (int J = 0; J < Count; ++J)
+        FLocal[std::size_t(J)] = RestLocal(Model.Joints[std::size_t(J)]);
+    if (Skeleton.Count() == Count)
+        ComposeGlobals(Skeleton, FRestGlobal);
+    else
+        FRestGlobal = FLocal;
+}
 
 bool TScenePose::AnyChanged() const
 {
@@ -29,13 +267,28 @@ bool TScenePose::AnyChanged() const
     return false;
 }
 
-void TScenePose::Resize(int Count)
+// Parents come first in the order, so each joint's parent is final when it is reached.
+// A transform that overflows is replaced by the parent's, so one bad joint cannot send
+// its children to infinity.
+void TScenePose::ComposeGlobals(const TSceneSkeleton &Skeleton, std::vector<QMatrix4x4> &Out) const
 {
-    Global.assign(std::size_t(Count), QMatrix4x4());
-    Skin.assign(std::size_t(Count), QMatrix4x4());
-    Positions.assign(std::size_t(Count), QVector3D());
-    Changed.assign(std::size_t(Count), 1);
+    Out.resize(FLocal.size());
+    for (int J : Skeleton.Order) {
+        const int P = Skeleton.Parent[std::size_t(J)];
+        const QMatrix4x4 Base = P >= 0 ? Out[std::size_t(P)] : QMatrix4x4();
+        const QMatrix4x4 Composed = Base * FLocal[std::size_t(J)];
+        Out[std::size_t(J)] = Finite(Composed) ? Composed : Base;
+    }
 }
 
-void TScenePose::ComposeGlobals(const TSceneSkeleton &, std::vector<QMatrix4x4> &) const {}
-void TScenePose::Publish(const std::vector<QMatrix4x4> &) {}
+void TScenePose::Publish(const std::vector<QMatrix4x4> &NewSkin)
+{
+    const bool Fresh = Skin.size() != NewSkin.size();
+    Positions.resize(Global.size());
+    Changed.assign(NewSkin.size(), Fresh ? 1 : 0);
+    for (std::size_t J = 0; J < NewSkin.size() && !Fresh; ++J)
+        Changed[J] = std::memcmp(Skin[J].constData(), NewSkin[J].constData(), 16 * sizeof(float)) != 0;
+    Skin = NewSkin;
+    for (std::size_t J = 0; J < Global.size(); ++J)
+        Positions[J] = QVector3D(Global[J](0, 3), Global[J](1, 3), Global[J](2, 3));
+}

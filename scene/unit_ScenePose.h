@@ -69,7 +69,7 @@ private:
     std::vector<QMatrix4x4> FRestGlobal;
     std::vector<QMatrix4x4> FLocal;
 
-    void Resize(int Count);
+    void PrepareRest(const TMS3D_Model &Model, const TSceneSkeleton &Skeleton);
     void ComposeGlobals(const TSceneSkeleton &Skeleton, std::vector<QMatrix4x4> &Out) const;
     void Publish(const std::vector<QMatrix4x4> &NewSkin);
 };
