@@ -9,13 +9,12 @@
 
 namespace {
 
+// NaN fails every comparison, so one test per coordinate keeps out NaN, infinities and
+// absurd values alike.
 bool UsablePosition(const float (&P)[3])
 {
-    for (float V : P) {
-        if (!std::isfinite(V) || std::fabs(V) > TSceneBounds::Limit)
-            return false;
-    }
-    return true;
+    constexpr float Limit = TSceneBounds::Limit;
+    return std::fabs(P[0]) <= Limit && std::fabs(P[1]) <= Limit && std::fabs(P[2]) <= Limit;
 }
 
 // Unit length in double, so that tiny and huge stored normals both come out right;
@@ -148,27 +147,34 @@ bool TSceneMesh::ApplyPose(const TScenePose &Pose)
     const std::vector<TSceneMesh::TRigid> &Skin = FApplied;
     bool Moved = false;
     for (TSceneBatch &Batch : Batches) {
+        std::size_t First = Batch.Corners.size(), Last = 0;
         for (std::size_t K = 0; K < Batch.Corners.size(); ++K) {
             const int J = Batch.FCornerJoint[K];
             if (J < 0 || J >= Joints || !Changed[std::size_t(J)])
                 continue;
-            const TSceneMesh::TRigid &M = Skin[std::size_t(J)];
+            const float *M = Skin[std::size_t(J)].data();
             const float *Rest = &Batch.FRest[K * 6];
             TSceneCorner &Corner = Batch.Corners[K];
-            float Position[3], Normal[3];
+            // The skinning is rigid, so unit normals stay unit normals.
+            float Position[3];
             for (int R = 0; R < 3; ++R) {
-                const float *Row = &M[std::size_t(R * 4)];
+                const float *Row = M + R * 4;
                 Position[R] = Row[0] * Rest[0] + Row[1] * Rest[1] + Row[2] * Rest[2] + Row[3];
-                Normal[R] = Row[0] * Rest[3] + Row[1] * Rest[4] + Row[2] * Rest[5];
+                Corner.Normal[R] = Row[0] * Rest[3] + Row[1] * Rest[4] + Row[2] * Rest[5];
             }
             // A pose that overflows leaves the corner at rest rather than at infinity.
-            if (!UsablePosition(Position) || !Normalize(Normal, Corner.Normal)) {
+            if (UsablePosition(Position)) {
+                std::copy_n(Position, 3, Corner.Position);
+            } else {
                 std::copy_n(Rest, 3, Corner.Position);
                 std::copy_n(Rest + 3, 3, Corner.Normal);
-            } else {
-                std::copy_n(Position, 3, Corner.Position);
             }
-            Batch.MarkDirty(K);
+            First = std::min(First, K);
+            Last = K;
+        }
+        if (First <= Last) {
+            Batch.MarkDirty(First);
+            Batch.MarkDirty(Last);
             Moved = true;
         }
     }

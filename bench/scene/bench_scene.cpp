@@ -1,20 +1,156 @@
-// The view's work per frame on the largest realistic model.
+// The view's work on the largest realistic model: one animation frame posed and skinned
+// on the CPU against a plain copy of the same vertex data, and a pick.
 
 #include "bench/support/largest_model.h"
+#include "scene/unit_SceneBounds.h"
+#include "scene/unit_SceneCamera.h"
 #include "scene/unit_SceneMesh.h"
+#include "scene/unit_ScenePicker.h"
+#include "scene/unit_ScenePose.h"
 
 #include <benchmark/benchmark.h>
 
-static void BM_BuildMesh(benchmark::State &State)
+#include <cstring>
+
+namespace {
+
+struct TScene
 {
     TMS3D_Model Model;
-    BuildLargestModel(Model);
+    TSceneSkeleton Skeleton;
+    TSceneMesh Mesh;
+    TScenePose Pose;
+
+    TScene()
+    {
+        BuildLargestModel(Model);
+        Skeleton.Build(Model);
+        Mesh.Build(Model);
+    }
+};
+
+TScene &Scene()
+{
+    static TScene Shared;
+    return Shared;
+}
+
+} // namespace
+
+// Every joint moves between two neighbouring frames, so every corner is rewritten.
+static void BM_PoseAndSkinOneFrame(benchmark::State &State)
+{
+    TScene &S = Scene();
+    float Frame = 100;
+    for (auto _ : State) {
+        Frame = Frame == 100 ? 101 : 100;
+        S.Pose.Compute(S.Model, S.Skeleton, Frame);
+        benchmark::DoNotOptimize(S.Mesh.ApplyPose(S.Pose));
+    }
+    State.counters["corners"] = double(S.Mesh.CornerCount());
+}
+BENCHMARK(BM_PoseAndSkinOneFrame)->Unit(benchmark::kMillisecond);
+
+// The floor: copying the per-corner arrays that skinning rewrites, as an upload would.
+static void BM_PlainCopyOfCorners(benchmark::State &State)
+{
+    TScene &S = Scene();
+    std::vector<TSceneCorner> Target(S.Mesh.CornerCount());
+    for (auto _ : State) {
+        std::size_t At = 0;
+        for (const TSceneBatch &Batch : S.Mesh.Batches) {
+            std::memcpy(Target.data() + At, Batch.Corners.data(), Batch.Corners.size() * sizeof(TSceneCorner));
+            At += Batch.Corners.size();
+        }
+        benchmark::DoNotOptimize(Target.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_PlainCopyOfCorners)->Unit(benchmark::kMillisecond);
+
+static void BM_PoseOnly(benchmark::State &State)
+{
+    TScene &S = Scene();
+    float Frame = 100;
+    for (auto _ : State) {
+        Frame = Frame == 100 ? 101 : 100;
+        S.Pose.Compute(S.Model, S.Skeleton, Frame);
+        benchmark::DoNotOptimize(S.Pose.Global.data());
+    }
+}
+BENCHMARK(BM_PoseOnly)->Unit(benchmark::kMillisecond);
+
+static void BM_BuildMesh(benchmark::State &State)
+{
+    TScene &S = Scene();
     TSceneMesh Mesh;
     for (auto _ : State) {
-        Mesh.Build(Model);
+        Mesh.Build(S.Model);
         benchmark::DoNotOptimize(Mesh.Batches.data());
     }
 }
 BENCHMARK(BM_BuildMesh)->Unit(benchmark::kMillisecond);
+
+// The stored vertices of the generated model are collinear in threes, so its triangles
+// are slivers; posed at a late frame they open up into real triangles to hit.
+static void PoseForPicking(TScene &S)
+{
+    S.Pose.Compute(S.Model, S.Skeleton, 250);
+    S.Mesh.ApplyPose(S.Pose);
+}
+
+// Once per model or pose, before the first pick.
+static void BM_BuildPicker(benchmark::State &State)
+{
+    TScene &S = Scene();
+    PoseForPicking(S);
+    TScenePicker Picker;
+    for (auto _ : State) {
+        Picker.Build(S.Mesh);
+        benchmark::DoNotOptimize(&Picker);
+    }
+}
+BENCHMARK(BM_BuildPicker)->Unit(benchmark::kMillisecond);
+
+// Clicks spread over an 800x600 view of the whole posed model.
+static void BM_PickTriangle(benchmark::State &State)
+{
+    TScene &S = Scene();
+    PoseForPicking(S);
+    TScenePicker Picker;
+    Picker.Build(S.Mesh);
+    TSceneBounds Bounds;
+    for (const TSceneBatch &Batch : S.Mesh.Batches) {
+        for (const TSceneCorner &Corner : Batch.Corners)
+            Bounds.Add(Corner.Position);
+    }
+    TSceneCamera Camera;
+    Camera.SetViewport(800, 600);
+    Camera.Pitch = 0.3f;
+    Camera.Frame(Bounds);
+    // Half the clicks at the screen spot of a triangle's centre, half spread over the view.
+    std::vector<QPointF> Clicks;
+    for (std::size_t B = 0; B < S.Mesh.Batches.size(); B += 8) {
+        const std::vector<TSceneCorner> &Corners = S.Mesh.Batches[B].Corners;
+        QVector3D Center;
+        for (int K = 0; K < 3; ++K)
+            Center += QVector3D(Corners[std::size_t(K)].Position[0], Corners[std::size_t(K)].Position[1],
+                                Corners[std::size_t(K)].Position[2]) / 3;
+        QPointF Pixel;
+        if (Camera.Project(Center, Pixel))
+            Clicks.push_back(Pixel);
+        Clicks.push_back(QPointF(double(B * 37 % 800), double(B * 53 % 600)));
+    }
+    std::size_t Click = 0;
+    int Hits = 0;
+    for (auto _ : State) {
+        const QPointF Pixel = Clicks[Click++ % Clicks.size()];
+        const TScenePickHit Hit = Picker.Pick(Camera.RayAt(Pixel));
+        Hits += Hit.Hit();
+        benchmark::DoNotOptimize(Hit);
+    }
+    State.counters["hit share"] = Click ? double(Hits) / double(Click) : 0.0;
+}
+BENCHMARK(BM_PickTriangle)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();
