@@ -3,6 +3,7 @@
 
 #include "analysis/unit_ModelCheck.h"
 #include "bench/support/largest_model.h"
+#include "bench/support/ratio_reporter.h"
 #include "model/unit_MS3D.h"
 
 #include <QBuffer>
@@ -12,9 +13,6 @@
 #include <algorithm>
 #include <bit>
 #include <iostream>
-#include <map>
-#include <set>
-#include <string>
 
 namespace {
 
@@ -145,24 +143,6 @@ BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(5)-
 BENCHMARK(BM_Check)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_CheckEveryTriangleBroken)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// Keeps each benchmark's median CPU time so that the ratios can be printed at the end.
-class TRatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &Runs) override
-    {
-        ConsoleReporter::ReportRuns(Runs);
-        for (const Run &R : Runs) {
-            if (R.run_type == Run::RT_Aggregate && R.aggregate_name == "median")
-                Seconds[R.run_name.function_name] = R.GetAdjustedCPUTime(), Medians.insert(R.run_name.function_name);
-            else if (R.run_type == Run::RT_Iteration && !Medians.count(R.run_name.function_name))
-                Seconds[R.run_name.function_name] = R.GetAdjustedCPUTime();
-        }
-    }
-    std::map<std::string, double> Seconds;
-    std::set<std::string> Medians;
-};
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -171,11 +151,6 @@ int main(int argc, char **argv)
     std::cout << "Model file: " << File().size() << " bytes\n";
     TRatioReporter Reporter;
     benchmark::RunSpecifiedBenchmarks(&Reporter);
-    const double LoadTime = Reporter.Seconds["BM_Load"];
-    for (const char *Name : {"BM_Check", "BM_CheckEveryTriangleBroken"}) {
-        const double Time = Reporter.Seconds[Name];
-        if (LoadTime > 0 && Time > 0)
-            std::cout << Name << ": " << Time / LoadTime << "x the load\n";
-    }
+    Reporter.PrintRatios("BM_Load", {"BM_Check", "BM_CheckEveryTriangleBroken"}, "the load");
     return 0;
 }

@@ -2,6 +2,7 @@
 // copy of the same number of bytes into memory already in use, and printed as a ratio.
 
 #include "bench/support/largest_model.h"
+#include "bench/support/ratio_reporter.h"
 #include "model/unit_MS3D.h"
 
 #include <QBuffer>
@@ -10,9 +11,6 @@
 
 #include <cstring>
 #include <iostream>
-#include <map>
-#include <set>
-#include <string>
 
 namespace {
 
@@ -85,25 +83,6 @@ BENCHMARK(BM_PlainCopy)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetition
 BENCHMARK(BM_LoadFromStream)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_SaveToStream)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// Keeps each benchmark's CPU time per iteration (steadier than wall time on a busy machine) so the ratios can be printed at the end.
-class TRatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &Runs) override
-    {
-        ConsoleReporter::ReportRuns(Runs);
-        // With repetitions the median stands for the run; a single run stands for itself.
-        for (const Run &R : Runs) {
-            if (R.run_type == Run::RT_Aggregate && R.aggregate_name == "median")
-                Seconds[R.run_name.function_name] = R.GetAdjustedCPUTime(), Medians.insert(R.run_name.function_name);
-            else if (R.run_type == Run::RT_Iteration && !Medians.count(R.run_name.function_name))
-                Seconds[R.run_name.function_name] = R.GetAdjustedCPUTime();
-        }
-    }
-    std::map<std::string, double> Seconds;
-    std::set<std::string> Medians;
-};
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -112,11 +91,6 @@ int main(int argc, char **argv)
     std::cout << "Model file: " << File().size() << " bytes\n";
     TRatioReporter Reporter;
     benchmark::RunSpecifiedBenchmarks(&Reporter);
-    const double Copy = Reporter.Seconds["BM_PlainCopy"];
-    for (const char *Name : {"BM_LoadFromStream", "BM_SaveToStream"}) {
-        const double Time = Reporter.Seconds[Name];
-        if (Copy > 0 && Time > 0)
-            std::cout << Name << ": " << Time / Copy << "x the plain copy\n";
-    }
+    Reporter.PrintRatios("BM_PlainCopy", {"BM_LoadFromStream", "BM_SaveToStream"}, "the plain copy");
     return 0;
 }
