@@ -68,14 +68,19 @@ QString Number(double Value)
     return QString::number(Value);
 }
 
-// A name field as one line of text: bytes up to the first NUL, control bytes shown as '?'.
+// A text field as plain one-line ASCII: bytes up to the first NUL, every byte outside
+// printable ASCII written as \xNN, so that no code page is guessed at.
 QString Printable(const char *Field, std::size_t Width)
 {
-    QByteArray Text = TMS3D_FieldText(Field, Width);
-    for (char &C : Text)
-        if (static_cast<unsigned char>(C) < 0x20 || C == 0x7f)
-            C = '?';
-    return QString::fromLatin1(Text);
+    QString Text;
+    for (const char C : TMS3D_FieldText(Field, Width)) {
+        const auto Byte = static_cast<unsigned char>(C);
+        if (Byte >= 0x20 && Byte < 0x7f)
+            Text += QLatin1Char(C);
+        else
+            Text += QStringLiteral("\\x%1").arg(Byte, 2, 16, QLatin1Char('0'));
+    }
+    return Text;
 }
 
 template <std::size_t N>

@@ -1,6 +1,8 @@
-// Loads any bytes as a model file, saves, loads the result again and saves once more:
-// the two saves must be equal, whatever the input was.
+// Loads any bytes as a model file, checks it, saves, loads the result again and saves
+// once more: the two saves must be equal, whatever the input was, and the check and its
+// report must neither crash nor change what is saved.
 
+#include "analysis/unit_CheckReport.h"
 #include "model/unit_MS3D.h"
 
 #include <QBuffer>
@@ -10,13 +12,21 @@
 
 namespace {
 
-QByteArray LoadAndSave(const QByteArray &Input)
+QByteArray LoadAndSave(const QByteArray &Input, bool Check)
 {
     TMS3D_Model Model;
     QBuffer In;
     In.setData(Input);
     In.open(QIODevice::ReadOnly);
     Model.LoadFromStream(In);
+    if (Check) {
+        const QByteArray Kept = Model.TrailingBytes;
+        const TMS3D_Sections Sections = ParseSections(Model);
+        TMS3D_FileReport Report{QStringLiteral("f"), {}, CheckModel(Model, Sections)};
+        if (FormatProblemsJson({Report}).isEmpty() || FormatInfo(Report.FileName, Model, Sections, Report.Problems).isEmpty()
+            || Model.TrailingBytes != Kept)
+            std::abort();
+    }
 
     QByteArray Output;
     QBuffer Out(&Output);
@@ -31,8 +41,8 @@ QByteArray LoadAndSave(const QByteArray &Input)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size)
 {
     const QByteArray Input(reinterpret_cast<const char *>(Data), static_cast<qsizetype>(Size));
-    const QByteArray First = LoadAndSave(Input);
-    const QByteArray Second = LoadAndSave(First);
+    const QByteArray First = LoadAndSave(Input, true);
+    const QByteArray Second = LoadAndSave(First, false);
     if (First != Second)
         std::abort();
     return 0;

@@ -227,18 +227,25 @@ TEST(ModelCheck, ARefusedOrCutShortFileGetsOnlyThatProblem)
         const char *What;
         QByteArray Bytes;
         const char *Code;
+        const char *Message;
     };
     const std::vector<TCase> Cases = {
-        {"version 5", QByteArray(File).replace(10, 4, TFileBytes().I32(5).Bytes), Code::FileRefused},
-        {"a lower-case id", QByteArray(File).replace(0, 4, "ms3d"), Code::FileRefused},
-        {"cut inside the triangles", File.left(14 + 2 + 4 * 15 + 2 + 100), Code::FileCutShort},
-        {"cut inside the last keyframe", File.left(File.size() - 3), Code::FileCutShort},
+        {"version 5", QByteArray(File).replace(10, 4, TFileBytes().I32(5).Bytes), Code::FileRefused,
+         "the header was not accepted (id \"MS3D000000\", version 5)"},
+        {"a text file", QByteArray("\xef\xbb\xbf<?xml version"), Code::FileRefused,
+         "the header was not accepted (id \"\\xef\\xbb\\xbf<?xml v\", version 1769173605)"},
+        {"cut inside the triangles", File.left(14 + 2 + 4 * 15 + 2 + 100), Code::FileCutShort,
+         "the data ends after 178 bytes, inside the triangles"},
+        {"cut inside the last keyframe", File.left(File.size() - 3), Code::FileCutShort,
+         "the data ends after 1622 bytes, inside the joints"},
     };
     for (const TCase &Case : Cases) {
         SCOPED_TRACE(Case.What);
         TMS3D_Model Model;
         LoadBytes(Model, Case.Bytes);
-        EXPECT_EQ(Found(CheckModel(Model)), (std::vector<TFound>{{K::File, std::nullopt, Case.Code}}));
+        const std::vector<TMS3D_Problem> Problems = CheckModel(Model);
+        ASSERT_EQ(Found(Problems), (std::vector<TFound>{{K::File, std::nullopt, Case.Code}}));
+        EXPECT_EQ(Problems[0].Message, QLatin1String(Case.Message));
     }
 }
 
