@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int LeafSize = 4;
+constexpr int LeafSize = 8;
 
 bool FiniteCorner(const TSceneCorner &Corner)
 {
@@ -38,6 +38,43 @@ float EnterBox(const float (&Min)[3], const float (&Max)[3], const float (&Origi
     return Near;
 }
 
+// Puts the items whose centre lies below a split value first and returns where the
+// others begin. The value is the bin boundary nearest the median, found by counting the
+// centres in bins, which is cheaper than finding the median itself; when that boundary
+// leaves less than a quarter on one side, the exact median is taken instead. Either way
+// each side keeps at least a quarter, so the depth stays below log2(count) * 2.5.
+int SplitNearMedian(std::vector<TScenePicker::TItem> &Items, int Begin, int End, int Axis, float Low, float High)
+{
+    constexpr int Bins = 32;
+    const int Count = End - Begin;
+    const float Scale = High > Low ? float(Bins) / (High - Low) : 0.0f;
+    int InBin[Bins] = {};
+    // Written so that a NaN or an infinite product (a box a few ulps wide) still gives a bin.
+    const auto BinOf = [&](const TScenePicker::TItem &Item) {
+        const float At = (Item.Center[Axis] - Low) * Scale;
+        return At >= 1.0f ? int(std::min(At, float(Bins - 1))) : 0;
+    };
+    for (int I = Begin; I < End; ++I)
+        ++InBin[BinOf(Items[std::size_t(I)])];
+    int Below = 0, Split = 0;
+    while (Split < Bins - 1 && (Below + InBin[Split]) * 2 <= Count)
+        Below += InBin[Split++];
+    // Below + InBin[Split] passes half: close the split after that bin when that is nearer.
+    if (Split < Bins - 1 && (Below + InBin[Split]) * 2 - Count < Count - Below * 2)
+        Below += InBin[Split++];
+    if (Below >= Count / 4 && Below <= Count - Count / 4) {
+        std::partition(Items.begin() + Begin, Items.begin() + End,
+                       [&](const TScenePicker::TItem &Item) { return BinOf(Item) < Split; });
+        return Begin + Below;
+    }
+    const int Middle = Begin + Count / 2;
+    std::nth_element(Items.begin() + Begin, Items.begin() + Middle, Items.begin() + End,
+                     [Axis](const TScenePicker::TItem &L, const TScenePicker::TItem &R) {
+                         return L.Center[Axis] < R.Center[Axis];
+                     });
+    return Middle;
+}
+
 } // namespace
 
 void TScenePicker::Build(const TSceneMesh &Mesh)
@@ -61,21 +98,19 @@ void TScenePicker::Build(const TSceneMesh &Mesh)
     }
     if (FTriangles.empty())
         return;
-    std::vector<float> Centers(FTriangles.size() * 3);
+    std::vector<TItem> Items(FTriangles.size());
     for (std::size_t I = 0; I < FTriangles.size(); ++I) {
         const TTriangle &T = FTriangles[I];
         for (int A = 0; A < 3; ++A)
-            Centers[I * 3 + std::size_t(A)] = T.V0[A] + (T.E1[A] + T.E2[A]) / 3.0f;
+            Items[I].Center[A] = T.V0[A] + (T.E1[A] + T.E2[A]) / 3.0f;
+        Items[I].Triangle = int32_t(I);
     }
-    std::vector<int> Items(FTriangles.size());
-    for (std::size_t I = 0; I < Items.size(); ++I)
-        Items[I] = int(I);
     FNodes.reserve(2 * FTriangles.size() / LeafSize + 1);
-    BuildNode(Items, 0, int(Items.size()), Centers);
+    BuildNode(Items, 0, int(Items.size()));
     // The leaves refer to triangles by their place in Items; store them in that order.
     std::vector<TTriangle> Ordered(FTriangles.size());
     for (std::size_t I = 0; I < Items.size(); ++I)
-        Ordered[I] = FTriangles[std::size_t(Items[I])];
+        Ordered[I] = FTriangles[std::size_t(Items[I].Triangle)];
     FTriangles.swap(Ordered);
 }
 
@@ -85,40 +120,48 @@ void TScenePicker::Clear()
     FTriangles.clear();
 }
 
-// Splits at the median of the longest side of the centres' box. The split halves the
-// count every time, so the depth stays near log2 of the triangle count whatever the shape.
-int TScenePicker::BuildNode(std::vector<int> &Items, int Begin, int End, const std::vector<float> &Centers)
+// Splits near the median of the longest side of the centres' box, so the depth stays
+// near log2 of the triangle count whatever the shape. A node's box is its children's
+// together; only leaves look at triangles.
+int TScenePicker::BuildNode(std::vector<TItem> &Items, int Begin, int End)
 {
     const int Index = int(FNodes.size());
     FNodes.push_back({});
     TNode Node{{INFINITY, INFINITY, INFINITY}, {-INFINITY, -INFINITY, -INFINITY}, Begin, End - Begin};
+    if (End - Begin <= LeafSize) {
+        for (int I = Begin; I < End; ++I) {
+            const TTriangle &T = FTriangles[std::size_t(Items[std::size_t(I)].Triangle)];
+            for (int A = 0; A < 3; ++A) {
+                const float V[3] = {T.V0[A], T.V0[A] + T.E1[A], T.V0[A] + T.E2[A]};
+                Node.Min[A] = std::min({Node.Min[A], V[0], V[1], V[2]});
+                Node.Max[A] = std::max({Node.Max[A], V[0], V[1], V[2]});
+            }
+        }
+        FNodes[std::size_t(Index)] = Node;
+        return Index;
+    }
     float CenterMin[3] = {INFINITY, INFINITY, INFINITY};
     float CenterMax[3] = {-INFINITY, -INFINITY, -INFINITY};
     for (int I = Begin; I < End; ++I) {
-        const TTriangle &T = FTriangles[std::size_t(Items[std::size_t(I)])];
         for (int A = 0; A < 3; ++A) {
-            const float V[3] = {T.V0[A], T.V0[A] + T.E1[A], T.V0[A] + T.E2[A]};
-            Node.Min[A] = std::min({Node.Min[A], V[0], V[1], V[2]});
-            Node.Max[A] = std::max({Node.Max[A], V[0], V[1], V[2]});
-            const float C = Centers[std::size_t(Items[std::size_t(I)]) * 3 + std::size_t(A)];
-            CenterMin[A] = std::min(CenterMin[A], C);
-            CenterMax[A] = std::max(CenterMax[A], C);
+            CenterMin[A] = std::min(CenterMin[A], Items[std::size_t(I)].Center[A]);
+            CenterMax[A] = std::max(CenterMax[A], Items[std::size_t(I)].Center[A]);
         }
     }
-    if (End - Begin > LeafSize) {
-        int Axis = 0;
-        for (int A = 1; A < 3; ++A) {
-            if (CenterMax[A] - CenterMin[A] > CenterMax[Axis] - CenterMin[Axis])
-                Axis = A;
-        }
-        const int Middle = Begin + (End - Begin) / 2;
-        std::nth_element(Items.begin() + Begin, Items.begin() + Middle, Items.begin() + End, [&](int L, int R) {
-            return Centers[std::size_t(L) * 3 + std::size_t(Axis)] < Centers[std::size_t(R) * 3 + std::size_t(Axis)];
-        });
-        BuildNode(Items, Begin, Middle, Centers);
-        Node.First = BuildNode(Items, Middle, End, Centers);
-        Node.Count = 0;
+    int Axis = 0;
+    for (int A = 1; A < 3; ++A) {
+        if (CenterMax[A] - CenterMin[A] > CenterMax[Axis] - CenterMin[Axis])
+            Axis = A;
     }
+    const int Middle = SplitNearMedian(Items, Begin, End, Axis, CenterMin[Axis], CenterMax[Axis]);
+    const int Left = BuildNode(Items, Begin, Middle);
+    const int Right = BuildNode(Items, Middle, End);
+    for (int A = 0; A < 3; ++A) {
+        Node.Min[A] = std::min(FNodes[std::size_t(Left)].Min[A], FNodes[std::size_t(Right)].Min[A]);
+        Node.Max[A] = std::max(FNodes[std::size_t(Left)].Max[A], FNodes[std::size_t(Right)].Max[A]);
+    }
+    Node.First = Right;
+    Node.Count = 0;
     FNodes[std::size_t(Index)] = Node;
     return Index;
 }
@@ -139,7 +182,7 @@ TScenePickHit TScenePicker::Pick(const TSceneRay &Ray) const
             return Best;
     }
     const float Inverse[3] = {1.0f / Dir[0], 1.0f / Dir[1], 1.0f / Dir[2]};
-    int Stack[64];
+    int Stack[128]; // the depth bound above, for any count that fits in memory
     int Top = 0;
     Stack[Top++] = 0;
     while (Top > 0) {
@@ -148,8 +191,7 @@ TScenePickHit TScenePicker::Pick(const TSceneRay &Ray) const
         if (EnterBox(Node.Min, Node.Max, Origin, Inverse, Best.Distance) == INFINITY)
             continue;
         if (Node.Count == 0) {
-            // The left child follows its parent; the right one is named. The median split
-            // keeps the depth near log2 of the count, far below the stack's size.
+            // The left child follows its parent; the right one is named.
             Stack[Top++] = Node.First;
             Stack[Top++] = NodeIndex + 1;
             continue;

@@ -35,6 +35,13 @@ public:
     // The nearest triangle the ray crosses in front of its origin, from either side.
     TScenePickHit Pick(const TSceneRay &Ray) const;
 
+    // A triangle's centre while the hierarchy is built.
+    struct TItem
+    {
+        float Center[3];
+        int32_t Triangle; // place in FTriangles
+    };
+
 private:
     struct TNode
     {
@@ -55,7 +62,7 @@ private:
     std::vector<TNode> FNodes;
     std::vector<TTriangle> FTriangles;
 
-    int BuildNode(std::vector<int> &Items, int Begin, int End, const std::vector<float> &Centers);
+    int BuildNode(std::vector<TItem> &Items, int Begin, int End);
 };
 
 // The joint whose position lands within MaxPixels of Pixel on the screen, the nearest one
