@@ -98,45 +98,59 @@ TEST(ScenePicker, FindsTheFrontMostTriangleFromEitherSide)
     EXPECT_FALSE(Empty.Pick({{0, 0, 10}, {0, 0, -1}}).Hit());
 }
 
+// Soups of triangles spread evenly, piled on one spot, and spread over many orders of
+// magnitude: the hierarchy must split each of them soundly.
 TEST(ScenePicker, AgreesWithTestingEveryTriangle)
 {
-    TMS3D_Model Model;
-    uint32_t Seed = 12345;
-    auto Random = [&Seed] {
-        Seed = Seed * 1664525u + 1013904223u;
-        return float(Seed >> 8) / float(1 << 24);
-    };
-    for (int I = 0; I < 3000; ++I) {
-        const QVector3D Center(Random() * 20 - 10, Random() * 20 - 10, Random() * 20 - 10);
-        AddVertex(Model, Center);
-        if (I % 3 == 2) {
-            const uint16_t First = uint16_t(I - 2);
-            AddTriangle(Model, First, uint16_t(First + 1), uint16_t(First + 2));
+    enum class TSoup { Even, Piled, Exponential };
+    for (const TSoup Soup : {TSoup::Even, TSoup::Piled, TSoup::Exponential}) {
+        SCOPED_TRACE(int(Soup));
+        TMS3D_Model Model;
+        uint32_t Seed = 12345;
+        auto Random = [&Seed] {
+            Seed = Seed * 1664525u + 1013904223u;
+            return float(Seed >> 8) / float(1 << 24);
+        };
+        for (int I = 0; I < 3000; ++I) {
+            QVector3D Point(Random() * 20 - 10, Random() * 20 - 10, Random() * 20 - 10);
+            if (Soup == TSoup::Piled && I < 2400)
+                Point = QVector3D(I % 3 == 1 ? 3 : 0, I % 3 == 2 ? 3 : 0, 0); // 800 copies of one triangle
+            if (Soup == TSoup::Exponential)
+                Point *= std::pow(2.0f, float(I / 3 % 40) - 20);
+            AddVertex(Model, Point);
+            if (I % 3 == 2) {
+                const uint16_t First = uint16_t(I - 2);
+                AddTriangle(Model, First, uint16_t(First + 1), uint16_t(First + 2));
+            }
         }
-    }
-    TMS3D_Group &Group = AddGroup(Model, {});
-    for (uint16_t T = 0; T < 1000; ++T)
-        Group.TriangleIndices.push_back(T);
-    TSceneMesh Mesh;
-    Mesh.Build(Model);
-    TScenePicker Picker;
-    Picker.Build(Mesh);
+        TMS3D_Group &Group = AddGroup(Model, {});
+        for (uint16_t T = 0; T < 1000; ++T)
+            Group.TriangleIndices.push_back(T);
+        TSceneMesh Mesh;
+        Mesh.Build(Model);
+        TScenePicker Picker;
+        Picker.Build(Mesh);
 
-    int Hits = 0;
-    for (int R = 0; R < 300; ++R) {
-        const QVector3D Origin(Random() * 40 - 20, Random() * 40 - 20, Random() * 40 - 20);
-        const QVector3D Toward(Random() * 10 - 5, Random() * 10 - 5, Random() * 10 - 5);
-        const TSceneRay Ray{Origin, (Toward - Origin).normalized()};
-        int Expected;
-        const float Distance = BruteForce(Mesh, Ray, Expected);
-        const TScenePickHit Hit = Picker.Pick(Ray);
-        EXPECT_EQ(Hit.Triangle, Expected) << R;
-        if (Expected >= 0) {
-            EXPECT_NEAR(Hit.Distance, Distance, 1e-3f);
-            ++Hits;
+        int Hits = 0;
+        for (int R = 0; R < 300; ++R) {
+            const QVector3D Origin(Random() * 40 - 20, Random() * 40 - 20, Random() * 40 - 20);
+            const QVector3D Toward(Random() * 4 - 1, Random() * 4 - 1, Random() * 2 - 1);
+            const TSceneRay Ray{Origin, (Toward - Origin).normalized()};
+            int Expected;
+            const float Distance = BruteForce(Mesh, Ray, Expected);
+            const TScenePickHit Hit = Picker.Pick(Ray);
+            // Copies of one triangle may answer with any of them, all at the same distance.
+            if (Soup != TSoup::Piled || Expected >= 800) {
+                EXPECT_EQ(Hit.Triangle, Expected) << R;
+            }
+            if (Expected >= 0) {
+                EXPECT_TRUE(Hit.Hit()) << R;
+                EXPECT_NEAR(Hit.Distance, Distance, 1e-3f * Distance);
+                ++Hits;
+            }
         }
+        EXPECT_GT(Hits, 30);
     }
-    EXPECT_GT(Hits, 100);
 }
 
 TEST(ScenePicker, JointsWithinAFewPixels)
