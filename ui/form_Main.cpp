@@ -8,6 +8,7 @@
 #include "ui/editors/unit_Numbers.h"
 #include "ui/editors/unit_Text8.h"
 #include "ui/editors/unit_UserAction.h"
+#include "ui/panes/unit_ModelInspector.h"
 #include "ui/unit_FileDrop.h"
 
 #include <QCloseEvent>
@@ -145,6 +146,13 @@ void TMainForm::CreateControls()
     new TFileDrop(this, [this](const QString &FileName) {
         RunUserAction([&] { OpenDroppedFile(FileName); });
     });
+    Inspector = new TModelInspector(SidePanes, TreeView_Entities, TreeModel_Entities,
+                                    [this]() -> const TMS3D_Model * { return Model.get(); }, this);
+    MenuItem_Tools = menuBar()->addMenu(QStringLiteral("&Tools"));
+    MenuItem_Tools->setObjectName(QStringLiteral("MenuItem_Tools"));
+    MenuItem_CheckModel = MenuItem_Tools->addAction(QStringLiteral("&Check Model"));
+    connect(MenuItem_CheckModel, &QAction::triggered, this,
+            [this] { RunUserAction([this] { Inspector->CheckModel(); }); });
 
     // Errors raised by any handler are shown by this window's dialogs.
     SetErrorDisplay([this](const QString &Message) {
@@ -369,6 +377,7 @@ void TMainForm::MenuItem_ExitClick(QObject *)
 void TMainForm::SetModified(QObject *)
 {
     Modified = true;
+    Inspector->Refresh();
 }
 
 void TMainForm::FormCloseQuery(QObject *, bool &CanClose)
@@ -416,6 +425,8 @@ void TMainForm::changeEvent(QEvent *Event)
     if (Event->type() == QEvent::LocaleChange) {
         RefreshDecimalSeparator();
         TreeView_Entities->viewport()->update();
+        if (Inspector)
+            Inspector->Refresh();
     }
     QMainWindow::changeEvent(Event);
 }
@@ -476,4 +487,5 @@ void TMainForm::RebuildEntityTree()
     StatusBar_Panels[1]->setText(QStringLiteral("Total frames: ") + QString::number(Model->TotalFrames));
     for (TNodeKind Category : CategoryKinds)
         TreeModel_Entities->FillCategory(Category);
+    Inspector->ModelReloaded();
 }

@@ -27,6 +27,7 @@ class TFrameKeyFramePos;
 class TFrameKeyFrameRot;
 class TFrameMaterial;
 class TFrameModel;
+class TModelInspector;
 
 class TMainForm : public QMainWindow
 {
@@ -52,6 +53,10 @@ public:
     // Shows and hides the panes right of the window's own layout.
     QMenu *MenuItem_View = nullptr;
     TSidePanes *SidePanes = nullptr;
+    QMenu *MenuItem_Tools = nullptr;
+    QAction *MenuItem_CheckModel = nullptr;
+    // The Properties and Problems panes and the model check behind them.
+    TModelInspector *Inspector = nullptr;
 
     // State.
     bool Modified = false;

@@ -14,6 +14,7 @@ qt_add_resources(tessarin_window "tessarin_icons" PREFIX "/icons"
   BASE ${CMAKE_CURRENT_LIST_DIR}/resources FILES ${CMAKE_CURRENT_LIST_DIR}/resources/tessarin.svg)
 target_include_directories(tessarin_window PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(tessarin_window PUBLIC tessarin_editors tessarin_rules tessarin_model Qt6::Widgets)
+include(${CMAKE_CURRENT_LIST_DIR}/panes/panes.cmake)
 
 add_executable(tessarin ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
 target_link_libraries(tessarin PRIVATE tessarin_window tessarin_cli)

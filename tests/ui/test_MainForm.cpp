@@ -23,6 +23,7 @@
 #include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
@@ -173,7 +174,11 @@ TEST_F(MainForm, StartsBlankWithTheFixedNodesAndEveryControlInPlace)
     EXPECT_EQ(Form->CurrentFileName, QStringLiteral("Blank MS3D"));
     EXPECT_FALSE(Form->Modified);
     EXPECT_EQ(Form->Model->NumVertices + Form->Model->NumJoints, 0);
-    EXPECT_EQ(Form->size(), QSize(870, 640));
+    // The side panes, shown at start, widen the window by their area; its own part keeps its size.
+    const int Area = Form->style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent, nullptr, Form.get()) +
+                     TSidePanes::AreaWidth;
+    EXPECT_EQ(Form->size(), QSize(870 + Area, 640));
+    EXPECT_EQ(Form->centralWidget()->width(), 870);
     const QPoint Centre = Form->screen()->availableGeometry().center();
     EXPECT_LE((Form->frameGeometry().center() - Centre).manhattanLength(), 2);
 

@@ -1,0 +1,281 @@
+// The Properties and Problems panes: the text shown for each kind of entity, and the
+// panes at work in the real window.
+
+#include "support_Window.h"
+
+#include "../model/ms3d_bytes.h"
+
+#include "ui/editors/frame_Joint.h"
+#include "ui/form_Main.h"
+#include "ui/panes/pane_Problems.h"
+#include "ui/panes/pane_Properties.h"
+#include "ui/panes/unit_ModelInspector.h"
+#include "ui/panes/unit_PropertiesText.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDockWidget>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <numbers>
+
+namespace {
+
+using TKind = TPropertySubject::TKind;
+
+// A model whose fields all differ, with a vertex, a triangle, a group, a material and
+// two joints, the second with keyframes.
+void BuildInspectedModel(TMS3D_Model &Model)
+{
+    TModelBuilder Build{Model};
+    TMS3D_Vertex &Vertex = Build.AddVertex(1, -2.5f, 0);
+    Vertex.Flags = 2;
+    Vertex.BoneId = 0;
+    Vertex.ReferenceCount = 3;
+    TMS3D_Triangle &Triangle = Build.AddTriangle(0, 0, 0);
+    Triangle.GroupIndex = 5;
+    Triangle.VertexNormals[1][2] = 1;
+    Triangle.S[2] = 0.75f;
+    Build.AddGroup("body", {0}).MaterialIndex = 0;
+    Build.AddMaterial("skin").SetTexture("skin.tga");
+    Build.AddJoint("root", 0, 0);
+    TMS3D_Joint &Arm = Build.AddJoint("arm", 1, 1);
+    SetName(Arm.ParentName, "root");
+    Arm.Rotation[0] = float(std::numbers::pi / 2);
+    Arm.KeyFramesRot[0] = {2, {0, float(std::numbers::pi), 0}};
+}
+
+// The bytes after the joints for BuildInspectedModel: comments on the group, the
+// material, the first joint and the model; vertex extras of sub-version 3; joint colours;
+// model extras.
+QByteArray InspectedSections()
+{
+    TFileBytes F;
+    F.I32(1);
+    F.I32(1).I32(0).I32(10).Raw("group note");
+    F.I32(1).I32(0).I32(8).Raw("the skin");
+    F.I32(1).I32(0).I32(23).Raw("first line\r\nsecond line");
+    F.I32(1).I32(13).Raw("model comment");
+    F.I32(3).U8(1).U8(0xFF).U8(9).U8(40).U8(60).U8(0).I32(7).I32(8);
+    F.I32(1).F32(1).F32(0.5f).F32(0).F32(0).F32(0).F32(1);
+    F.I32(1).F32(0.25f).I32(1).F32(0.5f);
+    return F.Bytes;
+}
+
+TMS3D_Problem Problem(TEntityKind Entity, std::optional<int> Index, const char *Code)
+{
+    return {Entity, Index, QString::fromLatin1(Code), QStringLiteral("what is wrong")};
+}
+
+} // namespace
+
+TEST(PropertiesText, ShowsEveryFieldWithItsSectionDataAndProblems)
+{
+    TMS3D_Model Model;
+    BuildInspectedModel(Model);
+    Model.TrailingBytes = InspectedSections();
+    const TMS3D_Sections Sections = ParseSections(Model);
+    const std::vector<TMS3D_Problem> Problems = {
+        Problem(TEntityKind::File, std::nullopt, "section-inconsistent"),
+        Problem(TEntityKind::Vertex, 0, "vertex-bone-id"),
+        Problem(TEntityKind::Triangle, 0, "triangle-group-index"),
+        Problem(TEntityKind::Joint, 1, "keyframe-time-order"),
+    };
+
+    struct TCase
+    {
+        TPropertySubject Subject;
+        std::vector<const char *> Lines; // each must be one whole line of the text
+    };
+    const TCase Cases[] = {
+        {{TKind::Model},
+         {"MS3D Model", "Id: MS3D000000", "NumJoints: 2", "AnimationFPS: 24.0000", "Comments: present (sub-version 1)",
+          "Vertex extras: present (sub-version 3)", "Joint extras: present (sub-version 1)", "Comment:",
+          "  model comment", "JointSize: 0.2500", "TransparencyMode: 1", "AlphaRef: 0.5000", "Problems: 1",
+          "  section-inconsistent: what is wrong"}},
+        {{TKind::Category, TEntityKind::Joint}, {"Joints", "Count: 2", "Problems in them: 1"}},
+        {{TKind::Vertex, {}, 0},
+         {"Vertex# 0", "Flags: 2", "Position: 1.0000, -2.5000, 0.0000", "BoneId: 0 (\"root\")", "ReferenceCount: 3",
+          "Weight of BoneId: 40", "Extra bone 1: 1 (\"arm\"), weight 60", "Extra bone 2: -1 (none), weight 0",
+          "Extra bone 3: 9 (no such joint), weight the rest", "Extra: 7, 8", "Problems: 1",
+          "  vertex-bone-id: what is wrong"}},
+        {{TKind::Triangle, {}, 0},
+         {"Triangle# 0", "VertexIndices: 0, 0, 0", "VertexNormals[1]: 0.0000, 0.0000, 1.0000",
+          "S: 0.0000, 0.0000, 0.7500", "SmoothingGroup: 1", "GroupIndex: 5 (no such group)",
+          "  triangle-group-index: what is wrong"}},
+        {{TKind::Group, {}, 0},
+         {"Group# 0", "Name: \"body\"", "TriangleIndices: 0", "MaterialIndex: 0 (\"skin\")", "Comment:", "  group note",
+          "Problems: none"}},
+        {{TKind::Material, {}, 0},
+         {"Material# 0", "Name: \"skin\"", "Texture: \"skin.tga\"", "AlphaMap: \"\"", "Comment:", "  the skin"}},
+        {{TKind::Joint, {}, 0},
+         {"Joint# 0", "Name: \"root\"", "Colour: 1.0000, 0.5000, 0.0000", "Comment:", "  first line",
+          "  second line", "NumKeyFramesRot: 0"}},
+        {{TKind::Joint, {}, 1},
+         {"Joint# 1", "ParentName: \"root\"", "Rotation: 1.5708, 0.0000, 0.0000",
+          "Rotation in degrees: 90.0000, 0.0000, 0.0000", "Colour: 0.0000, 0.0000, 1.0000",
+          "  keyFramesRot# 0: time 2.0000, rotation 0.0000, 3.1416, 0.0000", "  keyframe-time-order: what is wrong"}},
+        {{TKind::KeyFrameRot, {}, 1, 0},
+         {"keyFramesRot# 0 of Joint# 1 (\"arm\")", "Time: 2.0000", "Rotation in degrees: 0.0000, 180.0000, 0.0000",
+          "  keyframe-time-order: what is wrong"}},
+        {{TKind::KeyFramePos, {}, 1, 0}, {"KeyframePos# 0 of Joint# 1 (\"arm\")", "Position: 0.0000, 0.0000, 0.0000"}},
+        // What the tree may still show after the model changed under it.
+        {{TKind::Vertex, {}, 9}, {"Vertex# 9 is not in the model."}},
+        {{TKind::KeyFramePos, {}, 0, 0}, {"KeyframePos# 0 of Joint# 0 is not in the model."}},
+    };
+    for (const TCase &Case : Cases) {
+        const QStringList Shown = PropertiesText(Model, Sections, Problems, Case.Subject).split(QLatin1Char('\n'));
+        for (const char *Line : Case.Lines)
+            EXPECT_TRUE(Shown.contains(QString::fromUtf8(Line)))
+                << "missing \"" << Line << "\" in\n" << Shown.join(QLatin1Char('\n')).toStdString();
+    }
+    EXPECT_EQ(PropertiesText(Model, Sections, Problems, {}), QString());
+}
+
+namespace {
+
+class Panes : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QApplication::setQuitOnLastWindowClosed(false);
+        ASSERT_TRUE(Dir.isValid());
+        Form = std::make_unique<TMainForm>(&Dialogs);
+        Form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+        Form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+    }
+
+    void TearDown() override
+    {
+        EXPECT_TRUE(Dialogs.AllAnswersUsed());
+        Form.reset();
+    }
+
+    void Open(const std::function<void(TMS3D_Model &)> &Build)
+    {
+        TMS3D_Model Model;
+        Build(Model);
+        const QString Path = Dir.filePath(QStringLiteral("model.ms3d"));
+        Model.SaveToFile(Path);
+        Dialogs.FileAnswers.push_back(Path);
+        Form->MenuItem_OpenMS3DFile->trigger();
+    }
+
+    QModelIndex Node(std::initializer_list<int> Rows) const
+    {
+        QModelIndex Index;
+        for (int Row : Rows)
+            Index = Form->TreeModel_Entities->index(Row, 0, Index);
+        return Index;
+    }
+
+    QStringList PropertyLines() const
+    {
+        return Form->Inspector->Properties->toPlainText().split(QLatin1Char('\n'));
+    }
+
+    // Activates a row as a user does, with Enter on the current row.
+    void Activate(int Row)
+    {
+        TPaneProblems *List = Form->Inspector->Problems;
+        List->setFocus();
+        List->setCurrentIndex(List->model()->index(Row, 0));
+        QTest::keyClick(List, Qt::Key_Return);
+    }
+
+    QTemporaryDir Dir;
+    TScriptedDialogs Dialogs;
+    std::unique_ptr<TMainForm> Form;
+};
+
+// A triangle with a corner past the last vertex and a joint whose parent does not exist.
+void BuildBrokenModel(TMS3D_Model &Model)
+{
+    BuildInspectedModel(Model);
+    Model.Triangles[0].GroupIndex = 0;
+    Model.Triangles[0].VertexIndices[2] = 7;
+    SetName(Model.Joints[1].ParentName, "nobody");
+}
+
+} // namespace
+
+TEST_F(Panes, ActivatingAProblemSelectsItsEntityAndShowsItsPanel)
+{
+    Open(BuildBrokenModel);
+    EXPECT_TRUE(Dialogs.Warnings.empty()) << "a file with problems opens without a message";
+    EXPECT_TRUE(Dialogs.Errors.empty());
+    EXPECT_EQ(Form->Inspector->ProblemsPane->windowTitle(), QStringLiteral("Problems (2)"));
+
+    struct TCase
+    {
+        int Row;
+        std::initializer_list<int> Node;
+        bool JointPanel;
+        const char *Title;
+    };
+    const TCase Cases[] = {
+        {1, {0, 4, 1}, true, "Joint# 1"},
+        {0, {0, 1, 0}, false, "Triangle# 0"},
+    };
+    for (const TCase &Case : Cases) {
+        Activate(Case.Row);
+        EXPECT_EQ(Form->TreeView_Entities->SelectedNode(), Node(Case.Node)) << Case.Title;
+        EXPECT_TRUE(Form->TreeView_Entities->isExpanded(Node(Case.Node).parent())) << Case.Title;
+        EXPECT_TRUE(Form->TreeView_Entities->hasFocus()) << "the selection shows only in the focused tree";
+        EXPECT_EQ(Form->FrameJoint->isVisible(), Case.JointPanel) << Case.Title;
+        EXPECT_EQ(PropertyLines().value(0), QLatin1String(Case.Title));
+    }
+}
+
+TEST_F(Panes, PropertiesShowSectionDataAndFollowEdits)
+{
+    Open([](TMS3D_Model &Model) {
+        BuildInspectedModel(Model);
+        Model.TrailingBytes = InspectedSections();
+    });
+    EXPECT_TRUE(PropertyLines().contains(QStringLiteral("  model comment")));
+
+    Form->TreeView_Entities->SelectNode(Node({0, 0, 0}));
+    EXPECT_TRUE(PropertyLines().contains(QStringLiteral("Extra bone 1: 1 (\"arm\"), weight 60")));
+
+    Form->TreeView_Entities->SelectNode(Node({0, 4, 0}));
+    const QStringList Joint = PropertyLines();
+    EXPECT_TRUE(Joint.contains(QStringLiteral("Colour: 1.0000, 0.5000, 0.0000")));
+    EXPECT_TRUE(Joint.contains(QStringLiteral("  first line")));
+
+    // The text is the user's to copy.
+    Form->Inspector->Properties->selectAll();
+    Form->Inspector->Properties->copy();
+    EXPECT_EQ(QApplication::clipboard()->text(), Form->Inspector->Properties->toPlainText());
+
+    // An update in the joint's panel shows at once.
+    Form->FrameJoint->Edit_Name->setText(QStringLiteral("pelvis"));
+    Form->FrameJoint->Button_Update->click();
+    EXPECT_TRUE(PropertyLines().contains(QStringLiteral("Name: \"pelvis\"")));
+}
+
+TEST_F(Panes, CheckModelFindsWhatAnEditChangedAndBringsTheListForward)
+{
+    Open(BuildBrokenModel);
+    Form->TreeView_Entities->expand(Node({0, 4}));
+    Form->TreeView_Entities->SelectNode(Node({0, 4, 1}));
+    Form->FrameJoint->Edit_ParentName->setText(QStringLiteral("root"));
+    Form->FrameJoint->Button_Update->click();
+    EXPECT_EQ(Form->Inspector->ProblemsPane->windowTitle(), QStringLiteral("Problems (2)"))
+        << "an edit alone does not check again";
+
+    Form->Inspector->PropertiesPane->raise();
+    Form->MenuItem_CheckModel->trigger();
+    EXPECT_EQ(Form->Inspector->ProblemsPane->windowTitle(), QStringLiteral("Problems (1)"));
+    ASSERT_EQ(Form->Inspector->Problems->Problems().size(), 1u);
+    EXPECT_EQ(Form->Inspector->Problems->Problems().front().Code, QStringLiteral("triangle-vertex-index"));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(Form->Inspector->Problems->visibleRegion().isEmpty()) << "the list is the tab in front";
+    EXPECT_TRUE(Dialogs.Errors.empty());
+}

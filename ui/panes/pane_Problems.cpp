@@ -1,0 +1,88 @@
+#include "ui/panes/pane_Problems.h"
+
+#include <QHeaderView>
+
+namespace {
+
+enum TColumn { ColumnEntity, ColumnCode, ColumnMessage, ColumnCount };
+
+QString EntityText(const TMS3D_Problem &Problem)
+{
+    QString Text = TEntityKindName(Problem.Entity);
+    if (Problem.Index)
+        Text += QLatin1Char(' ') + QString::number(*Problem.Index);
+    return Text;
+}
+
+} // namespace
+
+void TProblemListModel::SetProblems(std::vector<TMS3D_Problem> AProblems)
+{
+    beginResetModel();
+    List = std::move(AProblems);
+    endResetModel();
+}
+
+int TProblemListModel::rowCount(const QModelIndex &Parent) const
+{
+    return Parent.isValid() ? 0 : int(List.size());
+}
+
+int TProblemListModel::columnCount(const QModelIndex &Parent) const
+{
+    return Parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant TProblemListModel::data(const QModelIndex &Index, int Role) const
+{
+    if (!Index.isValid() || Index.row() >= int(List.size()) || (Role != Qt::DisplayRole && Role != Qt::ToolTipRole))
+        return {};
+    const TMS3D_Problem &Problem = List[std::size_t(Index.row())];
+    switch (Index.column()) {
+    case ColumnEntity: return EntityText(Problem);
+    case ColumnCode: return Problem.Code;
+    case ColumnMessage: return Problem.Message;
+    default: return {};
+    }
+}
+
+QVariant TProblemListModel::headerData(int Section, Qt::Orientation Orientation, int Role) const
+{
+    if (Orientation != Qt::Horizontal || Role != Qt::DisplayRole)
+        return {};
+    switch (Section) {
+    case ColumnEntity: return QStringLiteral("Entity");
+    case ColumnCode: return QStringLiteral("Code");
+    case ColumnMessage: return QStringLiteral("Message");
+    default: return {};
+    }
+}
+
+TPaneProblems::TPaneProblems(QWidget *Parent) : QTreeView(Parent), List(new TProblemListModel(this))
+{
+    setObjectName(QStringLiteral("Problems"));
+    setModel(List);
+    setRootIsDecorated(false);
+    setUniformRowHeights(true);
+    setAllColumnsShowFocus(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    header()->setStretchLastSection(true);
+    connect(this, &QAbstractItemView::activated, this, [this](const QModelIndex &Index) {
+        if (Index.isValid() && Index.row() < int(Problems().size()))
+            emit ProblemActivated(Problems()[std::size_t(Index.row())]);
+    });
+}
+
+void TPaneProblems::SetProblems(std::vector<TMS3D_Problem> Problems)
+{
+    List->SetProblems(std::move(Problems));
+    resizeColumnToContents(ColumnEntity);
+    resizeColumnToContents(ColumnCode);
+}
+
+QString TPaneProblems::Title() const
+{
+    return QStringLiteral("Problems (") + QString::number(Problems().size()) + QLatin1Char(')');
+}

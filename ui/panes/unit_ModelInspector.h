@@ -1,0 +1,62 @@
+#pragma once
+
+// Ties the Properties and Problems panes to the window: it reads the sections after the
+// joints and checks the model after each load or on demand, follows the tree's selection
+// with the Properties pane, and selects in the tree the entity of an activated problem.
+// It only reads the model.
+
+#include "analysis/unit_ModelCheck.h"
+#include "analysis/unit_MS3D_Sections.h"
+#include "ui/panes/unit_PropertiesText.h"
+
+#include <QModelIndex>
+#include <QObject>
+
+#include <functional>
+#include <vector>
+
+class QDockWidget;
+class TEntityTreeModel;
+class TEntityTreeView;
+class TMS3D_Model;
+class TPaneProblems;
+class TPaneProperties;
+class TSidePanes;
+
+class TModelInspector : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Model yields the window's model, or null once it is gone.
+    TModelInspector(TSidePanes *Panes, TEntityTreeView *ATree, TEntityTreeModel *ATreeModel,
+                    std::function<const TMS3D_Model *()> AModel, QObject *Parent);
+
+    TPaneProperties *Properties = nullptr;
+    TPaneProblems *Problems = nullptr;
+    QDockWidget *PropertiesPane = nullptr;
+    QDockWidget *ProblemsPane = nullptr;
+
+    // After a load (the tree already rebuilt): reads the sections and checks anew.
+    void ModelReloaded();
+    // The Check Model command: checks again and brings the problem list to the front.
+    void CheckModel();
+    // After an edit: the selected entity's values as they now are.
+    void Refresh();
+    // Selects the node of the problem's entity in the tree, expanding down to it.
+    void SelectEntityOf(const TMS3D_Problem &Problem);
+
+    const TMS3D_Sections &Sections() const { return ModelSections; }
+
+private:
+    void RunCheck();
+    void ShowSelected();
+    TPropertySubject SubjectOf(const QModelIndex &Node) const;
+    QModelIndex NodeOf(const TMS3D_Problem &Problem) const;
+
+    TEntityTreeView *Tree;
+    TEntityTreeModel *TreeModel;
+    std::function<const TMS3D_Model *()> Model;
+    TMS3D_Sections ModelSections;
+    TPropertySubject Shown;
+};
