@@ -48,6 +48,10 @@ bool TSidePanes::IsAreaOpen() const
 
 void TSidePanes::PaneToggled()
 {
+    // A window being destroyed hides its panes one by one once it is no longer a main
+    // window; there is nothing left to resize then.
+    if (!qobject_cast<QMainWindow *>(static_cast<QObject *>(Window)))
+        return;
     const bool Open = IsAreaOpen();
     if (Open == AreaOpen)
         return;
