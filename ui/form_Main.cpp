@@ -10,6 +10,7 @@
 #include "ui/editors/unit_UserAction.h"
 #include "ui/panes/unit_ModelInspector.h"
 #include "ui/unit_FileDrop.h"
+#include "ui/unit_PanelHost.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -190,9 +191,7 @@ void TMainForm::MakeFixedNodes()
 void TMainForm::CreatePanels()
 {
     // Created in this order, so each lies above the ones before it; none is ever raised.
-    const auto Place = [this](QWidget *Panel) {
-        const QRect Client = GroupBox_EditEntity->rect();
-        Panel->move(Client.left() + 10, Client.top() + 15);
+    const auto Place = [](QWidget *Panel) {
         // Opaque, so that a panel shown above the model panel covers it completely.
         Panel->setAutoFillBackground(true);
         Panel->hide();
@@ -207,6 +206,10 @@ void TMainForm::CreatePanels()
     Place(FrameKeyFramePos);
     FrameKeyFrameRot = new TFrameKeyFrameRot(GroupBox_EditEntity);
     Place(FrameKeyFrameRot);
+    // The panels grow with the font; at the start the window grows with them.
+    const auto *Host = new TPanelHost(GroupBox_EditEntity, {FrameModel, FrameMaterial, FrameJoint,
+                                                            FrameKeyFramePos, FrameKeyFrameRot});
+    resize(size() + Host->Growth());
 }
 
 void TMainForm::FormDestroy(QObject *)

@@ -1,12 +1,15 @@
 #include "ui/editors/unit_EditorFrame.h"
 
+#include "ui/editors/unit_EditBox.h"
 #include "ui/editors/unit_UserAction.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QValidator>
 
+#include <algorithm>
 #include <limits>
 #include <optional>
 
@@ -30,25 +33,59 @@ constexpr int EditHeight = 21;
 } // namespace
 
 TEditorFrame::TEditorFrame(QWidget *Parent, const QString &Name, int Width, int Height)
-    : QWidget(Parent)
+    : QWidget(Parent), Layout(this, QSize(Width, Height))
 {
     setObjectName(Name);
-    setFixedSize(Width, Height);
 }
 
 QLabel *TEditorFrame::AddLabel(const QString &Caption, int Left, int Top)
 {
     auto *Label = new QLabel(Caption, this);
-    Label->move(Left, Top);
-    Label->adjustSize();
+    Layout.AddLabel(Label, QPoint(Left, Top));
     return Label;
+}
+
+TEditorFrame::~TEditorFrame()
+{
+    if (ScaleGroup)
+        std::erase(*ScaleGroup, this);
+}
+
+void TEditorFrame::changeEvent(QEvent *Event)
+{
+    if (Event->type() == QEvent::FontChange || Event->type() == QEvent::StyleChange)
+        FitToFont();
+    QWidget::changeEvent(Event);
+}
+
+void TEditorFrame::FitToFont()
+{
+    if (!ScaleGroup) {
+        Layout.Apply(Layout.FitScale());
+        return;
+    }
+    QSizeF Scale(1, 1);
+    for (const TEditorFrame *Panel : *ScaleGroup)
+        Scale = Scale.expandedTo(Panel->FitScale());
+    for (TEditorFrame *Panel : *ScaleGroup)
+        Panel->Layout.Apply(Scale);
+}
+
+void TEditorFrame::ScaleTogether(const std::vector<TEditorFrame *> &Panels)
+{
+    const auto Group = std::make_shared<std::vector<TEditorFrame *>>(Panels);
+    for (TEditorFrame *Panel : Panels)
+        Panel->ScaleGroup = Group;
+    if (!Panels.empty())
+        Panels.front()->FitToFont();
 }
 
 QLineEdit *TEditorFrame::AddEdit(const char *Name, int Left, int Top, int Width)
 {
     auto *Edit = new QLineEdit(this);
     Edit->setObjectName(QLatin1StringView(Name));
-    Edit->setGeometry(Left, Top, Width, EditHeight);
+    Layout.Add(Edit, QRect(Left, Top, Width, EditHeight));
+    TEditBox::Attach(Edit);
     // Qt cuts at 32767 characters by default; a number box takes whatever is typed or
     // pasted, so that an error quotes the text exactly as given.
     Edit->setMaxLength(std::numeric_limits<int>::max());
@@ -59,6 +96,7 @@ void TEditorFrame::LimitToField(QLineEdit *Box, int FieldWidth)
 {
     Box->setMaxLength(FieldWidth);
     Box->setValidator(new TText8Validator(Box));
+    TEditBox::Attach(Box)->SetText8Only(true);
 }
 
 QLineEdit *TEditorFrame::AddShownEdit(const char *Name, int Left, int Top, int Width)
@@ -73,7 +111,7 @@ QPushButton *TEditorFrame::AddUpdateButton(int Left, int Top)
 {
     Button_Update = new QPushButton(QStringLiteral("Update"), this);
     Button_Update->setObjectName(QStringLiteral("Button_Update"));
-    Button_Update->setGeometry(Left, Top, 75, 25);
+    Layout.Add(Button_Update, QRect(Left, Top, 75, 25));
     // Enter in a box must not update, even when the panel ends up inside a dialog.
     Button_Update->setAutoDefault(false);
     Button_Update->setDefault(false);
@@ -86,7 +124,7 @@ QCheckBox *TEditorFrame::AddUseDegreesBox(int Left, int Top)
 {
     UseDegrees = new QCheckBox(QStringLiteral("Use Degrees"), this);
     UseDegrees->setObjectName(QStringLiteral("CheckBox_UseDegrees"));
-    UseDegrees->setGeometry(Left, Top, 97, 17);
+    Layout.Add(UseDegrees, QRect(Left, Top, 97, 17));
     UseDegrees->setChecked(true);
     // toggled, not clicked: the keyboard changes the state too and must refill as well.
     connect(UseDegrees, &QCheckBox::toggled, this,

@@ -6,6 +6,7 @@
 
 #include "model/unit_MS3D.h"
 #include "ui/editors/unit_Numbers.h"
+#include "ui/editors/unit_PanelLayout.h"
 #include "ui/editors/unit_Text8.h"
 
 #include <QLineEdit>
@@ -15,6 +16,7 @@
 #include <cstddef>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <vector>
 
 class QCheckBox;
@@ -37,6 +39,17 @@ public:
     // at the first box that fails; what was stored before it stays stored.
     void Button_UpdateClick(QObject *Sender);
 
+    // The factors by which the panel's designed geometry is grown for its font, and the
+    // least ones at which all its texts fit.
+    QSizeF Scale() const { return Layout.Scale(); }
+    QSizeF FitScale() const { return Layout.FitScale(); }
+
+    // Panels that share one place grow alike, each by the largest factors any of them
+    // needs, so that one still covers another completely.
+    static void ScaleTogether(const std::vector<TEditorFrame *> &Panels);
+
+    ~TEditorFrame() override;
+
 protected:
     TEditorFrame(QWidget *Parent, const QString &Name, int Width, int Height);
 
@@ -49,6 +62,8 @@ protected:
     QPushButton *AddUpdateButton(int Left, int Top);
     QCheckBox *AddUseDegreesBox(int Left, int Top);
     static void SetTabOrder(std::initializer_list<QWidget *> Order);
+
+    void changeEvent(QEvent *Event) override;
 
     // A box for a fixed-width text field takes as many characters as the field has bytes,
     // and only characters that have a byte of their own.
@@ -79,6 +94,10 @@ protected:
     static float ParseNumber(const QString &Text, bool FromDegrees);
 
 private:
+    void FitToFont();
+
+    TPanelLayout Layout;
+    std::shared_ptr<std::vector<TEditorFrame *>> ScaleGroup;
     QCheckBox *UseDegrees = nullptr;
     std::vector<TValue> Values;
 };
