@@ -4,10 +4,12 @@ find_package(GTest REQUIRED)
 # Real model files written by other tools live outside the repository; tests skip them when absent.
 set(TESSARIN_FIXTURES_DIR "${PROJECT_SOURCE_DIR}/../shared/fixtures/ms3d")
 
-# tessarin_add_test(<name> [GUI] SOURCES <files...> LIBS <libs...>)
+# tessarin_add_test(<name> [GUI] SOURCES <files...> LIBS <libs...> [SCALES <factors...>])
 # GUI tests get a QApplication on the offscreen platform; the others a QCoreApplication.
+# With SCALES, the tests run once more for each screen scale factor given (Qt reads
+# QT_SCALE_FACTOR only as the application starts), named with the factor appended.
 function(tessarin_add_test name)
-  cmake_parse_arguments(T "GUI" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "GUI" "" "SOURCES;LIBS;SCALES" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   if(T_GUI)
     target_link_libraries(${name} PRIVATE tessarin_test_main_gui)
@@ -19,4 +21,10 @@ function(tessarin_add_test name)
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 120
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
+  foreach(scale ${T_SCALES})
+    gtest_discover_tests(${name}
+      DISCOVERY_TIMEOUT 120
+      TEST_SUFFIX "@scale${scale}"
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;QT_SCALE_FACTOR=${scale}")
+  endforeach()
 endfunction()
