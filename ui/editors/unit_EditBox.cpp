@@ -156,11 +156,10 @@ bool TEditBox::PasteEvent(QEvent *Event)
     }
     case QEvent::ContextMenu: {
         QMenu *Menu = Box->createStandardContextMenu();
+        // Qt's own menu, with its Paste item led through the same filter.
         for (QAction *Action : Menu->actions())
-            if (Action->objectName() == QLatin1String("edit-paste")) {
-                disconnect(Action, &QAction::triggered, nullptr, nullptr);
+            if (disconnect(Action, SIGNAL(triggered()), Box, SLOT(paste())))
                 connect(Action, &QAction::triggered, this, [this] { Paste(QGuiApplication::clipboard()->text()); });
-            }
         Menu->setAttribute(Qt::WA_DeleteOnClose);
         Menu->popup(static_cast<QContextMenuEvent *>(Event)->globalPos());
         return true;
