@@ -3,10 +3,13 @@
 #include "ui/editors/unit_Numbers.h"
 #include "ui/editors/unit_Text8.h"
 
+#include <QHeaderView>
 #include <QMouseEvent>
 #include <QProxyStyle>
+#include <QScrollBar>
 #include <QStyleFactory>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -402,6 +405,26 @@ TEntityTreeView::TEntityTreeView(QWidget *Parent) : QTreeView(Parent)
     auto *Style = new TTreeLinesStyle;
     Style->setParent(this);
     setStyle(Style);
+    setTextElideMode(Qt::ElideNone);
+    header()->setStretchLastSection(false);
+    // Rows scrolled into view may hold a wider caption than those before.
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &TEntityTreeView::FitCaptionColumn);
+}
+
+void TEntityTreeView::updateGeometries()
+{
+    QTreeView::updateGeometries();
+    FitCaptionColumn();
+}
+
+void TEntityTreeView::FitCaptionColumn()
+{
+    if (!model() || model()->columnCount() == 0)
+        return;
+    // Measures the rows in view and a bounded number around them, never the whole tree.
+    const int Width = std::max(viewport()->width(), sizeHintForColumn(0));
+    if (header()->sectionSize(0) != Width)
+        header()->resizeSection(0, Width);
 }
 
 QModelIndex TEntityTreeView::SelectedNode() const

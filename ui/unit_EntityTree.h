@@ -105,7 +105,8 @@ private:
 };
 
 // The view adds what Qt's tree view lacks: a click signal for every mouse click, wherever
-// it lands, and a hook that decides whether a caption may be edited.
+// it lands, a hook that decides whether a caption may be edited, and captions that are
+// never cut off.
 class TEntityTreeView : public QTreeView
 {
     Q_OBJECT
@@ -124,10 +125,16 @@ signals:
     void Clicked();
 
 protected:
+    void updateGeometries() override;
     void mouseReleaseEvent(QMouseEvent *Event) override;
     // Like the platform's tree control, a node stays selected until another one is: a click
     // on empty space or a Ctrl+click on the selected node leaves the selection alone.
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &Index,
                                                          const QEvent *Event = nullptr) const override;
     bool edit(const QModelIndex &Index, EditTrigger Trigger, QEvent *Event) override;
+
+private:
+    // The one column is as wide as the widest caption in view, and at least as wide as
+    // the tree: a longer caption makes the tree scroll sideways instead of being cut short.
+    void FitCaptionColumn();
 };

@@ -7,10 +7,14 @@
 #include "ui/unit_EntityTree.h"
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QScrollBar>
+#include <QTest>
 #include <QLocale>
 
 #include <cstring>
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -193,6 +197,46 @@ TEST_F(EntityTree, NumbersFollowTheNumberTextRule)
               QStringLiteral("Vertex# 1 (0,0000,1,00000002004087734E20,4,0000)"));
     QLocale::setDefault(QLocale::c());
     RefreshDecimalSeparator();
+}
+
+} // namespace
+
+namespace {
+
+// A caption wider than the tree is shown whole: the tree scrolls sideways, also for rows
+// that come into view only when scrolled to.
+TEST(EntityTreeView, LongCaptionsScrollSidewaysAndAreNeverCut)
+{
+    TMS3D_Model Model;
+    TModelBuilder Build{Model};
+    for (int I = 0; I < 3000; ++I)
+        Build.AddVertex(0, 0, 0);
+    Build.AddMaterial("short");
+    Build.AddMaterial(std::string(32, 'W').c_str());
+    TEntityTreeModel Tree;
+    Tree.MakeFixedNodes(&Model);
+    FillAll(Tree);
+    TEntityTreeView View;
+    View.setModel(&Tree);
+    View.setHeaderHidden(true);
+    View.resize(200, 300);
+    View.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&View));
+    View.expandAll();
+    QApplication::processEvents();
+
+    EXPECT_EQ(View.textElideMode(), Qt::ElideNone);
+    // Short captions only in view: the column still spans the whole tree.
+    EXPECT_GE(View.columnWidth(0), View.viewport()->width());
+
+    for (const int Row : {0, 1}) {
+        SCOPED_TRACE(Row);
+        const QModelIndex Material = At(Tree, {0, 3, Row});
+        View.scrollTo(Material);
+        QApplication::processEvents();
+        EXPECT_GE(View.visualRect(Material).width(), View.sizeHintForIndex(Material).width());
+    }
+    EXPECT_GT(View.horizontalScrollBar()->maximum(), 0);
 }
 
 } // namespace
