@@ -87,6 +87,14 @@ void TSceneBatch::MarkDirty(std::size_t Corner)
 void TSceneMesh::Build(const TMS3D_Model &Model)
 {
     FApplied.clear();
+    FVertexRest.clear();
+    FVertexJoint.clear();
+    for (const TMS3D_Vertex &Vertex : Model.Vertices) {
+        FVertexRest.insert(FVertexRest.end(), Vertex.Position, Vertex.Position + 3);
+        const bool Bound = Vertex.BoneId >= 0 && std::size_t(Vertex.BoneId) < Model.Joints.size();
+        FVertexJoint.push_back(Bound ? Vertex.BoneId : -1);
+    }
+    FVertexPosed = FVertexRest;
     Batches.assign(Model.Groups.size(), TSceneBatch());
     for (std::size_t G = 0; G < Model.Groups.size(); ++G) {
         const TMS3D_Group &Group = Model.Groups[G];
@@ -114,10 +122,8 @@ void TSceneMesh::Build(const TMS3D_Model &Model)
                 Corner.Triangle = TriangleIndex;
                 Batch.Corners.push_back(Corner);
                 Batch.CornerVertex.push_back(Triangle.VertexIndices[C]);
-                Batch.FRest.insert(Batch.FRest.end(), Corner.Position, Corner.Position + 3);
-                Batch.FRest.insert(Batch.FRest.end(), Corner.Normal, Corner.Normal + 3);
-                const bool Bound = Vertex.BoneId >= 0 && std::size_t(Vertex.BoneId) < Model.Joints.size();
-                Batch.FCornerJoint.push_back(Bound ? Vertex.BoneId : -1);
+                Batch.FRestNormal.insert(Batch.FRestNormal.end(), Corner.Normal, Corner.Normal + 3);
+                Batch.FCornerJoint.push_back(FVertexJoint[Triangle.VertexIndices[C]]);
             }
         }
         Batch.DirtyBegin = 0;
@@ -145,30 +151,35 @@ bool TSceneMesh::ApplyPose(const TScenePose &Pose)
     if (!AnyChanged)
         return false;
     const std::vector<TSceneMesh::TRigid> &Skin = FApplied;
+    const auto Moves = [&](int J) { return J >= 0 && J < Joints && Changed[std::size_t(J)]; };
+    for (std::size_t V = 0; V < FVertexJoint.size(); ++V) {
+        if (!Moves(FVertexJoint[V]))
+            continue;
+        const float *M = Skin[std::size_t(FVertexJoint[V])].data();
+        const float *Rest = &FVertexRest[V * 3];
+        float Position[3];
+        for (int R = 0; R < 3; ++R)
+            Position[R] = M[R * 4] * Rest[0] + M[R * 4 + 1] * Rest[1] + M[R * 4 + 2] * Rest[2] + M[R * 4 + 3];
+        // A pose that overflows leaves the vertex at rest rather than at infinity.
+        const float *Kept = UsablePosition(Position) ? Position : Rest;
+        float *Posed = &FVertexPosed[V * 3];
+        Posed[0] = Kept[0], Posed[1] = Kept[1], Posed[2] = Kept[2];
+    }
     bool Moved = false;
     for (TSceneBatch &Batch : Batches) {
         std::size_t First = Batch.Corners.size(), Last = 0;
         for (std::size_t K = 0; K < Batch.Corners.size(); ++K) {
             const int J = Batch.FCornerJoint[K];
-            if (J < 0 || J >= Joints || !Changed[std::size_t(J)])
+            if (!Moves(J))
                 continue;
             const float *M = Skin[std::size_t(J)].data();
-            const float *Rest = &Batch.FRest[K * 6];
+            const float *Rest = &Batch.FRestNormal[K * 3];
             TSceneCorner &Corner = Batch.Corners[K];
+            const float *Posed = &FVertexPosed[std::size_t(Batch.CornerVertex[K]) * 3];
+            Corner.Position[0] = Posed[0], Corner.Position[1] = Posed[1], Corner.Position[2] = Posed[2];
             // The skinning is rigid, so unit normals stay unit normals.
-            float Position[3];
-            for (int R = 0; R < 3; ++R) {
-                const float *Row = M + R * 4;
-                Position[R] = Row[0] * Rest[0] + Row[1] * Rest[1] + Row[2] * Rest[2] + Row[3];
-                Corner.Normal[R] = Row[0] * Rest[3] + Row[1] * Rest[4] + Row[2] * Rest[5];
-            }
-            // A pose that overflows leaves the corner at rest rather than at infinity.
-            if (UsablePosition(Position)) {
-                std::copy_n(Position, 3, Corner.Position);
-            } else {
-                std::copy_n(Rest, 3, Corner.Position);
-                std::copy_n(Rest + 3, 3, Corner.Normal);
-            }
+            for (int R = 0; R < 3; ++R)
+                Corner.Normal[R] = M[R * 4] * Rest[0] + M[R * 4 + 1] * Rest[1] + M[R * 4 + 2] * Rest[2];
             First = std::min(First, K);
             Last = K;
         }
@@ -184,10 +195,11 @@ bool TSceneMesh::ApplyPose(const TScenePose &Pose)
 void TSceneMesh::ApplyRest()
 {
     FApplied.clear();
+    FVertexPosed = FVertexRest;
     for (TSceneBatch &Batch : Batches) {
         for (std::size_t K = 0; K < Batch.Corners.size(); ++K) {
-            std::copy_n(&Batch.FRest[K * 6], 3, Batch.Corners[K].Position);
-            std::copy_n(&Batch.FRest[K * 6 + 3], 3, Batch.Corners[K].Normal);
+            std::copy_n(&FVertexRest[std::size_t(Batch.CornerVertex[K]) * 3], 3, Batch.Corners[K].Position);
+            std::copy_n(&Batch.FRestNormal[K * 3], 3, Batch.Corners[K].Normal);
         }
         if (!Batch.Corners.empty()) {
             Batch.MarkDirty(0);

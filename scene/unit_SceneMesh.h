@@ -41,7 +41,7 @@ public:
 
 private:
     friend class TSceneMesh;
-    std::vector<float> FRest;       // per corner: stored position and normal, six floats
+    std::vector<float> FRestNormal;    // per corner: the stored normal, three floats
     std::vector<int16_t> FCornerJoint; // per corner: the vertex's BoneId, -1 for none
 
     void MarkDirty(std::size_t Corner);
@@ -69,4 +69,9 @@ public:
 
 private:
     std::vector<TRigid> FApplied; // per joint: the skinning the corners show; empty = rest
+    // Per model vertex, three floats each: positions are skinned once per vertex, not
+    // once per corner that shares it.
+    std::vector<float> FVertexRest;
+    std::vector<float> FVertexPosed;
+    std::vector<int16_t> FVertexJoint; // the BoneId, -1 for none or past the joints
 };
