@@ -2,6 +2,7 @@
 // on the CPU against a plain copy of the same vertex data, and a pick.
 
 #include "bench/support/largest_model.h"
+#include "bench/support/ratio_reporter.h"
 #include "scene/unit_SceneBounds.h"
 #include "scene/unit_SceneCamera.h"
 #include "scene/unit_SceneMesh.h"
@@ -49,7 +50,7 @@ static void BM_PoseAndSkinOneFrame(benchmark::State &State)
     }
     State.counters["corners"] = double(S.Mesh.CornerCount());
 }
-BENCHMARK(BM_PoseAndSkinOneFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PoseAndSkinOneFrame)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // The floor: copying the per-corner arrays that skinning rewrites, as an upload would.
 static void BM_PlainCopyOfCorners(benchmark::State &State)
@@ -66,7 +67,7 @@ static void BM_PlainCopyOfCorners(benchmark::State &State)
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_PlainCopyOfCorners)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainCopyOfCorners)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 static void BM_PoseOnly(benchmark::State &State)
 {
@@ -78,7 +79,7 @@ static void BM_PoseOnly(benchmark::State &State)
         benchmark::DoNotOptimize(S.Pose.Global.data());
     }
 }
-BENCHMARK(BM_PoseOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PoseOnly)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 static void BM_BuildMesh(benchmark::State &State)
 {
@@ -89,7 +90,7 @@ static void BM_BuildMesh(benchmark::State &State)
         benchmark::DoNotOptimize(Mesh.Batches.data());
     }
 }
-BENCHMARK(BM_BuildMesh)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildMesh)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // The stored vertices of the generated model are collinear in threes, so its triangles
 // are slivers; posed at a late frame they open up into real triangles to hit.
@@ -110,7 +111,7 @@ static void BM_BuildPicker(benchmark::State &State)
         benchmark::DoNotOptimize(&Picker);
     }
 }
-BENCHMARK(BM_BuildPicker)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildPicker)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // Clicks spread over an 800x600 view of the whole posed model.
 static void BM_PickTriangle(benchmark::State &State)
@@ -151,6 +152,13 @@ static void BM_PickTriangle(benchmark::State &State)
     }
     State.counters["hit share"] = Click ? double(Hits) / double(Click) : 0.0;
 }
-BENCHMARK(BM_PickTriangle)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PickTriangle)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    TRatioReporter Reporter;
+    benchmark::RunSpecifiedBenchmarks(&Reporter);
+    Reporter.PrintRatios("BM_PlainCopyOfCorners", {"BM_PoseAndSkinOneFrame", "BM_PoseOnly"}, "the plain copy of the corners");
+    return 0;
+}
