@@ -7,10 +7,12 @@
 #include "ui/editors/frame_Model.h"
 #include "ui/editors/unit_Numbers.h"
 #include "ui/editors/unit_Text8.h"
+#include "ui/editors/unit_MessageText.h"
 #include "ui/editors/unit_UserAction.h"
 #include "ui/panes/unit_ModelInspector.h"
 #include "ui/unit_FileDrop.h"
 #include "ui/unit_PanelHost.h"
+#include "ui/unit_EditHistory.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -21,6 +23,7 @@
 #include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QUndoStack>
 #include <QVBoxLayout>
 
 namespace {
@@ -171,6 +174,34 @@ void TMainForm::FormCreate(QObject *)
     LoadModelFile = [](TMS3D_Model &AModel, const QString &FileName) { AModel.LoadFromFile(FileName); };
     MakeFixedNodes();
     CreatePanels();
+    CreateEditHistory();
+}
+
+void TMainForm::CreateEditHistory()
+{
+    EditHistory = new TEditHistory(*Model, this);
+    MenuItem_Edit = EditHistory->AddMenu(menuBar());
+    MenuItem_Undo = EditHistory->UndoAction;
+    MenuItem_Redo = EditHistory->RedoAction;
+    connect(EditHistory->Stack, &QUndoStack::cleanChanged, this, [this](bool Clean) { Modified = !Clean; });
+    EditHistory->OnRestored = [this](const TEntityRef &Entity) { RefreshPanelsOf(Entity); };
+}
+
+void TMainForm::RefreshPanelsOf(const TEntityRef &Entity)
+{
+    const auto Refresh = [](auto *Panel, auto *Shown) {
+        if (Panel->Entity == Shown)
+            Panel->ShowEntity(Shown, Panel->OnModified);
+    };
+    std::visit(TOverloaded{
+                   [&](TMS3D_Model *Shown) { Refresh(FrameModel, Shown); },
+                   [&](TMS3D_Material *Shown) { Refresh(FrameMaterial, Shown); },
+                   [&](TMS3D_Joint *Shown) { Refresh(FrameJoint, Shown); },
+                   [&](TMS3D_KeyFramePos *Shown) { Refresh(FrameKeyFramePos, Shown); },
+                   [&](TMS3D_KeyFrameRot *Shown) { Refresh(FrameKeyFrameRot, Shown); },
+                   [](auto) {},
+               },
+               Entity);
 }
 
 void TMainForm::MakeFixedNodes()
@@ -215,6 +246,7 @@ void TMainForm::CreatePanels()
 void TMainForm::FormDestroy(QObject *)
 {
     SetErrorDisplay({});
+    EditHistory->Clear();
     // The selection model must not dispatch to panels that are going away.
     if (TreeView_Entities && TreeView_Entities->selectionModel())
         disconnect(TreeView_Entities->selectionModel(), nullptr, this, nullptr);
@@ -320,6 +352,7 @@ void TMainForm::OpenMS3DFile(const QString &FileName)
         throw;
     }
     RebuildEntityTree();
+    EditHistory->Clear();
     Modified = false;
     TreeView_Entities->SelectNode(NodeModel);
     TreeView_EntitiesClick(this);
@@ -330,6 +363,11 @@ void TMainForm::ForgetOldEntities()
 {
     HideEntityPanels();
     RebuildEntityTree();
+    // The steps name entities of the model that is gone; the changes stay as unsaved as
+    // they were.
+    const bool WasModified = Modified;
+    EditHistory->Clear();
+    Modified = WasModified;
 }
 
 // Every placeholder is filled in one pass, so a "%1" in a file name or an id stays text.
@@ -342,7 +380,8 @@ void TMainForm::ReportLastLoad()
         Text = QStringLiteral("%1 is not a MilkShape 3D model this program reads: its id is \"%2\" and its "
                               "version %3. The model is now empty; saving will write what the model now "
                               "holds.")
-                   .arg(CurrentFileName, Text8ToString(TMS3D_FieldText(Load.Id.constData(), Load.Id.size())),
+                   .arg(CurrentFileName,
+                        QuotedText(Text8ToString(TMS3D_FieldText(Load.Id.constData(), Load.Id.size()))),
                         QString::number(Load.Version));
         break;
     case TMS3D_LoadResult::TStatus::CutShort:
@@ -363,6 +402,7 @@ bool TMainForm::SaveWithDialog()
     Model->SaveToFile(*Name);
     CurrentFileName = *Name;
     SetTitle();
+    EditHistory->SetClean();
     Modified = false;
     return true;
 }
@@ -458,7 +498,11 @@ void TMainForm::TreeView_EntitiesClick(QObject *)
     if (!Node.isValid())
         return;
     HideEntityPanels();
-    const auto OnModified = [this](QObject *Sender) { SetModified(Sender); };
+    const auto OnModified = [this, Place = TEditHistory::PlaceOf(Node)](QObject *Sender) {
+        if (const auto *Panel = qobject_cast<const TEditorFrame *>(Sender))
+            EditHistory->RecordUpdate(Place, Panel->LastChange.Before, Panel->LastChange.After);
+        SetModified(Sender);
+    };
     // The node's kind, not its caption, picks the panel: a name may contain any label.
     const auto Show = [&](auto *Panel, auto *Entity) {
         Panel->ShowEntity(Entity, OnModified);

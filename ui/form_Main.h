@@ -22,6 +22,7 @@ class QLabel;
 class QMenu;
 class QSplitter;
 class QStatusBar;
+class TEditHistory;
 class TFrameJoint;
 class TFrameKeyFramePos;
 class TFrameKeyFrameRot;
@@ -57,6 +58,9 @@ public:
     QAction *MenuItem_CheckModel = nullptr;
     // The Properties and Problems panes and the model check behind them.
     TModelInspector *Inspector = nullptr;
+    QMenu *MenuItem_Edit = nullptr;
+    QAction *MenuItem_Undo = nullptr;
+    QAction *MenuItem_Redo = nullptr;
 
     // State.
     bool Modified = false;
@@ -73,6 +77,8 @@ public:
     TFrameJoint *FrameJoint = nullptr;
     TFrameKeyFramePos *FrameKeyFramePos = nullptr;
     TFrameKeyFrameRot *FrameKeyFrameRot = nullptr;
+    // Each update that changed something is one step; Modified follows its clean state.
+    TEditHistory *EditHistory = nullptr;
 
     // How the open command loads the chosen file into Model. Tests replace it to provoke
     // failures that a real file cannot, such as memory running out half-way.
@@ -116,6 +122,9 @@ private:
     void CreateControls();
     void MakeFixedNodes();
     void CreatePanels();
+    void CreateEditHistory();
+    // Shows an entity's bytes again in every panel that holds it, after undo or redo.
+    void RefreshPanelsOf(const TEntityRef &Entity);
     void SetTitle();
     void HideEntityPanels();
     // Asks about unsaved changes before they would be lost; false when the user cancelled.

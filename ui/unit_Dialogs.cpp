@@ -34,6 +34,7 @@ TSaveAnswer TQtDialogs::AskSaveChanges(QWidget *Parent)
     QMessageBox Box(QMessageBox::NoIcon, QStringLiteral("Tessarin"),
                     QStringLiteral("There are changes, do you wish to save?"),
                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, Parent);
+    Box.setTextFormat(Qt::PlainText);
     Box.setDefaultButton(QMessageBox::Yes);
     // Escape and the box's close button both mean Cancel.
     Box.setEscapeButton(QMessageBox::Cancel);
@@ -49,11 +50,14 @@ TSaveAnswer TQtDialogs::AskSaveChanges(QWidget *Parent)
 void TQtDialogs::ShowError(QWidget *Parent, const QString &Caption, const QString &Text)
 {
     QMessageBox Box(QMessageBox::Critical, Caption, Text, QMessageBox::Ok, Parent);
+    // Qt guesses rich text from a "<"; a typed "<b>" must show as typed.
+    Box.setTextFormat(Qt::PlainText);
     Box.exec();
 }
 
 void TQtDialogs::ShowWarning(QWidget *Parent, const QString &Caption, const QString &Text)
 {
     QMessageBox Box(QMessageBox::Warning, Caption, Text, QMessageBox::Ok, Parent);
+    Box.setTextFormat(Qt::PlainText);
     Box.exec();
 }

@@ -295,11 +295,14 @@ bool TEntityTreeModel::hasChildren(const QModelIndex &Parent) const
 
 TEntityRef TEntityTreeModel::EntityOf(const QModelIndex &Index) const
 {
+    return EntityAt(Model, KindOf(Index), EntityIndexOf(Index), SubIndexOf(Index));
+}
+
+TEntityRef EntityAt(TMS3D_Model *Model, TNodeKind Kind, int Entity, int Sub)
+{
     if (!Model)
         return {};
-    const int Entity = EntityIndexOf(Index);
-    const int Sub = SubIndexOf(Index);
-    switch (KindOf(Index)) {
+    switch (Kind) {
     case TNodeKind::Model: return Model;
     case TNodeKind::Vertex:
         if (TMS3D_Vertex *Vertex = Model->GetVertex(Entity))
@@ -318,11 +321,11 @@ TEntityRef TEntityTreeModel::EntityOf(const QModelIndex &Index) const
             return Joint;
         return {};
     case TNodeKind::KeyFrameRot:
-        if (TMS3D_Joint *Joint = Model->GetJoint(Entity); Joint && Sub < int(Joint->KeyFramesRot.size()))
+        if (TMS3D_Joint *Joint = Model->GetJoint(Entity); Joint && Sub >= 0 && Sub < int(Joint->KeyFramesRot.size()))
             return &Joint->KeyFramesRot[Sub];
         return {};
     case TNodeKind::KeyFramePos:
-        if (TMS3D_Joint *Joint = Model->GetJoint(Entity); Joint && Sub < int(Joint->KeyFramesTrans.size()))
+        if (TMS3D_Joint *Joint = Model->GetJoint(Entity); Joint && Sub >= 0 && Sub < int(Joint->KeyFramesTrans.size()))
             return &Joint->KeyFramesTrans[Sub];
         return {};
     default: return {};

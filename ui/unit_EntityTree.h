@@ -43,6 +43,10 @@ using TEntityRef = std::variant<std::monostate, TMS3D_Model *, TMS3D_Vertex *, T
                                 TMS3D_Material *, TMS3D_Joint *, TMS3D_KeyFrameRot *,
                                 TMS3D_KeyFramePos *>;
 
+// The entity of a node of that kind and those indices in Model, or none when the model
+// holds no such entity (any more).
+TEntityRef EntityAt(TMS3D_Model *Model, TNodeKind Kind, int Entity, int Sub);
+
 class TEntityTreeModel : public QAbstractItemModel
 {
     Q_OBJECT

@@ -9,6 +9,7 @@ add_library(tessarin_window STATIC
   ${CMAKE_CURRENT_LIST_DIR}/unit_SidePanes.h ${CMAKE_CURRENT_LIST_DIR}/unit_SidePanes.cpp
   ${CMAKE_CURRENT_LIST_DIR}/unit_FileDrop.h ${CMAKE_CURRENT_LIST_DIR}/unit_FileDrop.cpp
   ${CMAKE_CURRENT_LIST_DIR}/unit_PanelHost.h ${CMAKE_CURRENT_LIST_DIR}/unit_PanelHost.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/unit_EditHistory.h ${CMAKE_CURRENT_LIST_DIR}/unit_EditHistory.cpp
 )
 # The desktop entry's icon is also the window's.
 qt_add_resources(tessarin_window "tessarin_icons" PREFIX "/icons"

@@ -133,33 +133,46 @@ TEST_F(FrameJointTest, UpdateStoresBoxByBoxAndStopsAtTheFailingOne)
 
         Click(Panel.Button_Update);
 
-        // The names come first and never fail.
+        // The names come first and never fail, so every case changes the joint.
         EXPECT_EQ(FieldBytes(Joint.Name), QByteArray("Arm").leftJustified(32, '\0'));
         EXPECT_EQ(FieldBytes(Joint.ParentName), QByteArray("Body").leftJustified(32, '\0'));
         EXPECT_EQ(Rotation(), Case.Rotation);
         EXPECT_EQ(Position(), Case.Position);
-        ExpectOutcome(Case.Error, &Panel);
+        ExpectOutcome(Case.Error, true, &Panel);
         EXPECT_EQ(Texts(), Case.Typed);
     }
 }
 
-TEST_F(FrameJointTest, UpdateWithoutTypingWritesTheShownTextsBack)
+// The shown texts are rounded pictures of the fields; an untouched box stores nothing.
+TEST_F(FrameJointTest, UpdateWithoutTypingKeepsEveryByte)
 {
     FillField(Joint.Name, QByteArrayView("Bone01\0old name", 15));
     FillField(Joint.ParentName, QByteArray(32, 'P'));
     Joint.Rotation[0] = 0.1f;
     Joint.Position[0] = 0.123456f;
+    Joint.Position[1] = -0.0f;
+    const QByteArray Before = EditedBytes(Joint);
     Panel.ShowEntity(&Joint, Notify());
     EXPECT_EQ(Panel.Edit_Rotation0->text(), "5.7296");
     EXPECT_EQ(Panel.Edit_Position0->text(), "0.1235");
 
     Click(Panel.Button_Update);
+    // Switching the unit twice fills the rotation boxes anew: still nothing typed.
+    Click(Panel.CheckBox_UseDegrees);
+    Click(Panel.CheckBox_UseDegrees);
+    Click(Panel.Button_Update);
 
-    EXPECT_EQ(Joint.Rotation[0], 0.10000038f);
-    EXPECT_EQ(Joint.Position[0], 0.1235f);
+    EXPECT_EQ(EditedBytes(Joint), Before);
+    EXPECT_TRUE(Notified.empty());
+    EXPECT_TRUE(Errors.isEmpty());
+
+    // Once a name was stored, typing the old text back is a change like any other.
+    TypeInto(Panel.Edit_Name, "Arm");
+    Click(Panel.Button_Update);
+    TypeInto(Panel.Edit_Name, "Bone01");
+    Click(Panel.Button_Update);
     EXPECT_EQ(FieldBytes(Joint.Name), QByteArray("Bone01").leftJustified(32, '\0'));
-    EXPECT_EQ(FieldBytes(Joint.ParentName), QByteArray(32, 'P'));
-    EXPECT_EQ(Notified, std::vector<QObject *>{&Panel});
+    EXPECT_EQ(Notified.size(), 2u);
 }
 
 TEST_F(FrameJointTest, NameBoxesTakeAtMostThirtyTwoCharacters)

@@ -73,7 +73,7 @@ TEST_F(FrameKeyFramePosTest, UpdateStoresBoxByBoxAndStopsAtTheFailingOne)
         Click(Panel.Button_Update);
 
         EXPECT_EQ(Stored(), Case.Stored);
-        ExpectOutcome(Case.Error, &Panel);
+        ExpectOutcome(Case.Error, Case.Stored != Old, &Panel);
         EXPECT_EQ(Texts(), Case.Typed);
     }
 }
@@ -140,20 +140,20 @@ TEST_F(FrameKeyFrameRotTest, UpdateStoresBoxByBoxAndStopsAtTheFailingOne)
         Click(Panel.Button_Update);
 
         EXPECT_EQ(Stored(), Case.Stored);
-        ExpectOutcome(Case.Error, &Panel);
+        ExpectOutcome(Case.Error, Case.Stored != Old, &Panel);
         EXPECT_EQ(Texts(), Case.Typed);
     }
 }
 
-TEST_F(FrameKeyFrameRotTest, UpdateWithoutTypingWritesTheShownTextsBack)
+TEST_F(FrameKeyFrameRotTest, UpdateWithoutTypingKeepsEveryByte)
 {
     Key.Time = 1.0f / 24;
     Key.Rotation[2] = 0.1f;
     Panel.ShowEntity(&Key, Notify());
     EXPECT_EQ(Texts(), (QStringList{"0.0417", "0.0000", "0.0000", "5.7296"}));
     Click(Panel.Button_Update);
-    EXPECT_EQ(Stored(), (TFloats{0.0417f, 0, 0, 0.10000038f}));
-    EXPECT_EQ(Notified, std::vector<QObject *>{&Panel});
+    EXPECT_EQ(Stored(), (TFloats{1.0f / 24, 0, 0, 0.1f}));
+    EXPECT_TRUE(Notified.empty());
 }
 
 TEST_F(FrameKeyFrameRotTest, UseDegreesKeepsTheTypedTime)

@@ -68,6 +68,7 @@ TEST_F(FrameModelTest, UpdateStoresTheFrameRateOnly)
     };
     const TCase Cases[] = {
         {"25", 25.0f, ""},
+        {"24", 24.0f, ""}, // stored, but the same bytes: not a change
         {"29.97", 29.97f, ""},
         {" 2.5 ", 2.5f, ""},
         {"-5", -5.0f, ""},
@@ -86,15 +87,8 @@ TEST_F(FrameModelTest, UpdateStoresTheFrameRateOnly)
         TypeInto(Panel.Edit_FPS, Case.Typed);
         Click(Panel.Button_Update);
 
-        if (*Case.Error) {
-            EXPECT_EQ(Errors, QStringList{Case.Error});
-            EXPECT_EQ(Model.AnimationFPS, 24.0f);
-            EXPECT_TRUE(Notified.empty());
-        } else {
-            EXPECT_TRUE(Errors.isEmpty()) << Errors.join(u'|').toStdString();
-            EXPECT_EQ(Model.AnimationFPS, Case.Stored);
-            EXPECT_EQ(Notified, std::vector<QObject *>{&Panel});
-        }
+        EXPECT_EQ(Model.AnimationFPS, *Case.Error ? 24.0f : Case.Stored);
+        ExpectOutcome(Case.Error, !*Case.Error && Case.Stored != 24.0f, &Panel);
         // Update never refills; the other values are not written.
         EXPECT_EQ(Texts(), (QStringList{"MS3D000000", "4", Case.Typed, "0"}));
         EXPECT_EQ(Model.GetId(), "MS3D000000");
@@ -219,24 +213,32 @@ TEST_F(FrameMaterialTest, NameBoxesRefuseCharactersWithoutAByte)
 
 // Showing and updating without typing keeps every byte up to the first NUL and clears
 // what followed it.
-TEST_F(FrameMaterialTest, UpdateWithoutTypingGivesBackTheSameBytes)
+TEST_F(FrameMaterialTest, UpdateWithoutTypingKeepsEveryByte)
 {
     QByteArray Low, High;
     for (int Byte = 1; Byte < 128; ++Byte)
         Low += char(Byte);
     for (int Byte = 128; Byte < 256; ++Byte)
         High += char(Byte);
-    FillField(Material.Name, QByteArrayView("Wood\0garbage", 12));
+    const QByteArray Name = QByteArray("Wood\0garbage", 12).leftJustified(32, '\0');
+    FillField(Material.Name, Name);
     FillField(Material.Texture, Low);
     FillField(Material.AlphaMap, High);
     Panel.ShowEntity(&Material, Notify());
 
     Click(Panel.Button_Update);
 
-    EXPECT_EQ(FieldBytes(Material.Name), QByteArray("Wood").leftJustified(32, '\0'));
+    // Not even the bytes after the name's NUL go.
+    EXPECT_EQ(FieldBytes(Material.Name), Name);
     EXPECT_EQ(FieldBytes(Material.Texture), Low.leftJustified(128, '\0'));
     EXPECT_EQ(FieldBytes(Material.AlphaMap), High);
-    EXPECT_EQ(Notified, std::vector<QObject *>{&Panel});
+    EXPECT_TRUE(Notified.empty());
+
+    // A box typed back to what it showed is not a change either.
+    TypeInto(Panel.Edit_Name, "Wood");
+    Click(Panel.Button_Update);
+    EXPECT_EQ(FieldBytes(Material.Name), Name);
+    EXPECT_TRUE(Notified.empty());
 }
 
 } // namespace

@@ -41,17 +41,16 @@ protected:
         return [this](QObject *Sender) { Notified.push_back(Sender); };
     }
 
-    // After an update: either exactly the expected error and no notification, or no
-    // error and one notification from the panel. An empty Error means success.
-    void ExpectOutcome(const char *Error, QObject *Panel) const
+    // After an update: exactly the expected error (an empty Error means none), and one
+    // notification from the panel when the entity changed, none when it did not, whether
+    // or not a box failed.
+    void ExpectOutcome(const char *Error, bool Changed, QObject *Panel) const
     {
-        if (*Error) {
+        if (*Error)
             EXPECT_EQ(Errors, QStringList{Error});
-            EXPECT_TRUE(Notified.empty());
-        } else {
+        else
             EXPECT_TRUE(Errors.isEmpty()) << Errors.join(u'|').toStdString();
-            EXPECT_EQ(Notified, std::vector<QObject *>{Panel});
-        }
+        EXPECT_EQ(Notified, Changed ? std::vector<QObject *>{Panel} : std::vector<QObject *>{});
     }
 
     static void Show(QWidget &Panel)

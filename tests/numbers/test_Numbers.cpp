@@ -232,8 +232,10 @@ TEST_F(Numbers, InvalidTextsNameTheWholeText)
     for (const char *Text : Cases)
     {
         SCOPED_TRACE(Text);
+        // A tab shows as \t; everything else as typed.
+        const std::string Shown = QString::fromLatin1(Text).replace(u'\t', QStringLiteral("\\t")).toStdString();
         EXPECT_EQ(MessageOf([&] { TextToFloat(QString::fromLatin1(Text)); }),
-                  std::string("'") + Text + "' is not a valid floating point value");
+                  "'" + Shown + "' is not a valid floating point value");
     }
     // Characters beyond ASCII, such as other scripts' digits, are not digits here.
     EXPECT_THROW(TextToFloat(QStringLiteral("\u0661")), EConvertError);

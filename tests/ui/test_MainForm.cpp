@@ -546,8 +546,11 @@ TEST_F(MainForm, ClosingUnmodifiedAsksNothing)
 TEST_F(MainForm, ClosePromptAnswers)
 {
     Open(WriteSample());
-    // Update without any change still counts as a change.
+    // Update without typing changes nothing; a typed rate does.
     Select({0});
+    Form->FrameModel->Button_Update->click();
+    ASSERT_FALSE(Form->Modified);
+    Form->FrameModel->Edit_FPS->setText(QStringLiteral("25"));
     Form->FrameModel->Button_Update->click();
     ASSERT_TRUE(Form->Modified);
 

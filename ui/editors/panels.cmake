@@ -3,6 +3,7 @@ add_library(tessarin_editors STATIC
   ${CMAKE_CURRENT_LIST_DIR}/unit_UserAction.h ${CMAKE_CURRENT_LIST_DIR}/unit_UserAction.cpp
   ${CMAKE_CURRENT_LIST_DIR}/unit_PanelLayout.h ${CMAKE_CURRENT_LIST_DIR}/unit_PanelLayout.cpp
   ${CMAKE_CURRENT_LIST_DIR}/unit_EditBox.h ${CMAKE_CURRENT_LIST_DIR}/unit_EditBox.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/unit_EditedBytes.h ${CMAKE_CURRENT_LIST_DIR}/unit_EditedBytes.cpp
   ${CMAKE_CURRENT_LIST_DIR}/unit_EditorFrame.h ${CMAKE_CURRENT_LIST_DIR}/unit_EditorFrame.cpp
   ${CMAKE_CURRENT_LIST_DIR}/frame_Model.h ${CMAKE_CURRENT_LIST_DIR}/frame_Model.cpp
   ${CMAKE_CURRENT_LIST_DIR}/frame_Material.h ${CMAKE_CURRENT_LIST_DIR}/frame_Material.cpp

@@ -158,6 +158,13 @@ float TEditorFrame::ParseNumber(const QString &Text, bool FromDegrees)
     return StoreFloat32(FromDegrees ? DegToRad(Value) : Value);
 }
 
+void TEditorFrame::Fill(TValue &Value, bool Degrees)
+{
+    Value.Box->setText(Value.Text(Degrees));
+    // What the box now holds, as the box reports it, is what Update compares against.
+    Value.Shown = Value.Box->text();
+}
+
 void TEditorFrame::FillBoxes()
 {
     // Before its first entity a panel has nothing to show or store; a stray click on a
@@ -165,10 +172,10 @@ void TEditorFrame::FillBoxes()
     if (!HasEntity())
         return;
     std::optional<bool> Degrees;
-    for (const TValue &Value : Values) {
+    for (TValue &Value : Values) {
         if (Value.Kind == TValueKind::Rotation && !Degrees)
             Degrees = UseDegrees->isChecked();
-        Value.Box->setText(Value.Text(Degrees.value_or(false)));
+        Fill(Value, Degrees.value_or(false));
     }
 }
 
@@ -177,23 +184,51 @@ void TEditorFrame::CheckBox_UseDegreesClick(QObject *)
     if (!HasEntity())
         return;
     const bool Degrees = UseDegrees->isChecked();
-    for (const TValue &Value : Values)
+    for (TValue &Value : Values)
         if (Value.Kind == TValueKind::Rotation)
-            Value.Box->setText(Value.Text(Degrees));
+            Fill(Value, Degrees);
 }
 
 void TEditorFrame::Button_UpdateClick(QObject *)
 {
     if (!HasEntity())
         return;
+    const QByteArray Before = EntityBytes();
+    try {
+        StoreTypedBoxes();
+    } catch (...) {
+        // The boxes before the failing one are stored; that is a change like any other.
+        ReportChange(Before);
+        throw;
+    }
+    ReportChange(Before);
+}
+
+void TEditorFrame::StoreTypedBoxes()
+{
     std::optional<bool> Degrees;
-    for (const TValue &Value : Values) {
+    for (TValue &Value : Values) {
         if (!Value.Store)
             continue;
         if (Value.Kind == TValueKind::Rotation && !Degrees)
             Degrees = UseDegrees->isChecked();
-        Value.Store(Value.Box->text(), Degrees.value_or(false));
+        // A shown text is a rounded picture of the field (four digits, a name without
+        // what followed its NUL); storing it back would change bytes nobody touched.
+        const QString Text = Value.Box->text();
+        if (Text == Value.Shown)
+            continue;
+        Value.Store(Text, Degrees.value_or(false));
+        // The box now says what the field holds, so typing the old text back is a change.
+        Value.Shown = Text;
     }
+}
+
+void TEditorFrame::ReportChange(const QByteArray &Before)
+{
+    QByteArray After = EntityBytes();
+    if (After == Before)
+        return;
+    LastChange = {Before, std::move(After)};
     if (OnModified)
         OnModified(this);
 }

@@ -5,6 +5,7 @@
 // and the "Use Degrees" refill then run here, the same way for every panel.
 
 #include "model/unit_MS3D.h"
+#include "ui/editors/unit_EditedBytes.h"
 #include "ui/editors/unit_Numbers.h"
 #include "ui/editors/unit_PanelLayout.h"
 #include "ui/editors/unit_Text8.h"
@@ -35,8 +36,11 @@ public:
 
     QPushButton *Button_Update = nullptr;
 
-    // Reads, converts and stores box by box in the panel's order, then notifies. Raises
-    // at the first box that fails; what was stored before it stays stored.
+    // Stores box by box in the panel's order, but only the boxes whose text is no longer
+    // what the panel last put there: an untouched box keeps its field's bytes exactly.
+    // Raises at the first box that fails; what was stored before it stays stored. Notifies
+    // whenever the entity's bytes changed, also when a later box failed, and never when
+    // they did not.
     void Button_UpdateClick(QObject *Sender);
 
     // The factors by which the panel's designed geometry is grown for its font, and the
@@ -49,6 +53,14 @@ public:
     static void ScaleTogether(const std::vector<TEditorFrame *> &Panels);
 
     ~TEditorFrame() override;
+
+    // What the last update that changed something did to the entity (EditedBytes).
+    struct TChange
+    {
+        QByteArray Before;
+        QByteArray After;
+    };
+    TChange LastChange;
 
 protected:
     TEditorFrame(QWidget *Parent, const QString &Name, int Width, int Height);
@@ -81,12 +93,14 @@ protected:
         TValueKind Kind;
         std::function<QString(bool Degrees)> Text;
         std::function<void(const QString &Text, bool Degrees)> Store; // empty when shown only
+        QString Shown = {}; // the box's text as the panel last filled or stored it
     };
 
     void AddValue(TValue Value);
 
     void FillBoxes();
     virtual bool HasEntity() const = 0;
+    virtual QByteArray EntityBytes() const = 0;
 
     // The number text of a stored float32, in degrees when asked.
     static QString NumberText(float Stored, bool InDegrees);
@@ -98,6 +112,11 @@ private:
 
     TPanelLayout Layout;
     std::shared_ptr<std::vector<TEditorFrame *>> ScaleGroup;
+
+    static void Fill(TValue &Value, bool Degrees);
+    void StoreTypedBoxes();
+    void ReportChange(const QByteArray &Before);
+
     QCheckBox *UseDegrees = nullptr;
     std::vector<TValue> Values;
 };
@@ -121,6 +140,7 @@ protected:
     using TEditorFrame::TEditorFrame;
 
     bool HasEntity() const override { return Entity != nullptr; }
+    QByteArray EntityBytes() const override { return EditedBytes(*Entity); }
 
     void BindShown(QLineEdit *Box, std::function<QString(const TEntity &)> Text)
     {

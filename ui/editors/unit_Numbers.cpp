@@ -1,5 +1,7 @@
 #include "ui/editors/unit_Numbers.h"
 
+#include "ui/editors/unit_MessageText.h"
+
 #include <QLocale>
 
 #include <algorithm>
@@ -433,7 +435,7 @@ QChar &CachedSeparator()
 } // namespace
 
 EConvertError::EConvertError(const QString &Text)
-    : std::runtime_error(QStringLiteral("'%1' is not a valid floating point value").arg(Text).toStdString())
+    : std::runtime_error(QStringLiteral("'%1' is not a valid floating point value").arg(QuotedText(Text)).toStdString())
 {
 }
 

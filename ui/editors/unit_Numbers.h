@@ -14,7 +14,8 @@ static_assert(sizeof(long double) >= 10, "the number rules need the x87 extended
 
 using TExtended = long double;
 
-// "'%s' is not a valid floating point value", %s being the box's whole text.
+// "'%s' is not a valid floating point value", %s being the box's whole text as QuotedText
+// shows it.
 class EConvertError : public std::runtime_error
 {
 public:

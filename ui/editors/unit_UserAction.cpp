@@ -16,6 +16,8 @@ void ShowInMessageBox(const QString &Message)
 {
     QMessageBox Box(QMessageBox::Critical, ApplicationTitle(), ErrorDisplayText(Message),
                     QMessageBox::Ok, QApplication::activeWindow());
+    // Never rich text: a message may quote whatever the user typed.
+    Box.setTextFormat(Qt::PlainText);
     Box.exec();
 }
 

@@ -1,0 +1,24 @@
+#pragma once
+
+// The bytes of the fields that the editor panels can change, one entity at a time, in a
+// fixed order. An update compares them before and after to learn whether it changed
+// anything; undo and redo put them back exactly, -0, NaN payloads and the bytes after a
+// name's NUL included.
+
+#include "model/unit_MS3D.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+
+QByteArray EditedBytes(const TMS3D_Model &Model);
+QByteArray EditedBytes(const TMS3D_Material &Material);
+QByteArray EditedBytes(const TMS3D_Joint &Joint);
+QByteArray EditedBytes(const TMS3D_KeyFramePos &KeyFrame);
+QByteArray EditedBytes(const TMS3D_KeyFrameRot &KeyFrame);
+
+// Bytes must come from EditedBytes of the same kind of entity.
+void RestoreEditedBytes(TMS3D_Model &Model, QByteArrayView Bytes);
+void RestoreEditedBytes(TMS3D_Material &Material, QByteArrayView Bytes);
+void RestoreEditedBytes(TMS3D_Joint &Joint, QByteArrayView Bytes);
+void RestoreEditedBytes(TMS3D_KeyFramePos &KeyFrame, QByteArrayView Bytes);
+void RestoreEditedBytes(TMS3D_KeyFrameRot &KeyFrame, QByteArrayView Bytes);

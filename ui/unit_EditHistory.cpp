@@ -1,0 +1,114 @@
+#include "ui/unit_EditHistory.h"
+
+#include "ui/editors/unit_EditedBytes.h"
+#include "ui/editors/unit_UserAction.h"
+
+#include <QAction>
+#include <QKeySequence>
+#include <QMenu>
+#include <QMenuBar>
+#include <QUndoStack>
+
+namespace {
+
+class TUpdateStep : public QUndoCommand
+{
+public:
+    TUpdateStep(TEditHistory &AHistory, const TEntityPlace &APlace, const QByteArray &ABefore,
+                const QByteArray &AAfter)
+        : QUndoCommand(QStringLiteral("Update ") + TEditHistory::Label(APlace)), History(AHistory),
+          Place(APlace), Before(ABefore), After(AAfter)
+    {
+    }
+
+    void undo() override { History.Restore(Place, Before); }
+
+    void redo() override
+    {
+        // The stack redoes a step as it is pushed; the update has already done that.
+        if (Pushed)
+            History.Restore(Place, After);
+        Pushed = true;
+    }
+
+private:
+    TEditHistory &History;
+    TEntityPlace Place;
+    QByteArray Before;
+    QByteArray After;
+    bool Pushed = false;
+};
+
+} // namespace
+
+TEditHistory::TEditHistory(TMS3D_Model &AModel, QObject *Parent)
+    : QObject(Parent), Stack(new QUndoStack(this)), Model(AModel)
+{
+}
+
+TEntityPlace TEditHistory::PlaceOf(const QModelIndex &Node)
+{
+    return {TEntityTreeModel::KindOf(Node), TEntityTreeModel::EntityIndexOf(Node),
+            TEntityTreeModel::SubIndexOf(Node)};
+}
+
+QString TEditHistory::Label(const TEntityPlace &Place)
+{
+    const QString Joint = QStringLiteral("Joint# ") + QString::number(Place.Index);
+    switch (Place.Kind) {
+    case TNodeKind::Model: return QStringLiteral("MS3D Model");
+    case TNodeKind::Material: return QStringLiteral("Material# ") + QString::number(Place.Index);
+    case TNodeKind::Joint: return Joint;
+    case TNodeKind::KeyFrameRot: return Joint + QStringLiteral(" keyFramesRot# ") + QString::number(Place.SubIndex);
+    case TNodeKind::KeyFramePos: return Joint + QStringLiteral(" KeyframePos# ") + QString::number(Place.SubIndex);
+    default: return QString();
+    }
+}
+
+QMenu *TEditHistory::AddMenu(QMenuBar *Bar)
+{
+    QMenu *Menu = Bar->addMenu(QStringLiteral("&Edit"));
+    Menu->setObjectName(QStringLiteral("MenuItem_Edit"));
+    UndoAction = Stack->createUndoAction(Menu);
+    UndoAction->setObjectName(QStringLiteral("MenuItem_Undo"));
+    UndoAction->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Z)});
+    RedoAction = Stack->createRedoAction(Menu);
+    RedoAction->setObjectName(QStringLiteral("MenuItem_Redo"));
+    RedoAction->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    Menu->addAction(UndoAction);
+    Menu->addAction(RedoAction);
+    return Menu;
+}
+
+void TEditHistory::RecordUpdate(const TEntityPlace &Place, const QByteArray &Before, const QByteArray &After)
+{
+    Stack->push(new TUpdateStep(*this, Place, Before, After));
+}
+
+void TEditHistory::Restore(const TEntityPlace &Place, const QByteArray &Bytes)
+{
+    const TEntityRef Entity = EntityAt(&Model, Place.Kind, Place.Index, Place.SubIndex);
+    const bool Restored = std::visit(
+        [&](auto Found) {
+            // Only the kinds a panel edits have bytes to put back.
+            if constexpr (requires { RestoreEditedBytes(*Found, Bytes); }) {
+                RestoreEditedBytes(*Found, Bytes);
+                return true;
+            } else {
+                return false;
+            }
+        },
+        Entity);
+    if (Restored && OnRestored)
+        RunUserAction([&] { OnRestored(Entity); });
+}
+
+void TEditHistory::Clear()
+{
+    Stack->clear();
+}
+
+void TEditHistory::SetClean()
+{
+    Stack->setClean();
+}
