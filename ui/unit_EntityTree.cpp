@@ -443,6 +443,24 @@ void TEntityTreeView::SelectNode(const QModelIndex &Node)
     selectionModel()->setCurrentIndex(Node, QItemSelectionModel::ClearAndSelect);
 }
 
+void TEntityTreeView::mousePressEvent(QMouseEvent *Event)
+{
+    if (Event->button() != Qt::LeftButton) {
+        Event->accept();
+        return;
+    }
+    QTreeView::mousePressEvent(Event);
+}
+
+void TEntityTreeView::mouseDoubleClickEvent(QMouseEvent *Event)
+{
+    if (Event->button() != Qt::LeftButton) {
+        Event->accept();
+        return;
+    }
+    QTreeView::mouseDoubleClickEvent(Event);
+}
+
 void TEntityTreeView::mouseReleaseEvent(QMouseEvent *Event)
 {
     QTreeView::mouseReleaseEvent(Event);

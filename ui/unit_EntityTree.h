@@ -130,6 +130,10 @@ signals:
 
 protected:
     void updateGeometries() override;
+    // Only the left button selects: a right or middle click leaves the selection, and the
+    // node the keyboard moves from, where they were.
+    void mousePressEvent(QMouseEvent *Event) override;
+    void mouseDoubleClickEvent(QMouseEvent *Event) override;
     void mouseReleaseEvent(QMouseEvent *Event) override;
     // Like the platform's tree control, a node stays selected until another one is: a click
     // on empty space or a Ctrl+click on the selected node leaves the selection alone.

@@ -84,6 +84,7 @@ TEST(QtDialogs, ClosePromptAndMessageBoxes)
             ASSERT_NE(Box, nullptr);
             EXPECT_EQ(Box->windowTitle(), QStringLiteral("Tessarin"));
             EXPECT_EQ(Box->text(), QStringLiteral("There are changes, do you wish to save?"));
+            EXPECT_EQ(Box->textFormat(), Qt::PlainText);
             EXPECT_EQ(Box->icon(), QMessageBox::NoIcon);
             EXPECT_EQ(Box->standardButtons(), QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
             EXPECT_EQ(static_cast<QAbstractButton *>(Box->defaultButton()), Box->button(QMessageBox::Yes));
@@ -104,14 +105,16 @@ TEST(QtDialogs, ClosePromptAndMessageBoxes)
             ASSERT_NE(Box, nullptr);
             EXPECT_EQ(Box->icon(), Icon);
             EXPECT_EQ(Box->windowTitle(), QStringLiteral("Caption"));
-            EXPECT_EQ(Box->text(), QStringLiteral("Text."));
+            // Shown as given: markup is text, not formatting.
+            EXPECT_EQ(Box->textFormat(), Qt::PlainText);
+            EXPECT_EQ(Box->text(), QStringLiteral("<b>Text</b><br>."));
             EXPECT_EQ(Box->standardButtons(), QMessageBox::Ok);
             Box->accept();
         });
         if (Icon == QMessageBox::Critical)
-            Dialogs.ShowError(nullptr, QStringLiteral("Caption"), QStringLiteral("Text."));
+            Dialogs.ShowError(nullptr, QStringLiteral("Caption"), QStringLiteral("<b>Text</b><br>."));
         else
-            Dialogs.ShowWarning(nullptr, QStringLiteral("Caption"), QStringLiteral("Text."));
+            Dialogs.ShowWarning(nullptr, QStringLiteral("Caption"), QStringLiteral("<b>Text</b><br>."));
     }
 }
 

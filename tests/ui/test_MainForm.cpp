@@ -353,6 +353,34 @@ TEST_F(MainForm, EveryClickFillsTheSelectedPanelAnew)
     EXPECT_EQ(Form->FrameModel->Edit_FPS->text(), QStringLiteral("left as typed"));
 }
 
+// Only a left click or the keyboard selects; other buttons leave the selection, and the
+// node the arrow keys start from, alone.
+TEST_F(MainForm, OnlyALeftClickOrTheKeyboardSelects)
+{
+    Open(WriteSample());
+    TEntityTreeView *Tree = Form->TreeView_Entities;
+    const QModelIndex Material = Node({0, 3, 0});
+    ClickOn(Material);
+    ASSERT_EQ(VisiblePanel(), TPanel::Material);
+
+    const QModelIndex Joint = Node({0, 4, 0});
+    Tree->scrollTo(Joint);
+    const QPoint OnJoint = Tree->visualRect(Joint).center();
+    QTest::mouseClick(Tree->viewport(), Qt::RightButton, {}, OnJoint);
+    QTest::mouseClick(Tree->viewport(), Qt::MiddleButton, {}, OnJoint);
+    QTest::mouseDClick(Tree->viewport(), Qt::RightButton, {}, OnJoint);
+    EXPECT_EQ(Tree->SelectedNode(), Material);
+    EXPECT_EQ(Tree->currentIndex(), Material);
+    EXPECT_EQ(VisiblePanel(), TPanel::Material);
+
+    Tree->setFocus();
+    QTest::keyClick(Tree, Qt::Key_Down);
+    EXPECT_EQ(Tree->SelectedNode(), Node({0, 3, 1}));
+    ClickOn(Joint);
+    EXPECT_EQ(Tree->SelectedNode(), Joint);
+    EXPECT_EQ(VisiblePanel(), TPanel::Joint);
+}
+
 TEST_F(MainForm, OpenReplacesTreeAndStatusAndShowsTheModel)
 {
     QAbstractItemModelTester Tester(Form->TreeModel_Entities, QAbstractItemModelTester::FailureReportingMode::Fatal);
