@@ -9,6 +9,7 @@
 #include "ui/editors/frame_Material.h"
 #include "ui/editors/frame_Model.h"
 #include "ui/editors/unit_EditedBytes.h"
+#include "ui/editors/unit_EditorFrame.h"
 #include "ui/form_Main.h"
 #include "ui/unit_EditHistory.h"
 
@@ -26,6 +27,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -200,6 +202,63 @@ TEST_F(EditHistory, OnlyUpdatesThatChangedSomethingAreSteps)
     EXPECT_FALSE(Form->Modified);
     EXPECT_TRUE(Form->close());
     EXPECT_EQ(Dialogs.Prompts, 0);
+}
+
+// Pressing Update on every panel of every entity without typing changes nothing: the
+// saved file is the one saved without any edit, byte for byte, for files of other tools.
+TEST_F(EditHistory, UpdatingEveryEntityUntouchedSavesTheSameBytes)
+{
+    const QDir Fixtures(QStringLiteral(TESSARIN_FIXTURES_DIR));
+    const QStringList Files = Fixtures.entryList({QStringLiteral("*.ms3d")}, QDir::Files, QDir::Name);
+    if (Files.isEmpty())
+        GTEST_SKIP() << "no real model files at " << TESSARIN_FIXTURES_DIR;
+    int Updates = 0;
+    TEditorFrame *const Panels[] = {Form->FrameModel, Form->FrameMaterial, Form->FrameJoint,
+                                    Form->FrameKeyFramePos, Form->FrameKeyFrameRot};
+    const auto UpdateShownPanel = [&](const QModelIndex &Node) {
+        ++Updates;
+        Form->TreeView_Entities->SelectNode(Node);
+        for (TEditorFrame *Panel : Panels)
+            if (Panel->isVisible() && Panel != Form->FrameModel)
+                return Panel->Button_Update->click();
+        Form->FrameModel->Button_Update->click();
+    };
+    // Tens of thousands of keyframes: after the first of a list has come through the tree,
+    // the others are handed to the same panel directly, which is what the tree would do.
+    const auto UpdateKeyFrame = [&](auto *Panel, auto *KeyFrame) {
+        ++Updates;
+        Panel->ShowEntity(KeyFrame, Panel->OnModified);
+        Panel->Button_Update->click();
+    };
+    for (const QString &File : Files) {
+        SCOPED_TRACE(File.toStdString());
+        Open(Fixtures.filePath(File));
+        const QByteArray Plain = SaveAs(QStringLiteral("plain.ms3d"));
+        auto *Tree = Form->TreeModel_Entities;
+        Updates = 0;
+        // Every node that opens a panel: the root, the materials, the joints and their keyframes.
+        std::function<void(const QModelIndex &)> Walk = [&](const QModelIndex &Node) {
+            const TNodeKind Kind = TEntityTreeModel::KindOf(Node);
+            const bool KeyFrame = Kind == TNodeKind::KeyFrameRot || Kind == TNodeKind::KeyFramePos;
+            if (Kind == TNodeKind::Model || Kind == TNodeKind::Material || Kind == TNodeKind::Joint ||
+                (KeyFrame && Node.row() == 0))
+                UpdateShownPanel(Node);
+            else if (Kind == TNodeKind::KeyFrameRot)
+                UpdateKeyFrame(Form->FrameKeyFrameRot, std::get<TMS3D_KeyFrameRot *>(Tree->EntityOf(Node)));
+            else if (Kind == TNodeKind::KeyFramePos)
+                UpdateKeyFrame(Form->FrameKeyFramePos, std::get<TMS3D_KeyFramePos *>(Tree->EntityOf(Node)));
+            if (Kind == TNodeKind::Vertices || Kind == TNodeKind::Triangles || Kind == TNodeKind::Groups)
+                return;
+            for (int Row = 0; Row < Tree->rowCount(Node); ++Row)
+                Walk(Tree->index(Row, 0, Node));
+        };
+        Walk(Form->NodeModel);
+        EXPECT_GT(Updates, 0);
+        EXPECT_TRUE(Dialogs.Errors.empty());
+        EXPECT_FALSE(Form->Modified);
+        EXPECT_EQ(Form->EditHistory->Stack->count(), 0);
+        EXPECT_TRUE(SaveAs(QStringLiteral("updated.ms3d")) == Plain);
+    }
 }
 
 // A quoted text shows every character it holds, markup as typed, and stays short.
