@@ -180,7 +180,7 @@ void TMainForm::FormCreate(QObject *)
 void TMainForm::CreateEditHistory()
 {
     EditHistory = new TEditHistory(*Model, this);
-    MenuItem_Edit = EditHistory->AddMenu(menuBar());
+    MenuItem_Edit = EditHistory->AddMenu(menuBar(), MenuItem_View->menuAction());
     MenuItem_Undo = EditHistory->UndoAction;
     MenuItem_Redo = EditHistory->RedoAction;
     connect(EditHistory->Stack, &QUndoStack::cleanChanged, this, [this](bool Clean) { Modified = !Clean; });

@@ -65,9 +65,10 @@ QString TEditHistory::Label(const TEntityPlace &Place)
     }
 }
 
-QMenu *TEditHistory::AddMenu(QMenuBar *Bar)
+QMenu *TEditHistory::AddMenu(QMenuBar *Bar, QAction *Before)
 {
-    QMenu *Menu = Bar->addMenu(QStringLiteral("&Edit"));
+    auto *Menu = new QMenu(QStringLiteral("&Edit"), Bar);
+    Bar->insertMenu(Before, Menu);
     Menu->setObjectName(QStringLiteral("MenuItem_Edit"));
     UndoAction = Stack->createUndoAction(Menu);
     UndoAction->setObjectName(QStringLiteral("MenuItem_Undo"));

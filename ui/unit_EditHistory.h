@@ -46,8 +46,9 @@ public:
     // "Joint# 3 keyFramesRot# 0".
     static QString Label(const TEntityPlace &Place);
 
-    // "&Edit" with Undo and Redo, their texts naming the step.
-    QMenu *AddMenu(QMenuBar *Bar);
+    // "&Edit" with Undo and Redo, their texts naming the step; placed before the menu of
+    // Before, or last when that is null.
+    QMenu *AddMenu(QMenuBar *Bar, QAction *Before);
     QAction *UndoAction = nullptr;
     QAction *RedoAction = nullptr;
 

@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -119,6 +120,7 @@ TEST_F(EditHistory, UndoAndRedoRestoreExactBytesAndFollowTheSavedState)
     Open(Path);
     EXPECT_FALSE(Form->MenuItem_Undo->isEnabled());
     EXPECT_EQ(Form->MenuItem_Edit->title(), QStringLiteral("&Edit"));
+    EXPECT_EQ(Form->menuBar()->actions().indexOf(Form->MenuItem_Edit->menuAction()), 1); // after File
 
     TMS3D_Joint &Joint = Form->Model->Joints[0];
     const QByteArray JointBefore = EditedBytes(Joint);
