@@ -184,7 +184,10 @@ void TMainForm::CreateEditHistory()
     MenuItem_Undo = EditHistory->UndoAction;
     MenuItem_Redo = EditHistory->RedoAction;
     connect(EditHistory->Stack, &QUndoStack::cleanChanged, this, [this](bool Clean) { Modified = !Clean; });
-    EditHistory->OnRestored = [this](const TEntityRef &Entity) { RefreshPanelsOf(Entity); };
+    EditHistory->OnRestored = [this](const TEntityRef &Entity) {
+        RefreshPanelsOf(Entity);
+        Inspector->Refresh();
+    };
 }
 
 void TMainForm::RefreshPanelsOf(const TEntityRef &Entity)
