@@ -13,6 +13,7 @@
 #include "ui/unit_FileDrop.h"
 #include "ui/unit_PanelHost.h"
 #include "ui/unit_EditHistory.h"
+#include "ui/unit_ViewLink.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -150,6 +151,7 @@ void TMainForm::CreateControls()
     new TFileDrop(this, [this](const QString &FileName) {
         RunUserAction([&] { OpenDroppedFile(FileName); });
     });
+    View3D = new TViewLink(this);
     Inspector = new TModelInspector(SidePanes, TreeView_Entities, TreeModel_Entities,
                                     [this]() -> const TMS3D_Model * { return Model.get(); }, this);
     MenuItem_Tools = menuBar()->addMenu(QStringLiteral("&Tools"));
@@ -187,6 +189,7 @@ void TMainForm::CreateEditHistory()
     EditHistory->OnRestored = [this](const TEntityRef &Entity) {
         RefreshPanelsOf(Entity);
         Inspector->Refresh();
+        View3D->ModelEdited();
     };
 }
 
@@ -264,6 +267,7 @@ void TMainForm::FormDestroy(QObject *)
     FrameKeyFramePos = nullptr;
     FrameKeyFrameRot = nullptr;
     TreeModel_Entities->DetachModel();
+    View3D->ModelGone();
     Model.reset();
 }
 
@@ -354,6 +358,7 @@ void TMainForm::OpenMS3DFile(const QString &FileName)
         ForgetOldEntities();
         throw;
     }
+    View3D->ModelOpened();
     RebuildEntityTree();
     EditHistory->Clear();
     Modified = false;
@@ -365,6 +370,7 @@ void TMainForm::OpenMS3DFile(const QString &FileName)
 void TMainForm::ForgetOldEntities()
 {
     HideEntityPanels();
+    View3D->ModelOpened();
     RebuildEntityTree();
     // The steps name entities of the model that is gone; the changes stay as unsaved as
     // they were.
@@ -424,6 +430,7 @@ void TMainForm::SetModified(QObject *)
 {
     Modified = true;
     Inspector->Refresh();
+    View3D->ModelEdited();
 }
 
 void TMainForm::FormCloseQuery(QObject *, bool &CanClose)

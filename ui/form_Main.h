@@ -29,6 +29,7 @@ class TFrameKeyFrameRot;
 class TFrameMaterial;
 class TFrameModel;
 class TModelInspector;
+class TViewLink;
 
 class TMainForm : public QMainWindow
 {
@@ -61,6 +62,8 @@ public:
     QMenu *MenuItem_Edit = nullptr;
     QAction *MenuItem_Undo = nullptr;
     QAction *MenuItem_Redo = nullptr;
+    // The "3D View" pane and its ties to the tree.
+    TViewLink *View3D = nullptr;
 
     // State.
     bool Modified = false;

@@ -10,12 +10,13 @@ add_library(tessarin_window STATIC
   ${CMAKE_CURRENT_LIST_DIR}/unit_FileDrop.h ${CMAKE_CURRENT_LIST_DIR}/unit_FileDrop.cpp
   ${CMAKE_CURRENT_LIST_DIR}/unit_PanelHost.h ${CMAKE_CURRENT_LIST_DIR}/unit_PanelHost.cpp
   ${CMAKE_CURRENT_LIST_DIR}/unit_EditHistory.h ${CMAKE_CURRENT_LIST_DIR}/unit_EditHistory.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/unit_ViewLink.h ${CMAKE_CURRENT_LIST_DIR}/unit_ViewLink.cpp
 )
 # The desktop entry's icon is also the window's.
 qt_add_resources(tessarin_window "tessarin_icons" PREFIX "/icons"
   BASE ${CMAKE_CURRENT_LIST_DIR}/resources FILES ${CMAKE_CURRENT_LIST_DIR}/resources/tessarin.svg)
 target_include_directories(tessarin_window PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(tessarin_window PUBLIC tessarin_editors tessarin_rules tessarin_model Qt6::Widgets)
+target_link_libraries(tessarin_window PUBLIC tessarin_editors tessarin_rules tessarin_view3d tessarin_model Qt6::Widgets)
 include(${CMAKE_CURRENT_LIST_DIR}/panes/panes.cmake)
 
 add_executable(tessarin ${CMAKE_CURRENT_LIST_DIR}/main.cpp)

@@ -248,6 +248,13 @@ TEST_F(MainForm, StartsBlankWithTheFixedNodesAndEveryControlInPlace)
     ClickOn(QModelIndex());
     EXPECT_EQ(VisiblePanel(), TPanel::None);
     EXPECT_TRUE(Dialogs.Errors.empty());
+
+    // Switching the side area's panes off from the View menu gives back the window's own size.
+    for (QAction *Toggle : Form->MenuItem_View->actions())
+        if (Toggle->isChecked())
+            Toggle->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Form->size(), QSize(870, 640));
 }
 
 TEST_F(MainForm, CaptionsAreNeverEditedInPlace)

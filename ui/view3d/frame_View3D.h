@@ -1,0 +1,75 @@
+#pragma once
+
+// The "3D View" pane: the model drawn lit and textured with its skeleton, toggles for
+// mesh, wireframe and skeleton, and a frame slider that plays the animation. It never
+// changes the model. Without OpenGL 3.3 it says so in plain text and the rest carries on.
+
+#include "ui/view3d/unit_ViewScene.h"
+
+#include <QElapsedTimer>
+#include <QWidget>
+
+class QCheckBox;
+class QLabel;
+class QSlider;
+class QStackedLayout;
+class QTimer;
+class QToolButton;
+class TMS3D_Model;
+class TView3DWidget;
+
+class TView3DPane : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // UseOpenGL false keeps the view off even where OpenGL would work.
+    explicit TView3DPane(bool UseOpenGL, QWidget *Parent = nullptr);
+
+    // Whether this process can draw the view: a windowing platform with OpenGL 3.3.
+    static bool OpenGLAvailable();
+
+    // Controls.
+    QCheckBox *CheckBox_Mesh = nullptr;
+    QCheckBox *CheckBox_Wireframe = nullptr;
+    QCheckBox *CheckBox_Skeleton = nullptr;
+    QToolButton *Button_FrameAll = nullptr;
+    QToolButton *Button_Play = nullptr;
+    QSlider *Slider_Frame = nullptr;
+    QLabel *Label_Frame = nullptr;
+    QLabel *Label_Message = nullptr;
+    QLabel *Label_NoOpenGL = nullptr;
+    TView3DWidget *View = nullptr; // null without OpenGL
+    QTimer *Timer_Play = nullptr;
+
+    TViewScene Scene;
+
+    // After a file was opened into Model (FileName locates its textures).
+    void ShowModel(const TMS3D_Model *Model, const QString &FileName);
+    // After a value of the model was changed in place.
+    void ModelEdited();
+    // Lights up Entity; a Frame of 0 or more also moves the animation there.
+    void ShowEntity(const TViewEntity &Entity, float Frame = -1);
+    void SetFrame(float Frame);
+    void SetPlaying(bool Play);
+    bool Playing() const;
+
+signals:
+    // A click in the view landed on Entity.
+    void EntityClicked(const TViewEntity &Entity);
+
+private:
+    QStackedLayout *ViewStack = nullptr;
+    QElapsedTimer PlayClock;
+    float PlayStartFrame = 1;
+    QStringList MissingTextures;
+
+    QWidget *MakeToolRow();
+    QWidget *MakeAnimationRow();
+    void ShowNoOpenGL();
+    void Redraw();
+    void UpdateFrameControls();
+    void ReportMissingTextures();
+    void PlayTick();
+    int LastFrame() const;
+};

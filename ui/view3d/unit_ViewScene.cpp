@@ -1,0 +1,182 @@
+#include "ui/view3d/unit_ViewScene.h"
+
+#include "model/unit_MS3D.h"
+#include "scene/unit_SceneBounds.h"
+#include "ui/view3d/unit_TextureFiles.h"
+
+#include <QFileInfo>
+
+#include <cmath>
+
+namespace {
+
+bool IsFinite(const QVector3D &Point)
+{
+    return std::isfinite(Point.x()) && std::isfinite(Point.y()) && std::isfinite(Point.z());
+}
+
+} // namespace
+
+void TViewScene::Load(const TMS3D_Model *AModel, const QString &FileName)
+{
+    Model = AModel;
+    ModelFolder = FileName.isEmpty() ? QString() : QFileInfo(FileName).absolutePath();
+    Selected = {};
+    HighlightRanges.clear();
+    Textures.clear();
+    Missing.clear();
+    Reported.clear();
+    Frame = 0;
+    MeshRebuilt = true;
+    PickerStale = true;
+    if (!Model) {
+        Skeleton = {};
+        Pose = {};
+        Mesh = {};
+        return;
+    }
+    Skeleton.Build(*Model);
+    Mesh.Build(*Model);
+    Repose();
+    ReadTextures();
+    FrameAll();
+}
+
+void TViewScene::Edited()
+{
+    if (!Model)
+        return;
+    Skeleton.Build(*Model);
+    Repose();
+    ReadTextures();
+}
+
+void TViewScene::SetFrame(float AFrame)
+{
+    Frame = std::isfinite(AFrame) && AFrame > 0 ? AFrame : 0;
+    if (Model)
+        Repose();
+}
+
+void TViewScene::Repose()
+{
+    if (Frame > 0)
+        Pose.Compute(*Model, Skeleton, Frame);
+    else
+        Pose.Rest(*Model, Skeleton);
+    if (Mesh.ApplyPose(Pose))
+        PickerStale = true;
+    SkeletonMoved = true;
+}
+
+void TViewScene::FrameAll()
+{
+    if (Model)
+        Camera.Frame(SceneModelBounds(*Model));
+}
+
+void TViewScene::ReadTextures()
+{
+    Textures.resize(Model->Materials.size());
+    for (std::size_t M = 0; M < Textures.size(); ++M) {
+        TViewTexture &Texture = Textures[M];
+        const QByteArray Name = TMS3D_FieldText(Model->Materials[M].Texture);
+        if (Name == Texture.Name && Texture.Serial != 0)
+            continue;
+        Texture.Name = Name;
+        Texture.Image = QImage();
+        ++Texture.Serial;
+        if (Name.isEmpty())
+            continue;
+        const QString Path = ResolveTextureFile(ModelFolder, Name);
+        if (!Path.isEmpty())
+            Texture.Image = LoadTextureImage(Path);
+        const QString Shown = QString::fromLatin1(Name);
+        if (Texture.Image.isNull() && !Reported.contains(Shown)) {
+            Reported.append(Shown);
+            Missing.append(Shown);
+        }
+    }
+}
+
+QStringList TViewScene::TakeMissingTextures()
+{
+    QStringList Taken;
+    Taken.swap(Missing);
+    return Taken;
+}
+
+void TViewScene::Select(const TViewEntity &Entity)
+{
+    Selected = Entity;
+    FindHighlightRanges();
+}
+
+void TViewScene::FindHighlightRanges()
+{
+    HighlightRanges.clear();
+    for (std::size_t B = 0; B < Mesh.Batches.size(); ++B) {
+        const TSceneBatch &Batch = Mesh.Batches[B];
+        const int Count = int(Batch.Corners.size());
+        switch (Selected.Kind) {
+        case TViewEntity::TKind::Group:
+            if (Batch.Group == Selected.Index && Count > 0)
+                HighlightRanges.push_back({int(B), 0, Count});
+            break;
+        case TViewEntity::TKind::Material:
+            if (Batch.Material == Selected.Index && Selected.Index >= 0 && Count > 0)
+                HighlightRanges.push_back({int(B), 0, Count});
+            break;
+        case TViewEntity::TKind::Triangle:
+            // A triangle may be listed by several groups, or twice by one.
+            for (int C = 0; C + 2 < Count; C += 3)
+                if (int(Batch.Corners[std::size_t(C)].Triangle) == Selected.Index)
+                    HighlightRanges.push_back({int(B), C, 3});
+            break;
+        default: break;
+        }
+    }
+}
+
+std::vector<QVector3D> TViewScene::HighlightPoints() const
+{
+    std::vector<QVector3D> Points;
+    if (!Model)
+        return Points;
+    const auto Add = [&](const TMS3D_Vertex &Vertex) {
+        QVector3D Point(Vertex.Position[0], Vertex.Position[1], Vertex.Position[2]);
+        if (Vertex.BoneId >= 0 && Vertex.BoneId < int(Pose.Skin.size()))
+            Point = Pose.Skin[std::size_t(Vertex.BoneId)].map(Point);
+        if (IsFinite(Point))
+            Points.push_back(Point);
+    };
+    const int Index = Selected.Index;
+    if (Selected.Kind == TViewEntity::TKind::Vertex && Index >= 0 && Index < int(Model->Vertices.size()))
+        Add(Model->Vertices[std::size_t(Index)]);
+    if (Selected.Kind == TViewEntity::TKind::Joint && Index >= 0)
+        for (const TMS3D_Vertex &Vertex : Model->Vertices)
+            if (Vertex.BoneId == Index)
+                Add(Vertex);
+    return Points;
+}
+
+TViewEntity TViewScene::PickAt(const QPointF &Pixel)
+{
+    if (!Model)
+        return {};
+    if (ShowSkeleton) {
+        const int Joint = ScenePickJoint(Camera, Pose.Positions, Pixel, JointPickPixels);
+        if (Joint >= 0)
+            return {TViewEntity::TKind::Joint, Joint};
+    }
+    if (!ShowMesh && !ShowWireframe)
+        return {};
+    if (PickerStale) {
+        Picker.Build(Mesh);
+        PickerStale = false;
+    }
+    const TScenePickHit Hit = Picker.Pick(Camera.RayAt(Pixel));
+    if (!Hit.Hit())
+        return {};
+    return {TViewEntity::TKind::Triangle, Hit.Triangle};
+}

@@ -1,0 +1,106 @@
+#pragma once
+
+// What the 3D view shows, apart from OpenGL: the model's skeleton, pose, mesh batches and
+// textures at the current frame, the camera, the toggles, and the selected entity with
+// the parts of the mesh and skeleton that light up for it. The widget draws this; the
+// pane drives it.
+
+#include "scene/unit_SceneCamera.h"
+#include "scene/unit_SceneMesh.h"
+#include "scene/unit_ScenePicker.h"
+#include "scene/unit_ScenePose.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QPointF>
+#include <QString>
+#include <QVector3D>
+
+#include <cstdint>
+#include <vector>
+
+class TMS3D_Model;
+
+// An entity as the view knows it: its kind and its index in the model's list.
+struct TViewEntity
+{
+    enum class TKind : uint8_t { None, Vertex, Triangle, Group, Material, Joint };
+    TKind Kind = TKind::None;
+    int Index = -1;
+
+    friend bool operator==(const TViewEntity &, const TViewEntity &) = default;
+};
+
+// A run of corners in one batch, drawn in the highlight colour.
+struct TViewCornerRange
+{
+    int Batch = 0;
+    int First = 0;
+    int Count = 0;
+};
+
+// One material's texture image; Serial grows whenever Image is replaced.
+struct TViewTexture
+{
+    QByteArray Name;
+    QImage Image;
+    uint32_t Serial = 0;
+};
+
+class TViewScene
+{
+public:
+    const TMS3D_Model *Model = nullptr;
+    QString ModelFolder;
+
+    TSceneSkeleton Skeleton;
+    TScenePose Pose;
+    TSceneMesh Mesh;
+    TSceneCamera Camera;
+    std::vector<TViewTexture> Textures; // per material
+
+    // 0 is the rest pose; frames count from 1.
+    float Frame = 0;
+    bool ShowMesh = true;
+    bool ShowWireframe = false;
+    bool ShowSkeleton = true;
+
+    TViewEntity Selected;
+    std::vector<TViewCornerRange> HighlightRanges;
+
+    // Set when the batches were built anew (every buffer must be made again), and when the
+    // joints' positions may have moved; the renderer clears them.
+    bool MeshRebuilt = true;
+    bool SkeletonMoved = true;
+
+    // After a file was opened: builds everything from Model and frames it.
+    void Load(const TMS3D_Model *AModel, const QString &FileName);
+    // After a value of the model was changed: names, parents, joints, keyframes and
+    // texture names are read again; only the corners that moved are marked for upload.
+    void Edited();
+    void SetFrame(float AFrame);
+    void Select(const TViewEntity &Entity);
+    void FrameAll();
+
+    // The texture file names that were given but not found or not readable, each once per
+    // model; the caller takes them.
+    QStringList TakeMissingTextures();
+
+    // The joint under Pixel when the skeleton is shown (within a few pixels), else the
+    // front-most triangle under it; None when nothing is there.
+    TViewEntity PickAt(const QPointF &Pixel);
+
+    // Where the selected vertex, or the vertices bound to the selected joint, are now.
+    std::vector<QVector3D> HighlightPoints() const;
+    static constexpr float JointPickPixels = 6.0f;
+
+private:
+    TScenePicker Picker;
+    bool PickerStale = true;
+    QStringList Missing;
+    QStringList Reported;
+
+    void Repose();
+    void ReadTextures();
+    void FindHighlightRanges();
+};
