@@ -28,3 +28,21 @@ function(tessarin_add_test name)
       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;QT_SCALE_FACTOR=${scale}")
   endforeach()
 endfunction()
+
+# The X display on which the OpenGL tests draw; scripts/test.sh starts Xvfb there.
+set(TESSARIN_GL_DISPLAY ":97" CACHE STRING "X display for the OpenGL tests")
+
+# tessarin_add_gl_test(<name> SOURCES <files...> LIBS <libs...>)
+# Tests that draw: they run on the X display above with Mesa's software renderer, and skip
+# when no X server answers there. Labelled "gl".
+function(tessarin_add_gl_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE tessarin_test_main_gl ${T_LIBS} GTest::gtest GTest::gmock)
+  target_compile_definitions(${name} PRIVATE TESSARIN_FIXTURES_DIR="${TESSARIN_FIXTURES_DIR}")
+  gtest_discover_tests(${name}
+    DISCOVERY_TIMEOUT 120
+    PROPERTIES
+      ENVIRONMENT "QT_QPA_PLATFORM=xcb;DISPLAY=${TESSARIN_GL_DISPLAY};LIBGL_ALWAYS_SOFTWARE=1;LC_ALL=C.UTF-8"
+      LABELS gl)
+endfunction()

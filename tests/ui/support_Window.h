@@ -39,6 +39,9 @@ public:
     std::vector<TMessage> Errors;
     std::vector<TMessage> Warnings;
 
+// GCC 12 sees the optional's copy below as reading uninitialised memory in some callers.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
     std::optional<QString> ExecFileDialog(QWidget *, const TFileDialogRequest &Request) override
     {
         FileRequests.push_back(Request);
@@ -53,6 +56,7 @@ public:
         FileAnswers.pop_front();
         return Confirmed ? std::optional<QString>(Name) : std::nullopt;
     }
+#pragma GCC diagnostic pop
 
     TSaveAnswer AskSaveChanges(QWidget *) override
     {

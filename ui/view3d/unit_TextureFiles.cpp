@@ -1,5 +1,7 @@
 #include "ui/view3d/unit_TextureFiles.h"
 
+#include "ui/view3d/unit_TgaImage.h"
+
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -36,7 +38,8 @@ QString WalkFolder(const QString &Folder, const QStringList &Parts)
             return {};
         Path += QLatin1Char('/') + *Match;
     }
-    return Path;
+    // A folder is never a texture.
+    return QFileInfo(Path).isDir() ? QString() : Path;
 }
 
 // The whole file at Path when it is a regular file within the size limit; opened without
@@ -96,9 +99,16 @@ QImage LoadTextureImage(const QString &Path)
     QByteArray Data = ReadRegularFile(Path);
     if (Data.isEmpty())
         return {};
+    const QString Suffix = QFileInfo(Path).suffix().toLower();
+    // Qt reads only TGA files with the version 2 footer; most are older and decoded here.
+    if (Suffix == QLatin1String("tga")) {
+        const QImage Tga = DecodeTga(Data, TexturePixelLimit);
+        if (!Tga.isNull())
+            return Tga;
+    }
     QBuffer Buffer(&Data);
     Buffer.open(QIODevice::ReadOnly);
-    QImageReader Reader(&Buffer, QFileInfo(Path).suffix().toLower().toLatin1());
+    QImageReader Reader(&Buffer, Suffix.toLatin1());
     // Every image Qt decodes here stays far below this; a forged header asking for more fails.
     QImageReader::setAllocationLimit(int(TexturePixelLimit * 4 / (1024 * 1024)));
     if (Reader.canRead() && Reader.size().isValid() && !WithinLimits(Reader.size()))

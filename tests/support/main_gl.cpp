@@ -1,0 +1,46 @@
+// Tests that draw with OpenGL run on a real X display (Xvfb with Mesa's software renderer
+// in CI). Without a display they fall back to the offscreen platform, where each test skips.
+
+#include <QApplication>
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+// Whether an X server answers at DISPLAY (":N" or ":N.S", local socket only).
+bool DisplayAnswers()
+{
+    const QByteArray Display = qgetenv("DISPLAY");
+    if (!Display.startsWith(':'))
+        return false;
+    const QByteArray Number = Display.mid(1).split('.').front();
+    const std::string Path = "/tmp/.X11-unix/X" + Number.toStdString();
+    sockaddr_un Address = {};
+    Address.sun_family = AF_UNIX;
+    if (Path.size() >= sizeof Address.sun_path)
+        return false;
+    std::memcpy(Address.sun_path, Path.c_str(), Path.size());
+    const int Socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    if (Socket < 0)
+        return false;
+    const bool Connected = ::connect(Socket, reinterpret_cast<sockaddr *>(&Address), sizeof Address) == 0;
+    ::close(Socket);
+    return Connected;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariable("QT_QPA_PLATFORM") != QLatin1String("xcb") || !DisplayAnswers())
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,223 @@
+// The 3D view as drawn by OpenGL: colours read back from the view's frame buffer at the
+// screen positions of known points of the model.
+
+#include "support_Window.h"
+
+#include "ui/editors/frame_Joint.h"
+#include "ui/form_Main.h"
+#include "ui/unit_ViewLink.h"
+#include "ui/view3d/frame_View3D.h"
+#include "ui/view3d/widget_View3D.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+const QColor Background(41, 46, 56);
+const QColor JointColor(90, 200, 255);
+
+bool Near(const QColor &A, const QColor &B, int Tolerance = 4)
+{
+    return std::abs(A.red() - B.red()) <= Tolerance && std::abs(A.green() - B.green()) <= Tolerance &&
+           std::abs(A.blue() - B.blue()) <= Tolerance;
+}
+
+std::string Text(const QColor &Color)
+{
+    return QStringLiteral("(%1,%2,%3)").arg(Color.red()).arg(Color.green()).arg(Color.blue()).toStdString();
+}
+
+class View3DDrawn : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!TView3DPane::OpenGLAvailable())
+            GTEST_SKIP() << "needs an X display with OpenGL 3.3 (scripts/test.sh starts Xvfb)";
+        Form = std::make_unique<TMainForm>(&Dialogs);
+        Form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+        Pane = Form->View3D->Pane;
+        ASSERT_NE(Pane->View, nullptr);
+    }
+
+    void Open(const std::function<void(TMS3D_Model &)> &Build)
+    {
+        TMS3D_Model Model;
+        Build(Model);
+        const QString Name = Dir.filePath(QStringLiteral("model.ms3d"));
+        Model.SaveToFile(Name);
+        OpenFile(Name);
+    }
+
+    void OpenFile(const QString &Name)
+    {
+        Dialogs.FileAnswers.push_back(Name);
+        Form->MenuItem_OpenMS3DFile->trigger();
+        ASSERT_TRUE(Dialogs.Errors.empty());
+        Draw();
+    }
+
+    void Draw() { Frame = Pane->View->grabFramebuffer(); }
+
+    // The colour drawn where World lands on the screen.
+    QColor At(const QVector3D &World) const
+    {
+        QPointF Pixel;
+        if (!Pane->Scene.Camera.Project(World, Pixel))
+            return {};
+        return Frame.pixelColor(Pixel.toPoint());
+    }
+
+    QPoint PixelOf(const QVector3D &World) const
+    {
+        QPointF Pixel;
+        EXPECT_TRUE(Pane->Scene.Camera.Project(World, Pixel));
+        return Pixel.toPoint();
+    }
+
+    QModelIndex Node(std::initializer_list<int> Rows) const
+    {
+        QModelIndex Index;
+        for (int Row : Rows)
+            Index = Form->TreeModel_Entities->index(Row, 0, Index);
+        return Index;
+    }
+
+    QTemporaryDir Dir;
+    TScriptedDialogs Dialogs;
+    std::unique_ptr<TMainForm> Form;
+    TView3DPane *Pane = nullptr;
+    QImage Frame;
+};
+
+// One triangle facing +Z, as the camera first looks, with the stored normals pointing at it.
+TMS3D_Material &BuildTriangle(TMS3D_Model &Model)
+{
+    TModelBuilder Build{Model};
+    Build.AddVertex(-1, -1, 0);
+    Build.AddVertex(1, -1, 0);
+    Build.AddVertex(0, 1, 0);
+    TMS3D_Triangle &Triangle = Build.AddTriangle(0, 1, 2);
+    for (auto &Normal : Triangle.VertexNormals)
+        Normal[2] = 1;
+    for (int i = 0; i < 3; ++i)
+        Triangle.S[i] = Triangle.T[i] = 0.5f;
+    Build.AddGroup("only", {0}).MaterialIndex = 0;
+    TMS3D_Material &Material = Build.AddMaterial("paint");
+    Material.Transparency = 1;
+    return Material;
+}
+
+const QVector3D Centre(0, -1.0f / 3, 0);
+
+TEST_F(View3DDrawn, ATriangleShowsItsDiffuseColourLightsUpWhenSelectedAndIsPickedByAClick)
+{
+    Open([](TMS3D_Model &Model) { BuildTriangle(Model).SetDiffuse(0.2f, 0.6f, 0.4f, 1); });
+    EXPECT_TRUE(Near(At(Centre), QColor(51, 153, 102))) << Text(At(Centre));
+    EXPECT_TRUE(Near(At(QVector3D(0, 3, 0)), Background)) << "outside the triangle";
+
+    Form->TreeView_Entities->SelectNode(Node({0, 1, 0}));
+    Draw();
+    EXPECT_TRUE(Near(At(Centre), TViewRenderer::HighlightColor())) << Text(At(Centre));
+
+    Form->TreeView_Entities->SelectNode(Node({0}));
+    QTest::mouseClick(Pane->View, Qt::LeftButton, {}, PixelOf(Centre));
+    const QModelIndex Selected = Form->TreeView_Entities->SelectedNode();
+    EXPECT_EQ(Form->TreeModel_Entities->Caption(Selected), QStringLiteral("Triangle# 0 (0,1,2)"));
+}
+
+TEST_F(View3DDrawn, ATextureFoundOnlyIgnoringLetterCaseIsApplied)
+{
+    ASSERT_TRUE(QDir(Dir.path()).mkdir(QStringLiteral("Maps")));
+    QImage Image(4, 4, QImage::Format_RGB32);
+    Image.fill(QColor(40, 160, 220));
+    ASSERT_TRUE(Image.save(Dir.filePath(QStringLiteral("Maps/SKIN.png"))));
+    Open([](TMS3D_Model &Model) {
+        TMS3D_Material &Material = BuildTriangle(Model);
+        Material.SetDiffuse(1, 1, 1, 1);
+        Material.SetTexture("maps\\skin.PNG");
+    });
+    EXPECT_TRUE(Near(At(Centre), QColor(40, 160, 220))) << Text(At(Centre));
+    EXPECT_TRUE(Pane->Label_Message->isHidden());
+
+    // A texture that is not there leaves the group in its colours and is named once.
+    Open([](TMS3D_Model &Model) {
+        TMS3D_Material &Material = BuildTriangle(Model);
+        Material.SetDiffuse(1, 1, 1, 1);
+        Material.SetTexture("gone.bmp");
+    });
+    EXPECT_TRUE(Near(At(Centre), QColor(255, 255, 255))) << Text(At(Centre));
+    EXPECT_TRUE(Pane->Label_Message->text().contains(QStringLiteral("gone.bmp")));
+    EXPECT_TRUE(Dialogs.Warnings.empty());
+}
+
+TEST_F(View3DDrawn, AJointEditMovesItsBone)
+{
+    Open([](TMS3D_Model &Model) {
+        BuildTriangle(Model);
+        TModelBuilder Build{Model};
+        Build.AddVertex(-2, -2, 0); // frames room for the joint's new place
+        Build.AddVertex(2, 2, 0);
+        Build.AddJoint("root", 0, 0);
+        TMS3D_Joint &Hand = Build.AddJoint("hand", 0, 0);
+        SetName(Hand.ParentName, "root");
+        Hand.Position[0] = 1;
+    });
+    Pane->CheckBox_Mesh->setChecked(false);
+    Draw();
+    const QVector3D Before(1, 0, 0);
+    const QVector3D After(0, 1, 0);
+    EXPECT_TRUE(Near(At(Before), JointColor)) << Text(At(Before));
+
+    Form->TreeView_Entities->SelectNode(Node({0, 4, 1}));
+    Form->FrameJoint->Edit_Position0->setText(QStringLiteral("0"));
+    Form->FrameJoint->Edit_Position1->setText(QStringLiteral("1"));
+    Form->FrameJoint->Button_Update->click();
+    ASSERT_TRUE(Dialogs.Errors.empty());
+    Draw();
+    EXPECT_TRUE(Near(At(After), TViewRenderer::HighlightColor())) << Text(At(After));
+    EXPECT_TRUE(Near(At(Before), Background)) << Text(At(Before));
+}
+
+TEST_F(View3DDrawn, EveryFixtureAndAHostileModelDraw)
+{
+    QStringList Files = QDir(QStringLiteral(TESSARIN_FIXTURES_DIR)).entryList({QStringLiteral("*.ms3d")});
+    for (const QString &File : Files) {
+        OpenFile(QDir(QStringLiteral(TESSARIN_FIXTURES_DIR)).filePath(File));
+        int Drawn = 0;
+        for (int Y = 0; Y < Frame.height(); Y += 4)
+            for (int X = 0; X < Frame.width(); X += 4)
+                Drawn += !Near(Frame.pixelColor(X, Y), Background, 1);
+        EXPECT_GT(Drawn, 20) << File.toStdString();
+    }
+    Open([](TMS3D_Model &Model) {
+        BuildSampleModel(Model);
+        TModelBuilder Build{Model};
+        Build.AddVertex(NAN, INFINITY, 1e30f).BoneId = 50;
+        Build.AddTriangle(0, 1, 2);
+        Build.AddGroup("bad", {0, 1, 2, 40000}).MaterialIndex = 7;
+        SetName(Model.Joints[0].ParentName, "keyFramesRot# 2");
+        SetName(Model.Joints[1].ParentName, "Material#1");
+        Model.Materials[0].Shininess = NAN;
+        Model.Materials[0].SetTexture("/dev/zero");
+        Model.TotalFrames = 4;
+    });
+    for (int F = 0; F <= 4; ++F) {
+        Pane->SetFrame(float(F));
+        Draw();
+    }
+    EXPECT_TRUE(Dialogs.Errors.empty());
+}
+
+} // namespace
