@@ -17,7 +17,7 @@ cmake -S "$ROOT" -B "$BUILD/release" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo 
 cmake --build "$BUILD/release" --target tessarin_screenshot_driver
 
 export DRIVER="$BUILD/release/ui/tessarin_screenshot_driver" MODEL OUT
-xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+xvfb-run -a -s "-screen 0 1600x900x24" bash -c '
   set -euo pipefail
   GEOMETRY_FILE=$(mktemp)
   QT_QPA_PLATFORM=xcb "$DRIVER" "$MODEL" >"$GEOMETRY_FILE" &

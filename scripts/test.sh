@@ -11,8 +11,23 @@ JOBS=$(nproc)
 
 bash "$ROOT/scripts/setup.sh"
 
+# The OpenGL tests draw on this X display: Xvfb with Mesa's software renderer. Without an
+# X server there, they skip.
+GL_DISPLAY=${TESSARIN_GL_DISPLAY:-:97}
+XVFB_PID=""
+stop_xvfb() { [[ -n $XVFB_PID ]] && kill "$XVFB_PID" 2>/dev/null || true; }
+if [[ ! -S /tmp/.X11-unix/X${GL_DISPLAY#:} ]]; then
+  Xvfb "$GL_DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+  XVFB_PID=$!
+  for _ in $(seq 1 50); do
+    [[ -S /tmp/.X11-unix/X${GL_DISPLAY#:} ]] && break
+    sleep 0.1
+  done
+fi
+trap stop_xvfb EXIT
+
 echo "== build and test =="
-cmake -S "$ROOT" -B "$BUILD/release" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake -S "$ROOT" -B "$BUILD/release" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSARIN_GL_DISPLAY="$GL_DISPLAY"
 cmake --build "$BUILD/release"
 ctest --test-dir "$BUILD/release" --output-on-failure -j"$JOBS"
 
@@ -20,7 +35,7 @@ echo "== fuzz the model file reader for ${FUZZ_SECONDS}s =="
 CC=clang CXX=clang++ cmake -S "$ROOT" -B "$BUILD/fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSARIN_FUZZ=ON
 cmake --build "$BUILD/fuzz"
 CORPUS=$(mktemp -d)
-trap 'rm -rf "$CORPUS" "$CORPUS.log"' EXIT
+trap 'rm -rf "$CORPUS" "$CORPUS.log"; stop_xvfb' EXIT
 SEEDS=()
 [[ -d "$ROOT/../shared/fixtures/ms3d" ]] && SEEDS+=("$ROOT/../shared/fixtures/ms3d")
 # One input that runs for a minute counts as a hang. Memory is capped far below what
@@ -42,7 +57,7 @@ fi
 
 echo "== build and test under AddressSanitizer and UndefinedBehaviorSanitizer =="
 cmake -S "$ROOT" -B "$BUILD/sanitize" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DTESSARIN_SANITIZE=ON -DTESSARIN_BENCH=OFF
+  -DTESSARIN_SANITIZE=ON -DTESSARIN_BENCH=OFF -DTESSARIN_GL_DISPLAY="$GL_DISPLAY"
 cmake --build "$BUILD/sanitize"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

@@ -3,6 +3,7 @@
 #include "ui/form_Main.h"
 #include "ui/view3d/frame_View3D.h"
 
+#include <QDockWidget>
 #include <QItemSelectionModel>
 
 #include <cmath>
@@ -11,20 +12,44 @@ TViewLink::TViewLink(TMainForm *AForm) : QObject(AForm), Form(AForm)
 {
     Pane = new TView3DPane(true);
     // Added before any other pane, so it is the tab in front.
-    Form->SidePanes->AddPane(QStringLiteral("3D View"), Pane, true);
+    Dock = Form->SidePanes->AddPane(QStringLiteral("3D View"), Pane, true);
+    connect(Dock, &QDockWidget::visibilityChanged, this, &TViewLink::PaneVisibilityChanged);
     connect(Form->TreeView_Entities->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TViewLink::TreeSelectionChanged);
     connect(Pane, &TView3DPane::EntityClicked, this, &TViewLink::ViewClicked);
 }
 
+bool TViewLink::Shown() const
+{
+    return Dock->isVisible() && !Dock->visibleRegion().isEmpty();
+}
+
+void TViewLink::PaneVisibilityChanged(bool Visible)
+{
+    if (!Visible || !Behind)
+        return;
+    Behind = false;
+    Pane->ShowModel(Form->Model.get(), Form->CurrentFileName);
+    TreeSelectionChanged();
+}
+
 void TViewLink::ModelOpened()
 {
-    Pane->ShowModel(Form->Model.get(), Form->CurrentFileName);
+    // The old model's entities are gone either way; the new one is read when it is seen.
+    Pane->ShowModel(nullptr, {});
+    Behind = true;
+    if (Shown())
+        PaneVisibilityChanged(true);
 }
 
 void TViewLink::ModelEdited()
 {
-    Pane->ModelEdited();
+    if (Behind)
+        return;
+    if (Shown())
+        Pane->ModelEdited();
+    else
+        Behind = true;
 }
 
 void TViewLink::ModelGone()
@@ -36,7 +61,7 @@ void TViewLink::TreeSelectionChanged()
 {
     const TMS3D_Model *Model = Form->Model.get();
     const QModelIndex Node = Form->TreeView_Entities->SelectedNode();
-    if (!Model || !Pane->Scene.Model)
+    if (!Model || !Pane->Scene.Model || Behind)
         return;
     using TKind = TViewEntity::TKind;
     const int Index = TEntityTreeModel::EntityIndexOf(Node);

@@ -1,0 +1,227 @@
+// The 3D view's cost on the largest realistic model, drawn by OpenGL on an X display
+// (Xvfb and Mesa's llvmpipe in scripts/bench.sh): the open up to the first rendered frame
+// against the same open with the view switched off, frames per second at 800x600 while
+// orbiting and while playing, and the memory the view adds.
+
+#include "bench/support/largest_model.h"
+#include "ui/form_Main.h"
+#include "ui/unit_ViewLink.h"
+#include "ui/view3d/frame_View3D.h"
+#include "ui/view3d/widget_View3D.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <malloc.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+namespace {
+
+class TOpenDialogs : public TDialogs
+{
+public:
+    QString FileName;
+
+    std::optional<QString> ExecFileDialog(QWidget *, const TFileDialogRequest &) override { return FileName; }
+    TSaveAnswer AskSaveChanges(QWidget *) override { return TSaveAnswer::No; }
+    void ShowError(QWidget *, const QString &, const QString &Text) override
+    {
+        std::fprintf(stderr, "error: %s\n", qPrintable(Text));
+    }
+    void ShowWarning(QWidget *, const QString &, const QString &) override {}
+};
+
+struct TFiles
+{
+    QTemporaryDir Dir;
+    QString Large = Dir.filePath(QStringLiteral("large.ms3d"));
+
+    TFiles()
+    {
+        TMS3D_Model Model;
+        BuildLargestModel(Model);
+        Model.SaveToFile(Large);
+    }
+};
+
+TFiles &Files()
+{
+    static TFiles Instance;
+    return Instance;
+}
+
+// Draws one frame now and waits until the renderer has finished it.
+void DrawFrame(TView3DWidget *View)
+{
+    View->repaint();
+    View->makeCurrent();
+    View->context()->functions()->glFinish();
+    View->doneCurrent();
+}
+
+void SwitchViewOff(TMainForm &Form)
+{
+    for (QAction *Toggle : Form.MenuItem_View->actions())
+        if (Toggle->isChecked())
+            Toggle->trigger();
+    QCoreApplication::processEvents();
+}
+
+// File, Open with the largest model chosen, up to the first frame of the view (or, with
+// the view off, up to the first paint of the tree).
+void OpenLargest(benchmark::State &State, bool WithView)
+{
+    TOpenDialogs Dialogs;
+    Dialogs.FileName = Files().Large;
+    TMainForm Form(&Dialogs);
+    Form.show();
+    if (!QTest::qWaitForWindowExposed(&Form))
+        State.SkipWithError("the window was never exposed");
+    if (!WithView)
+        SwitchViewOff(Form);
+    TView3DWidget *View = Form.View3D->Pane->View;
+    if (WithView && !View) {
+        State.SkipWithError("no OpenGL 3.3 here");
+        return;
+    }
+    for (auto _ : State) {
+        Form.MenuItem_OpenMS3DFile->trigger();
+        Form.TreeView_Entities->viewport()->repaint();
+        if (WithView)
+            DrawFrame(View);
+    }
+}
+
+void BM_OpenLargestWithoutView(benchmark::State &State) { OpenLargest(State, false); }
+void BM_OpenLargestWithView(benchmark::State &State) { OpenLargest(State, true); }
+
+// The pane alone in a window, its view 800x600, the largest model shown.
+struct TViewWindow
+{
+    TMS3D_Model Model;
+    TView3DPane Pane{true};
+
+    TViewWindow()
+    {
+        BuildLargestModel(Model);
+        if (Pane.View)
+            Pane.View->setFixedSize(800, 600);
+        Pane.show();
+        QTest::qWaitForWindowExposed(&Pane);
+        Pane.ShowModel(&Model, Files().Large);
+        if (Pane.View)
+            DrawFrame(Pane.View);
+    }
+};
+
+void BM_FramesOrbiting(benchmark::State &State)
+{
+    TViewWindow Window;
+    if (!Window.Pane.View) {
+        State.SkipWithError("no OpenGL 3.3 here");
+        return;
+    }
+    for (auto _ : State) {
+        Window.Pane.Scene.Camera.Orbit(4, 1);
+        DrawFrame(Window.Pane.View);
+    }
+    State.counters["fps"] = benchmark::Counter(double(State.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_FramesPlaying(benchmark::State &State)
+{
+    TViewWindow Window;
+    if (!Window.Pane.View) {
+        State.SkipWithError("no OpenGL 3.3 here");
+        return;
+    }
+    float Frame = 1;
+    for (auto _ : State) {
+        // What one tick of playback does: pose, skin, upload what moved, draw.
+        Window.Pane.SetFrame(Frame);
+        DrawFrame(Window.Pane.View);
+        Frame = Frame >= 300 ? 1 : Frame + 1;
+    }
+    State.counters["fps"] = benchmark::Counter(double(State.iterations()), benchmark::Counter::kIsRate);
+}
+
+size_t HeapInUse()
+{
+    malloc_trim(0);
+    const struct mallinfo2 Info = mallinfo2();
+    return Info.uordblks + Info.hblkhd;
+}
+
+// Heap the view holds for the largest model: its scene (batches, pose, picking) and, with
+// llvmpipe, the buffers it uploads, which live in this process too.
+void ReportViewMemory()
+{
+    TMS3D_Model Model;
+    BuildLargestModel(Model);
+    TView3DPane Pane(true);
+    if (Pane.View)
+        Pane.View->setFixedSize(800, 600);
+    Pane.show();
+    QTest::qWaitForWindowExposed(&Pane);
+    if (Pane.View)
+        DrawFrame(Pane.View);
+    const size_t Before = HeapInUse();
+    Pane.ShowModel(&Model, Files().Large);
+    if (Pane.View)
+        DrawFrame(Pane.View);
+    Pane.Scene.PickAt(QPointF(400, 300));
+    const size_t After = HeapInUse();
+    std::printf("Memory the view adds for the largest model (scene, picking tree%s): %.2f MB\n",
+                Pane.View ? ", uploaded buffers" : "", double(After - Before) / 1e6);
+}
+
+class TRecordingReporter : public benchmark::ConsoleReporter
+{
+public:
+    std::map<std::string, double> Times;
+
+    void ReportRuns(const std::vector<Run> &Runs) override
+    {
+        for (const Run &Each : Runs)
+            if (Each.run_type == Run::RT_Iteration && Each.iterations > 0)
+                Times[Each.run_name.function_name] = Each.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(Runs);
+    }
+};
+
+} // namespace
+
+BENCHMARK(BM_OpenLargestWithoutView)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpenLargestWithView)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FramesOrbiting)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FramesPlaying)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    QApplication Application(argc, argv);
+    if (!TView3DPane::OpenGLAvailable())
+        std::printf("No OpenGL 3.3 on this display: the view's figures are skipped.\n");
+    benchmark::Initialize(&argc, argv);
+    Files();
+    TRecordingReporter Reporter;
+    benchmark::RunSpecifiedBenchmarks(&Reporter);
+    auto &T = Reporter.Times;
+    if (T.count("BM_OpenLargestWithView") && T.count("BM_OpenLargestWithoutView") && T["BM_OpenLargestWithoutView"] > 0)
+        std::printf("Open up to the first frame, with the view / without: %.2f\n",
+                    T["BM_OpenLargestWithView"] / T["BM_OpenLargestWithoutView"]);
+    ReportViewMemory();
+    benchmark::Shutdown();
+    return 0;
+}
