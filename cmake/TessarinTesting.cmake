@@ -33,8 +33,8 @@ endfunction()
 set(TESSARIN_GL_DISPLAY ":97" CACHE STRING "X display for the OpenGL tests")
 
 # tessarin_add_gl_test(<name> SOURCES <files...> LIBS <libs...>)
-# Tests that draw: they run on the X display above with Mesa's software renderer, and skip
-# when no X server answers there. Labelled "gl".
+# Tests that draw: their main (support/main_gl.cpp) picks the X display above and Mesa's
+# software renderer, and they skip when no X server answers there. Labelled "gl".
 function(tessarin_add_gl_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
@@ -42,7 +42,5 @@ function(tessarin_add_gl_test name)
   target_compile_definitions(${name} PRIVATE TESSARIN_FIXTURES_DIR="${TESSARIN_FIXTURES_DIR}")
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 120
-    PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=xcb;DISPLAY=${TESSARIN_GL_DISPLAY};LIBGL_ALWAYS_SOFTWARE=1;LC_ALL=C.UTF-8"
-      LABELS gl)
+    PROPERTIES ENVIRONMENT "LC_ALL=C.UTF-8" LABELS gl)
 endfunction()

@@ -60,6 +60,13 @@ TFiles &Files()
     return Instance;
 }
 
+void ShowExposed(QWidget &Widget)
+{
+    Widget.show();
+    if (!QTest::qWaitForWindowExposed(&Widget))
+        std::fprintf(stderr, "the window was never exposed\n");
+}
+
 // Draws one frame now and waits until the renderer has finished it.
 void DrawFrame(TView3DWidget *View)
 {
@@ -116,8 +123,7 @@ struct TViewWindow
         BuildLargestModel(Model);
         if (Pane.View)
             Pane.View->setFixedSize(800, 600);
-        Pane.show();
-        QTest::qWaitForWindowExposed(&Pane);
+        ShowExposed(Pane);
         Pane.ShowModel(&Model, Files().Large);
         if (Pane.View)
             DrawFrame(Pane.View);
@@ -171,8 +177,7 @@ void ReportViewMemory()
     TView3DPane Pane(true);
     if (Pane.View)
         Pane.View->setFixedSize(800, 600);
-    Pane.show();
-    QTest::qWaitForWindowExposed(&Pane);
+    ShowExposed(Pane);
     if (Pane.View)
         DrawFrame(Pane.View);
     const size_t Before = HeapInUse();

@@ -1,5 +1,6 @@
-// Tests that draw with OpenGL run on a real X display (Xvfb with Mesa's software renderer
-// in CI). Without a display they fall back to the offscreen platform, where each test skips.
+// Tests that draw with OpenGL run on the X display the build names (Xvfb with Mesa's
+// software renderer, started by scripts/test.sh). When no X server answers there they fall
+// back to the offscreen platform, where each test skips.
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -38,8 +39,10 @@ bool DisplayAnswers()
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariable("QT_QPA_PLATFORM") != QLatin1String("xcb") || !DisplayAnswers())
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("DISPLAY", TESSARIN_GL_DISPLAY);
+    // The same pixels everywhere: Mesa's software renderer, whatever the machine has.
+    qputenv("LIBGL_ALWAYS_SOFTWARE", "1");
+    qputenv("QT_QPA_PLATFORM", DisplayAnswers() ? "xcb" : "offscreen");
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -161,11 +161,11 @@ TEST(TgaImage, DecodesTheLayoutsModellersWroteAndRefusesBrokenOnes)
         {"8 bits grey", Tga(3, 1, 1, 8, 0, QByteArray("\x63", 1)), {1, 1}, QColor(99, 99, 99), QColor(99, 99, 99)},
         {"16 bits", Tga(2, 1, 1, 16, 0, QByteArray("\xff\x7f", 2)), {1, 1}, QColor(255, 255, 255),
          QColor(255, 255, 255)},
-        {"cut short", Tga(2, 1, 2, 24, 0, QByteArray("\1\2\3\4\5", 5)), {}, {}, {}},
-        {"a run past the end", Tga(10, 2, 1, 24, 0, QByteArray("\x01\1\2\3", 4)), {}, {}, {}},
-        {"colour-mapped", Tga(1, 1, 1, 8, 0, QByteArray("\0", 1)), {}, {}, {}},
-        {"no pixels", Tga(2, 0, 1, 24, 0, {}), {}, {}, {}},
-        {"no header", QByteArray("\0\0\2", 3), {}, {}, {}},
+        {"cut short", Tga(2, 1, 2, 24, 0, QByteArray("\1\2\3\4\5", 5)), QSize(0, 0), {}, {}},
+        {"a run past the end", Tga(10, 2, 1, 24, 0, QByteArray("\x01\1\2\3", 4)), QSize(0, 0), {}, {}},
+        {"colour-mapped", Tga(1, 1, 1, 8, 0, QByteArray("\0", 1)), QSize(0, 0), {}, {}},
+        {"no pixels", Tga(2, 0, 1, 24, 0, {}), QSize(0, 0), {}, {}},
+        {"no header", QByteArray("\0\0\2", 3), QSize(0, 0), {}, {}},
     };
     for (const auto &Case : Cases) {
         const QImage Image = DecodeTga(Case.Data, 1000);

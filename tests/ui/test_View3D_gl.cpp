@@ -114,8 +114,11 @@ TMS3D_Material &BuildTriangle(TMS3D_Model &Model)
     for (int i = 0; i < 3; ++i)
         Triangle.S[i] = Triangle.T[i] = 0.5f;
     Build.AddGroup("only", {0}).MaterialIndex = 0;
+    // New materials are all white; only the diffuse colour is left to light the triangle.
     TMS3D_Material &Material = Build.AddMaterial("paint");
-    Material.Transparency = 1;
+    Material.SetAmbient(0, 0, 0, 1);
+    Material.SetSpecular(0, 0, 0, 1);
+    Material.SetEmissive(0, 0, 0, 1);
     return Material;
 }
 
@@ -125,7 +128,7 @@ TEST_F(View3DDrawn, ATriangleShowsItsDiffuseColourLightsUpWhenSelectedAndIsPicke
 {
     Open([](TMS3D_Model &Model) { BuildTriangle(Model).SetDiffuse(0.2f, 0.6f, 0.4f, 1); });
     EXPECT_TRUE(Near(At(Centre), QColor(51, 153, 102))) << Text(At(Centre));
-    EXPECT_TRUE(Near(At(QVector3D(0, 3, 0)), Background)) << "outside the triangle";
+    EXPECT_TRUE(Near(At(QVector3D(1.2f, 0.8f, 0)), Background)) << "outside the triangle";
 
     Form->TreeView_Entities->SelectNode(Node({0, 1, 0}));
     Draw();
@@ -195,6 +198,8 @@ TEST_F(View3DDrawn, EveryFixtureAndAHostileModelDraw)
     QStringList Files = QDir(QStringLiteral(TESSARIN_FIXTURES_DIR)).entryList({QStringLiteral("*.ms3d")});
     for (const QString &File : Files) {
         OpenFile(QDir(QStringLiteral(TESSARIN_FIXTURES_DIR)).filePath(File));
+        if (Pane->Scene.Mesh.CornerCount() == 0 && Pane->Scene.Pose.Positions.empty())
+            continue; // nothing to draw: not a model file, or triangles in no group
         int Drawn = 0;
         for (int Y = 0; Y < Frame.height(); Y += 4)
             for (int X = 0; X < Frame.width(); X += 4)

@@ -85,7 +85,7 @@ void TViewScene::ReadTextures()
             continue;
         Texture.Name = Name;
         Texture.Image = QImage();
-        ++Texture.Serial;
+        Texture.Serial = ++TextureSerials;
         if (Name.isEmpty())
             continue;
         const QString Path = ResolveTextureFile(ModelFolder, Name);

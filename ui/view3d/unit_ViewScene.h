@@ -39,7 +39,7 @@ struct TViewCornerRange
     int Count = 0;
 };
 
-// One material's texture image; Serial grows whenever Image is replaced.
+// One material's texture image; Serial is new whenever Image is replaced.
 struct TViewTexture
 {
     QByteArray Name;
@@ -99,6 +99,8 @@ private:
     bool PickerStale = true;
     QStringList Missing;
     QStringList Reported;
+    // Never reused, so a texture of the next model never passes for the last one's.
+    uint32_t TextureSerials = 0;
 
     void Repose();
     void ReadTextures();
