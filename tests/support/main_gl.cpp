@@ -40,6 +40,7 @@ bool DisplayAnswers()
 int main(int argc, char **argv)
 {
     qputenv("DISPLAY", TESSARIN_GL_DISPLAY);
+    qputenv("LC_ALL", "C.UTF-8");
     // The same pixels everywhere: Mesa's software renderer, whatever the machine has.
     qputenv("LIBGL_ALWAYS_SOFTWARE", "1");
     qputenv("QT_QPA_PLATFORM", DisplayAnswers() ? "xcb" : "offscreen");

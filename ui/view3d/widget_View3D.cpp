@@ -24,6 +24,10 @@ TView3DWidget::TView3DWidget(TViewScene &AScene, QWidget *Parent) : QOpenGLWidge
 TView3DWidget::~TView3DWidget()
 {
     ReleaseGl();
+    // The base class destroys the context after this object is gone; its signal must not
+    // reach this object's slot then.
+    if (context())
+        disconnect(context(), nullptr, this, nullptr);
 }
 
 QSurfaceFormat TView3DWidget::RequestedFormat()
