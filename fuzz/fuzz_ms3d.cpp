@@ -3,18 +3,14 @@
 // report must neither crash nor change what is saved.
 
 #include "analysis/unit_CheckReport.h"
-#include "model/unit_MS3D.h"
-
-#include <QBuffer>
-
-#include <cstdint>
-#include <cstdlib>
+#include "fuzz_support.h"
 
 namespace {
 
 QByteArray LoadAndSave(const QByteArray &Input, bool Check)
 {
     TMS3D_Model Model;
+    Model.TrailingLimit = FuzzTrailingLimit;
     QBuffer In;
     In.setData(Input);
     In.open(QIODevice::ReadOnly);
@@ -27,19 +23,15 @@ QByteArray LoadAndSave(const QByteArray &Input, bool Check)
             || Model.TrailingBytes != Kept)
             std::abort();
     }
-
-    QByteArray Output;
-    QBuffer Out(&Output);
-    Out.open(QIODevice::WriteOnly);
-    if (!Model.SaveToStream(Out))
-        std::abort();
-    return Output;
+    return SaveToBytes(Model);
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size)
 {
+    if (!TInputCost(Data, Size).AboutItsSize())
+        return -1;
     const QByteArray Input(reinterpret_cast<const char *>(Data), static_cast<qsizetype>(Size));
     const QByteArray First = LoadAndSave(Input, true);
     const QByteArray Second = LoadAndSave(First, false);

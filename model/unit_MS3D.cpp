@@ -544,7 +544,7 @@ void TMS3D_Model::LoadFromStream(QIODevice &Device)
         ReadSection(Stream, this, NumJoints, Joints);
 
         if (!Stream.CameUpShort())
-            TrailingBytes = Stream.ReadRest();
+            TrailingBytes = Stream.ReadRest(TrailingLimit, Result.TrailingCut);
     }
 
     Result.Id = QByteArray(Header.Id, sizeof Header.Id);

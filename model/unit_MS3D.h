@@ -191,6 +191,9 @@ struct TMS3D_LoadResult
     int32_t Version = 0;
     qint64 EndOffset = 0; // bytes delivered before the data ended
     TMS3D_Section Section = TMS3D_Section::Header;
+    // The bytes after the last joint went on past the model's TrailingLimit: only that
+    // many were kept, and saving over the file would drop the rest.
+    bool TrailingCut = false;
 };
 
 class TMS3D_Model
@@ -222,6 +225,12 @@ public:
     // Everything that followed the last joint, kept as read and written back unchanged:
     // real files carry comments, vertex weights and joint colours there.
     QByteArray TrailingBytes;
+    // At most this many of them are read. What real files carry there is bounded by the
+    // counts (vertex weights and joint colours: under 2 MB for the largest model), apart
+    // from comments, which are short notes; the limit is far above all of that, and keeps
+    // a file with gigabytes of garbage after its joints from taking that much memory.
+    static constexpr qint64 DefaultTrailingLimit = qint64(16) * 1024 * 1024;
+    qint64 TrailingLimit = DefaultTrailingLimit;
 
     TMS3D_LoadResult LastLoad;
 

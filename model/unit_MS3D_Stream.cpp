@@ -94,16 +94,24 @@ void TMS3D_StreamReader::Skip(qint64 Size)
     Delivered += Size;
 }
 
-QByteArray TMS3D_StreamReader::ReadRest()
+QByteArray TMS3D_StreamReader::ReadRest(qint64 Limit, bool &Cut)
 {
-    QByteArray Rest(reinterpret_cast<const char *>(Buffer.data() + Begin), End - Begin);
-    Delivered += End - Begin;
-    Begin = End;
+    // One byte more than the limit tells whether there was more.
+    const qint64 Wanted = Limit + 1;
+    const qint64 Buffered = std::min(End - Begin, Wanted);
+    QByteArray Rest(reinterpret_cast<const char *>(Buffer.data() + Begin), Buffered);
+    Begin += Buffered;
     char Chunk[ChunkSize];
-    while (const qint64 Got = DeviceRead(Chunk, sizeof Chunk)) {
+    while (Rest.size() < Wanted) {
+        const qint64 Got = DeviceRead(Chunk, std::min<qint64>(sizeof Chunk, Wanted - Rest.size()));
+        if (Got == 0)
+            break;
         Rest.append(Chunk, Got);
-        Delivered += Got;
     }
+    Cut = Rest.size() > Limit;
+    if (Cut)
+        Rest.truncate(Limit);
+    Delivered += Rest.size();
     return Rest;
 }
 

@@ -103,8 +103,10 @@ public:
     const unsigned char *Peek(qint64 Size);
     void Skip(qint64 Size);
 
-    // Everything still to come, for the bytes after the last joint.
-    QByteArray ReadRest();
+    // What is still to come, for the bytes after the last joint, but never more than
+    // Limit bytes: Cut tells whether anything lay beyond them. Nothing past the first
+    // byte over the limit is read.
+    QByteArray ReadRest(qint64 Limit, bool &Cut);
 
     // Which part of the file the next requests belong to, for reporting where data ended.
     void SetSection(TMS3D_Section Section) { CurrentSection = Section; }

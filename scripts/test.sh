@@ -34,26 +34,29 @@ ctest --test-dir "$BUILD/release" --output-on-failure -j"$JOBS"
 echo "== fuzz the model file reader for ${FUZZ_SECONDS}s =="
 CC=clang CXX=clang++ cmake -S "$ROOT" -B "$BUILD/fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSARIN_FUZZ=ON
 cmake --build "$BUILD/fuzz"
-CORPUS=$(mktemp -d)
-trap 'rm -rf "$CORPUS" "$CORPUS.log"; stop_xvfb' EXIT
+WORK=$(mktemp -d)
+trap 'rm -rf "$WORK"; stop_xvfb' EXIT
 SEEDS=()
 [[ -d "$ROOT/../shared/fixtures/ms3d" ]] && SEEDS+=("$ROOT/../shared/fixtures/ms3d")
-# One input that runs for a minute counts as a hang. Memory is capped far below what
-# a count could make a careless reader take (one section of 65,535 default entities
-# needs a few megabytes).
-FUZZ_LOG="$CORPUS.log"
-set +e
-"$BUILD/fuzz/fuzz/fuzz_ms3d" "$CORPUS" "${SEEDS[@]}" \
-  -max_total_time="$FUZZ_SECONDS" -max_len=65536 -timeout=60 -rss_limit_mb=1024 -malloc_limit_mb=64 \
-  -print_final_stats=1 >"$FUZZ_LOG" 2>&1
-FUZZ_RC=$?
-set -e
-grep -E "INITED|DONE|stat::number_of_executed_units|^Done" "$FUZZ_LOG" || true
-if [[ $FUZZ_RC -ne 0 ]]; then
-  tail -60 "$FUZZ_LOG"
-  echo "fuzzing found a failing input (exit code $FUZZ_RC)"
-  exit 1
-fi
+# Half the time each for the two targets: whole-buffer reads and a device that gives a
+# few bytes per read. One input that runs for a minute counts as a hang. Memory is capped
+# far below what a count could make a careless reader take.
+for TARGET in fuzz_ms3d fuzz_ms3d_trickle; do
+  mkdir -p "$WORK/$TARGET"
+  FUZZ_LOG="$WORK/$TARGET.log"
+  set +e
+  "$BUILD/fuzz/fuzz/$TARGET" "$WORK/$TARGET" "${SEEDS[@]}" \
+    -max_total_time=$((FUZZ_SECONDS / 2)) -max_len=65536 -timeout=60 -rss_limit_mb=1024 -malloc_limit_mb=64 \
+    -print_final_stats=1 >"$FUZZ_LOG" 2>&1
+  FUZZ_RC=$?
+  set -e
+  grep -E "INITED|DONE|stat::number_of_executed_units|^Done" "$FUZZ_LOG" || true
+  if [[ $FUZZ_RC -ne 0 ]]; then
+    tail -60 "$FUZZ_LOG"
+    echo "fuzzing $TARGET found a failing input (exit code $FUZZ_RC)"
+    exit 1
+  fi
+done
 
 echo "== build and test under AddressSanitizer and UndefinedBehaviorSanitizer =="
 cmake -S "$ROOT" -B "$BUILD/sanitize" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
