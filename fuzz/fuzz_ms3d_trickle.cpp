@@ -2,36 +2,9 @@
 // a buffer in one read: both must give the same model and the same load outcome.
 
 #include "fuzz_support.h"
-
-#include <algorithm>
+#include "tests/model/model_io.h"
 
 namespace {
-
-// A pipe-like device: no size, no seeking, and each read gives at most Step bytes.
-class TTrickleDevice : public QIODevice
-{
-public:
-    TTrickleDevice(QByteArray AData, qint64 AStep) : Data(std::move(AData)), Step(AStep) {}
-
-    bool isSequential() const override { return true; }
-
-protected:
-    qint64 readData(char *Dest, qint64 MaxSize) override
-    {
-        const qint64 N = std::min({MaxSize, Step, qint64(Data.size()) - Pos});
-        if (N <= 0)
-            return -1;
-        std::memcpy(Dest, Data.constData() + Pos, std::size_t(N));
-        Pos += N;
-        return N;
-    }
-    qint64 writeData(const char *, qint64) override { return -1; }
-
-private:
-    QByteArray Data;
-    qint64 Step;
-    qint64 Pos = 0;
-};
 
 bool SameOutcome(const TMS3D_LoadResult &A, const TMS3D_LoadResult &B)
 {

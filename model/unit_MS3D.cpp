@@ -2,12 +2,6 @@
 
 #include "model/unit_MS3D_Stream.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
-
-#include <sys/file.h>
-
 #include <algorithm>
 #include <cstring>
 
@@ -126,12 +120,6 @@ TEntity *EntityAt(std::vector<TEntity> &List, uint16_t Count, int32_t Index)
     if (Index < 0 || Index >= Count || static_cast<std::size_t>(Index) >= List.size())
         return nullptr;
     return &List[static_cast<std::size_t>(Index)];
-}
-
-// Advisory locks stand in for share modes: a reader shares, a writer excludes.
-bool TryLock(QFile &File, int Operation)
-{
-    return ::flock(File.handle(), Operation | LOCK_NB) == 0;
 }
 
 } // namespace
@@ -575,50 +563,4 @@ bool TMS3D_Model::SaveToStream(QIODevice &Device) const
     WriteSection(Stream, NumJoints, Joints);
     Stream.Write(TrailingBytes.constData(), TrailingBytes.size());
     return Stream.Flush();
-}
-
-void TMS3D_Model::LoadFromFile(const QString &AFileName)
-{
-    const QFileInfo Info(AFileName);
-    if (!Info.exists() || Info.isDir())
-        return;
-    FileName = AFileName;
-    const auto CannotOpen = [&] { return EMS3D_FileError(QStringLiteral("Cannot open file %1").arg(AFileName)); };
-    // Only regular files: a device or a pipe could block or never end.
-    if (!Info.isFile())
-        throw CannotOpen();
-    QFile File(AFileName);
-    if (!File.open(QIODevice::ReadOnly))
-        throw CannotOpen();
-    if (!TryLock(File, LOCK_SH))
-        throw CannotOpen();
-    LoadFromStream(File);
-}
-
-void TMS3D_Model::SaveToFile(const QString &AFileName) const
-{
-    const auto CannotCreate = [&] {
-        return EMS3D_FileError(QStringLiteral("Cannot create file %1").arg(AFileName));
-    };
-    const QFileInfo Info(AFileName);
-    if (AFileName.isEmpty() || Info.isDir())
-        throw CannotCreate();
-
-    // Held until the new file has replaced the old one, so no other program that locks
-    // the file reads it half written or writes it meanwhile.
-    QFile Existing(AFileName);
-    if (Info.exists() && Existing.open(QIODevice::ReadOnly) && !TryLock(Existing, LOCK_EX))
-        throw CannotCreate();
-
-    QSaveFile File(AFileName);
-    // Unbuffered: a write that fails in Qt's own buffer is only seen at close, and then
-    // not by QSaveFile, which would replace the file anyway. Our writer buffers already.
-    if (!File.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw CannotCreate();
-    const bool Written = SaveToStream(File);
-    if (!Written || !File.commit()) {
-        const QString Reason = File.errorString();
-        File.cancelWriting();
-        throw EMS3D_FileError(QStringLiteral("Cannot write file %1: %2").arg(AFileName, Reason));
-    }
 }

@@ -163,6 +163,57 @@ TEST(FileFormat, BytesAfterTheLastJointAreKept)
     EXPECT_EQ(SaveBytes(Model), BlankFile());
 }
 
+// Past the limit nothing more is read, only the first bytes are kept, and the outcome
+// says so; up to the limit everything is kept as before.
+TEST(FileFormat, BytesAfterTheLastJointStopAtTheLimit)
+{
+    struct TCase
+    {
+        qsizetype TailSize;
+        bool Cut;
+    };
+    for (const TCase Case : {TCase{99, false}, TCase{100, false}, TCase{101, true}, TCase{5000, true}}) {
+        SCOPED_TRACE(Case.TailSize);
+        QByteArray Tail(Case.TailSize, '\0');
+        for (qsizetype I = 0; I < Tail.size(); ++I)
+            Tail[I] = char(I * 7);
+        TMS3D_Model Model;
+        Model.TrailingLimit = 100;
+        QBuffer Buffer;
+        Buffer.setData(SampleModelBytes() + Tail);
+        Buffer.open(QIODevice::ReadOnly);
+        Model.LoadFromStream(Buffer);
+        EXPECT_EQ(Model.LastLoad.Status, TStatus::Accepted);
+        EXPECT_EQ(Model.LastLoad.TrailingCut, Case.Cut);
+        EXPECT_EQ(Model.TrailingBytes, Tail.left(100));
+        EXPECT_EQ(SaveBytes(Model), SampleModelBytes() + Tail.left(100));
+    }
+}
+
+// A device that gives a few bytes per read, as a pipe may, gives the same model and the
+// same outcome as one read of the whole: for whole, cut-short and over-long files.
+TEST(FileFormat, FewBytesPerReadGiveTheSameModel)
+{
+    const QByteArray Whole = SampleModelBytes() + QByteArray(300, 'x');
+    for (const QByteArray &Input : {Whole, Whole.left(200), Whole.left(7)}) {
+        for (const qint64 Step : {1, 3, 7}) {
+            SCOPED_TRACE(testing::Message() << Input.size() << " bytes, " << Step << " a read");
+            TMS3D_Model Expected;
+            Expected.TrailingLimit = 100;
+            LoadBytes(Expected, Input);
+            TMS3D_Model Model;
+            Model.TrailingLimit = 100;
+            TTrickleDevice Device(Input, Step);
+            ASSERT_TRUE(Device.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
+            Model.LoadFromStream(Device);
+            EXPECT_EQ(SaveBytes(Model), SaveBytes(Expected));
+            EXPECT_EQ(Model.LastLoad.Status, Expected.LastLoad.Status);
+            EXPECT_EQ(Model.LastLoad.EndOffset, Expected.LastLoad.EndOffset);
+            EXPECT_EQ(Model.LastLoad.TrailingCut, Expected.LastLoad.TrailingCut);
+        }
+    }
+}
+
 TEST(FileFormat, RecordSizes)
 {
     TMS3D_Model Model;

@@ -1,16 +1,25 @@
+#include "model/unit_FileName.h"
 #include "model_io.h"
 #include "ms3d_bytes.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
+#include <iostream>
 #include <fcntl.h>
+#include <functional>
 #include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -43,6 +52,56 @@ public:
 private:
     int Fd;
 };
+
+// Another program holding the file, for real: a child process with an exclusive lock,
+// until the holder goes out of scope.
+class TLockingChild
+{
+public:
+    explicit TLockingChild(const QString &Path)
+    {
+        int Ready[2];
+        EXPECT_EQ(::pipe(Ready), 0);
+        Child = ::fork();
+        if (Child == 0) {
+            const int Fd = ::open(QFile::encodeName(Path).constData(), O_WRONLY);
+            const char Byte = Fd >= 0 && ::flock(Fd, LOCK_EX) == 0 ? 'y' : 'n';
+            (void)::write(Ready[1], &Byte, 1);
+            ::pause();
+            ::_exit(0);
+        }
+        char Byte = 0;
+        EXPECT_EQ(::read(Ready[0], &Byte, 1), 1);
+        EXPECT_EQ(Byte, 'y');
+        ::close(Ready[0]);
+        ::close(Ready[1]);
+    }
+    ~TLockingChild()
+    {
+        ::kill(Child, SIGKILL);
+        ::waitpid(Child, nullptr, 0);
+    }
+
+private:
+    pid_t Child = -1;
+};
+
+// Runs Check in a child process as an unprivileged user (root reads and writes anything)
+// and expects it to return true.
+void ExpectAsUnprivilegedUser(const std::function<bool()> &Check)
+{
+    const pid_t Child = ::fork();
+    ASSERT_GE(Child, 0);
+    if (Child == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(2);
+        ::_exit(Check() ? 0 : 1);
+    }
+    int Status = 0;
+    ASSERT_EQ(::waitpid(Child, &Status, 0), Child);
+    EXPECT_TRUE(WIFEXITED(Status));
+    EXPECT_EQ(WEXITSTATUS(Status), 0) << "1: the check failed; 2: could not drop privileges";
+}
 
 template <typename TAction>
 std::string ErrorOf(TAction Action)
@@ -119,7 +178,7 @@ TEST_F(Files, NoPlaceToCreateTheFile)
 {
     TMS3D_Model Model;
     ASSERT_TRUE(QDir(Dir.path()).mkdir("folder"));
-    for (const QString &Target : {Path("folder"), Path("no/such/folder.ms3d"), QString()}) {
+    for (const QString &Target : {Path("no/such/folder.ms3d"), QString()}) {
         EXPECT_EQ(ErrorOf([&] { Model.SaveToFile(Target); }), ("Cannot create file " + Target).toStdString());
     }
 }
@@ -177,18 +236,201 @@ TEST_F(Files, FolderWithoutWritePermissionRefusesTheSave)
     TMS3D_Model Model;
     LoadBytes(Model, SampleModelBytes());
     const std::string Expected = ("Cannot create file " + Target).toStdString();
-
-    const pid_t Child = ::fork();
-    ASSERT_GE(Child, 0);
-    if (Child == 0) {
-        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
-            ::_exit(2);
-        ::_exit(ErrorOf([&] { Model.SaveToFile(Target); }) == Expected ? 0 : 1);
-    }
-    int Status = 0;
-    ASSERT_EQ(::waitpid(Child, &Status, 0), Child);
-    EXPECT_TRUE(WIFEXITED(Status));
-    EXPECT_EQ(WEXITSTATUS(Status), 0) << "1: another outcome than " << Expected << "; 2: could not drop privileges";
+    ExpectAsUnprivilegedUser([&] { return ErrorOf([&] { Model.SaveToFile(Target); }) == Expected; });
     EXPECT_EQ(ReadFile(Target), BlankFile());
     EXPECT_EQ(QDir(Path("locked")).entryList(QDir::Files | QDir::Hidden), QStringList{"a.ms3d"});
+}
+
+// Whatever is not a regular file is refused at once, before anything could block on it
+// (opening a pipe without a writer waits for ever) or replace it. Loading a folder does
+// nothing; every other odd target is refused on loading too.
+TEST_F(Files, OddTargetsAreRefusedAtOnce)
+{
+    struct TCase
+    {
+        const char *Name;
+        const char *Reason;
+        std::function<bool(const QByteArray &)> Make; // false: cannot be made here
+        mode_t Kind;
+    };
+    const TCase Cases[] = {
+        {"folder", "it is a folder", [](const QByteArray &P) { return ::mkdir(P, 0755) == 0; }, S_IFDIR},
+        {"fifo", "it is a pipe (FIFO)", [](const QByteArray &P) { return ::mkfifo(P, 0666) == 0; }, S_IFIFO},
+        {"socket", "it is a socket",
+         [](const QByteArray &P) {
+             sockaddr_un Address{};
+             Address.sun_family = AF_UNIX;
+             std::strncpy(Address.sun_path, P.constData(), sizeof Address.sun_path - 1);
+             const int Fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+             const bool Bound = ::bind(Fd, reinterpret_cast<sockaddr *>(&Address), sizeof Address) == 0;
+             ::close(Fd);
+             return Bound;
+         },
+         S_IFSOCK},
+        // Only root makes device nodes; a container may forbid it even then.
+        {"device", "it is a device",
+         [](const QByteArray &P) { return ::mknod(P, S_IFCHR | 0666, makedev(1, 3)) == 0; }, S_IFCHR},
+    };
+    TMS3D_Model Model;
+    LoadBytes(Model, SampleModelBytes());
+    for (const TCase &Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        const QString Target = Path(Case.Name);
+        if (!Case.Make(QFile::encodeName(Target))) {
+            std::cout << "[  SKIPPED ] " << Case.Name << ": cannot be made here (" << std::strerror(errno)
+                      << "; device nodes need root)\n";
+            continue;
+        }
+        const std::string Expected =
+            ("Cannot create file " + Target).toStdString() + ": " + Case.Reason + ", not a regular file";
+        EXPECT_EQ(ErrorOf([&] { Model.SaveToFile(Target); }), Expected);
+        if (Case.Kind != S_IFDIR) {
+            EXPECT_EQ(ErrorOf([&] { Model.LoadFromFile(Target); }),
+                      ("Cannot open file " + Target).toStdString() + ": " + Case.Reason + ", not a regular file");
+        }
+        struct stat Info;
+        ASSERT_EQ(::lstat(QFile::encodeName(Target).constData(), &Info), 0);
+        EXPECT_EQ(Info.st_mode & S_IFMT, Case.Kind);
+        EXPECT_EQ(Model.NumJoints, 2);
+    }
+}
+
+// A file the user may write but not read is still locked before it is replaced: while
+// another program holds it, the save is refused and the file is left alone.
+TEST_F(Files, LockIsTriedOnAFileTheUserMayOnlyWrite)
+{
+    const QString Target = Path("writeonly.ms3d");
+    WriteFile(Target, BlankFile());
+    ASSERT_TRUE(QFile::setPermissions(Dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                      | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther));
+    ASSERT_EQ(::chmod(QFile::encodeName(Target).constData(), 0222), 0);
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(QFile::encodeName(Target).constData(), 65534, 65534), 0);
+    }
+    TMS3D_Model Model;
+    LoadBytes(Model, SampleModelBytes());
+    {
+        TLockingChild Holder(Target);
+        const std::string Expected = ("Cannot create file " + Target).toStdString();
+        ExpectAsUnprivilegedUser([&] { return ErrorOf([&] { Model.SaveToFile(Target); }) == Expected; });
+    }
+    ::chmod(QFile::encodeName(Target).constData(), 0644);
+    EXPECT_EQ(ReadFile(Target), BlankFile());
+    // Once the lock is gone the same save goes through.
+    ::chmod(QFile::encodeName(Target).constData(), 0222);
+    ExpectAsUnprivilegedUser([&] { return ErrorOf([&] { Model.SaveToFile(Target); }) == "no error"; });
+    ::chmod(QFile::encodeName(Target).constData(), 0644);
+    EXPECT_EQ(ReadFile(Target), SampleModelBytes());
+}
+
+// What a replace keeps: the mode bits (even 0444, when root may write over it), owner and
+// group where the process may set them, and every hard link's view of the content (such a
+// file is written in place, after the whole model was written to a temporary file). A
+// symbolic link stays a link to the file that now holds the model.
+TEST_F(Files, ReplaceKeepsModeOwnerAndLinks)
+{
+    const bool Root = ::geteuid() == 0;
+    struct TCase
+    {
+        const char *Name;
+        mode_t Mode;
+        bool RootOnly; // root alone may write over a read-only file or give it away
+        bool Linked;
+        uid_t Owner;
+    };
+    const TCase Cases[] = {
+        {"plain", 0640, false, false, uid_t(-1)},
+        {"linked", 0604, false, true, uid_t(-1)},
+        {"readonly", 0444, true, true, uid_t(-1)},
+        {"owned", 0664, true, false, 65534},
+    };
+    TMS3D_Model Model;
+    LoadBytes(Model, SampleModelBytes());
+    for (const TCase &Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        if (Case.RootOnly && !Root) {
+            std::cout << "[  SKIPPED ] " << Case.Name << ": needs root\n";
+            continue;
+        }
+        const QByteArray Target = QFile::encodeName(Path(Case.Name));
+        const QByteArray Other = Target + ".link";
+        WriteFile(Path(Case.Name), BlankFile());
+        if (Case.Linked) {
+            ASSERT_EQ(::link(Target, Other), 0);
+        }
+        if (Case.Owner != uid_t(-1)) {
+            ASSERT_EQ(::chown(Target, Case.Owner, Case.Owner), 0);
+        }
+        ASSERT_EQ(::chmod(Target, Case.Mode), 0);
+        struct stat Before;
+        ASSERT_EQ(::stat(Target, &Before), 0);
+
+        Model.SaveToFile(Path(Case.Name));
+
+        struct stat After;
+        ASSERT_EQ(::stat(Target, &After), 0);
+        EXPECT_EQ(After.st_mode & 07777, Case.Mode);
+        EXPECT_EQ(After.st_uid, Before.st_uid);
+        EXPECT_EQ(After.st_gid, Before.st_gid);
+        EXPECT_EQ(ReadFile(Path(Case.Name)), SampleModelBytes());
+        if (Case.Linked) {
+            EXPECT_EQ(After.st_ino, Before.st_ino);
+            EXPECT_EQ(ReadFile(QFile::decodeName(Other)), SampleModelBytes());
+        }
+    }
+
+    ASSERT_EQ(::symlink("plain", QFile::encodeName(Path("shortcut.ms3d")).constData()), 0);
+    LoadBytes(Model, BlankFile());
+    Model.SaveToFile(Path("shortcut.ms3d"));
+    EXPECT_EQ(QFileInfo(Path("shortcut.ms3d")).symLinkTarget(), Path("plain"));
+    EXPECT_EQ(ReadFile(Path("plain")), BlankFile());
+    // No temporary file is left behind.
+    for (const QString &Left : QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System))
+        EXPECT_FALSE(Left.startsWith(QLatin1Char('.'))) << Left.toStdString();
+}
+
+// A name whose bytes are not valid UTF-8 opens and saves under exactly those bytes, and
+// a name as a file dialog shows it (U+FFFD for each such byte) finds the file again.
+TEST_F(Files, NamesThatAreNotText)
+{
+    const QByteArray Folder = QFile::encodeName(Dir.path()) + '/';
+    const QByteArray Bytes = Folder + "mod\xE9le\xFF.ms3d"; // Latin-1, as old tools wrote
+    {
+        const int Fd = ::open(Bytes.constData(), O_WRONLY | O_CREAT, 0644);
+        ASSERT_GE(Fd, 0);
+        ASSERT_EQ(::write(Fd, SampleModelBytes().constData(), SampleModelBytes().size()), SampleModelBytes().size());
+        ::close(Fd);
+    }
+    const QString Name = FileName8::FromBytes(Bytes);
+    EXPECT_EQ(FileName8::ToBytes(Name), Bytes);
+    const QString Shown = FileName8::ForDisplay(Name);
+    EXPECT_EQ(Shown, Dir.path() + QStringLiteral("/mod\uFFFDle\uFFFD.ms3d"));
+    EXPECT_EQ(FileName8::FromDialog(Shown), Name);
+
+    TMS3D_Model Model;
+    Model.LoadFromFile(Name);
+    EXPECT_EQ(Model.NumJoints, 2);
+    const QByteArray Copy = Folder + "copie\xE9.ms3d";
+    Model.SaveToFile(FileName8::FromBytes(Copy));
+    struct stat Info;
+    EXPECT_EQ(::stat(Copy.constData(), &Info), 0);
+    EXPECT_EQ(Info.st_size, SampleModelBytes().size());
+
+    // Two names that show the same way: which one was meant cannot be known.
+    const QByteArray Twin = Folder + "mod\xE8le\xFF.ms3d";
+    ::close(::open(Twin.constData(), O_WRONLY | O_CREAT, 0644));
+    EXPECT_EQ(ErrorOf([&] { FileName8::FromDialog(Shown); }).rfind("Cannot use the name ", 0), 0u);
+    // A name typed with that character, for a new file, is kept as typed.
+    const QString Typed = Dir.path() + QStringLiteral("/new\uFFFD.ms3d");
+    EXPECT_EQ(FileName8::FromDialog(Typed), Typed);
+    // Qt's own removal of the folder cannot name these files.
+    for (const QByteArray &Made : {Bytes, Copy, Twin})
+        ::unlink(Made.constData());
+
+    // Bytes and text in every mix go to text and back unchanged.
+    for (const QByteArray &Raw : {QByteArray("plain"), QByteArray("\xC3\xA9t\xC3\xA9"), QByteArray("\xED\xA0\x80"),
+                                  QByteArray("\xF0\x9F\x98\x80\xFF"), QByteArray("\xC0\xAF"), QByteArray("\x80\xC3")}) {
+        SCOPED_TRACE(Raw.toHex().toStdString());
+        EXPECT_EQ(FileName8::ToBytes(FileName8::FromBytes(Raw)), Raw);
+    }
 }
