@@ -34,15 +34,20 @@ bool TMS3D_StreamReader::Fill(qint64 Needed)
     if (Dry)
         return false;
     if (Begin > 0) {
-        std::copy(Buffer.begin() + Begin, Buffer.begin() + End, Buffer.begin());
+        std::memmove(Buffer.get(), Buffer.get() + Begin, static_cast<std::size_t>(End - Begin));
         End -= Begin;
         Begin = 0;
     }
-    const qint64 Capacity = std::max(Needed, ChunkSize);
-    if (static_cast<qint64>(Buffer.size()) < Capacity)
-        Buffer.resize(static_cast<std::size_t>(Capacity));
+    if (Capacity < Needed || !Buffer) {
+        const qint64 Wanted = std::max(Needed, ChunkSize);
+        auto Larger = std::unique_ptr<unsigned char[]>(new unsigned char[static_cast<std::size_t>(Wanted)]);
+        if (End > 0)
+            std::memcpy(Larger.get(), Buffer.get(), static_cast<std::size_t>(End));
+        Buffer = std::move(Larger);
+        Capacity = Wanted;
+    }
     while (End < Needed) {
-        const qint64 Got = DeviceRead(Buffer.data() + End, Capacity - End);
+        const qint64 Got = DeviceRead(Buffer.get() + End, Capacity - End);
         if (Got == 0)
             return false;
         End += Got;
@@ -68,7 +73,7 @@ qint64 TMS3D_StreamReader::Read(void *Dest, qint64 Size)
                 break;
         }
         const qint64 Take = std::min(Size - Copied, End - Begin);
-        std::memcpy(Out + Copied, Buffer.data() + Begin, static_cast<std::size_t>(Take));
+        std::memcpy(Out + Copied, Buffer.get() + Begin, static_cast<std::size_t>(Take));
         Begin += Take;
         Copied += Take;
     }
@@ -85,7 +90,7 @@ const unsigned char *TMS3D_StreamReader::Peek(qint64 Size)
 {
     if (!Fill(Size))
         return nullptr;
-    return Buffer.data() + Begin;
+    return Buffer.get() + Begin;
 }
 
 void TMS3D_StreamReader::Skip(qint64 Size)
@@ -99,14 +104,16 @@ QByteArray TMS3D_StreamReader::ReadRest(qint64 Limit, bool &Cut)
     // One byte more than the limit tells whether there was more.
     const qint64 Wanted = Limit + 1;
     const qint64 Buffered = std::min(End - Begin, Wanted);
-    QByteArray Rest(reinterpret_cast<const char *>(Buffer.data() + Begin), Buffered);
+    QByteArray Rest(reinterpret_cast<const char *>(Buffer.get() + Begin), Buffered);
     Begin += Buffered;
-    char Chunk[ChunkSize];
     while (Rest.size() < Wanted) {
-        const qint64 Got = DeviceRead(Chunk, std::min<qint64>(sizeof Chunk, Wanted - Rest.size()));
+        const qsizetype Had = Rest.size();
+        const qint64 Step = std::min(ChunkSize, Wanted - Had);
+        Rest.resize(Had + Step);
+        const qint64 Got = DeviceRead(Rest.data() + Had, Step);
+        Rest.truncate(Had + Got);
         if (Got == 0)
             break;
-        Rest.append(Chunk, Got);
     }
     Cut = Rest.size() > Limit;
     if (Cut)
@@ -115,9 +122,9 @@ QByteArray TMS3D_StreamReader::ReadRest(qint64 Limit, bool &Cut)
     return Rest;
 }
 
-TMS3D_StreamWriter::TMS3D_StreamWriter(QIODevice &ADevice) : Device(ADevice)
+TMS3D_StreamWriter::TMS3D_StreamWriter(QIODevice &ADevice)
+    : Device(ADevice), Buffer(new unsigned char[static_cast<std::size_t>(ChunkSize)])
 {
-    Buffer.resize(ChunkSize);
 }
 
 void TMS3D_StreamWriter::Write(const void *Source, qint64 Size)
@@ -136,9 +143,9 @@ void TMS3D_StreamWriter::Write(const void *Source, qint64 Size)
 
 unsigned char *TMS3D_StreamWriter::Claim(qint64 Size)
 {
-    if (Used + Size > static_cast<qint64>(Buffer.size()))
+    if (Used + Size > ChunkSize)
         Flush();
-    unsigned char *Room = Buffer.data() + Used;
+    unsigned char *Room = Buffer.get() + Used;
     Used += Size;
     return Room;
 }
@@ -146,7 +153,7 @@ unsigned char *TMS3D_StreamWriter::Claim(qint64 Size)
 bool TMS3D_StreamWriter::Flush()
 {
     if (Used > 0) {
-        if (Device.write(reinterpret_cast<const char *>(Buffer.data()), Used) != Used)
+        if (Device.write(reinterpret_cast<const char *>(Buffer.get()), Used) != Used)
             Failed = true;
         Used = 0;
     }

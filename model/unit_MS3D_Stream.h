@@ -12,7 +12,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
-#include <vector>
+#include <memory>
 
 class QIODevice;
 
@@ -120,7 +120,9 @@ private:
     qint64 DeviceRead(void *Dest, qint64 Size);
 
     QIODevice &Device;
-    std::vector<unsigned char> Buffer;
+    // Left uninitialised: filling 64 KB with zeros would cost more than reading a small file.
+    std::unique_ptr<unsigned char[]> Buffer;
+    qint64 Capacity = 0;
     qint64 Begin = 0;
     qint64 End = 0;
     qint64 Delivered = 0;
@@ -146,7 +148,7 @@ public:
 
 private:
     QIODevice &Device;
-    std::vector<unsigned char> Buffer;
+    std::unique_ptr<unsigned char[]> Buffer;
     qint64 Used = 0;
     bool Failed = false;
 };
