@@ -439,8 +439,22 @@ TMS3D_Model::~TMS3D_Model()
     Clear();
 }
 
+int TMS3D_Model::AddClearListener(std::function<void()> Listener)
+{
+    ClearListeners.emplace_back(++LastListenerId, std::move(Listener));
+    return LastListenerId;
+}
+
+void TMS3D_Model::RemoveClearListener(int Id)
+{
+    std::erase_if(ClearListeners, [Id](const auto &Entry) { return Entry.first == Id; });
+}
+
 void TMS3D_Model::Clear()
 {
+    ++ClearCount;
+    for (const auto &Entry : ClearListeners)
+        Entry.second();
     Vertices.clear();
     Vertices.shrink_to_fit();
     Triangles.clear();

@@ -10,7 +10,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 class QIODevice;
@@ -236,6 +238,14 @@ public:
 
     void Clear();
 
+    // How many times the model was cleared: an entity kept from an earlier count belongs to
+    // a model that is gone, whatever the lists hold now.
+    uint64_t Generation() const { return ClearCount; }
+    // Called at the start of every Clear, before any entity goes, so that whoever holds a
+    // borrowed entity drops it. A listener must be removed before its owner goes away.
+    int AddClearListener(std::function<void()> Listener);
+    void RemoveClearListener(int Id);
+
     TMS3D_Vertex *GetVertex(int32_t Index);
     TMS3D_Triangle *GetTriangle(int32_t Index);
     TMS3D_Group *GetGroup(int32_t Index);
@@ -254,4 +264,9 @@ public:
     void LoadFromStream(QIODevice &Stream);
     // Returns false when the device refused some of the bytes.
     bool SaveToStream(QIODevice &Stream) const;
+
+private:
+    uint64_t ClearCount = 0;
+    int LastListenerId = 0;
+    std::vector<std::pair<int, std::function<void()>>> ClearListeners;
 };
