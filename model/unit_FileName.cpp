@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <dirent.h>
+#include <sys/stat.h>
 
 #include <memory>
 
@@ -100,6 +101,15 @@ QString FileName8::ForDisplay(const QString &Name)
         if (IsStandIn(Shown.at(I).unicode()) && !(I > 0 && Shown.at(I - 1).isHighSurrogate()))
             Shown[I] = QChar(Replacement);
     return Shown;
+}
+
+bool FileName8::SameFile(const QString &A, const QString &B)
+{
+    if (A == B)
+        return true;
+    struct stat InfoA, InfoB;
+    return ::stat(ToBytes(A).constData(), &InfoA) == 0 && ::stat(ToBytes(B).constData(), &InfoB) == 0
+        && InfoA.st_dev == InfoB.st_dev && InfoA.st_ino == InfoB.st_ino;
 }
 
 QString FileName8::FromDialog(const QString &Shown)

@@ -19,6 +19,9 @@ QByteArray ToBytes(const QString &Name);
 // The name for people to read: each stand-in shown as U+FFFD, as Qt's dialogs show it.
 QString ForDisplay(const QString &Name);
 
+// Whether two names lead to the same file: equal names, or one file reached both ways.
+bool SameFile(const QString &A, const QString &B);
+
 // A name as a Qt file dialog returns it, where a byte that is not text arrives as U+FFFD,
 // made exact again: each part of the path holding U+FFFD becomes the one entry of its
 // folder that shows that way. A part no entry matches stays as given (a new name typed

@@ -1,18 +1,18 @@
 #include "ui/form_Main.h"
 
+#include "model/unit_FileName.h"
 #include "ui/editors/frame_Joint.h"
 #include "ui/editors/frame_KeyframePos.h"
 #include "ui/editors/frame_KeyframeRot.h"
 #include "ui/editors/frame_Material.h"
 #include "ui/editors/frame_Model.h"
 #include "ui/editors/unit_Numbers.h"
-#include "ui/editors/unit_Text8.h"
-#include "ui/editors/unit_MessageText.h"
 #include "ui/editors/unit_UserAction.h"
 #include "ui/panes/unit_ModelInspector.h"
 #include "ui/unit_FileDrop.h"
 #include "ui/unit_PanelHost.h"
 #include "ui/unit_EditHistory.h"
+#include "ui/unit_LoadReport.h"
 #include "ui/unit_ViewLink.h"
 
 #include <QCloseEvent>
@@ -176,6 +176,12 @@ void TMainForm::FormCreate(QObject *)
     LoadModelFile = [](TMS3D_Model &AModel, const QString &FileName) { AModel.LoadFromFile(FileName); };
     MakeFixedNodes();
     CreatePanels();
+    // A clear destroys every entity: no panel may keep one, shown or hidden.
+    ClearListener = Model->AddClearListener([this] {
+        for (TEditorFrame *Panel : std::initializer_list<TEditorFrame *>{FrameMaterial, FrameJoint, FrameKeyFramePos,
+                                                                          FrameKeyFrameRot})
+            Panel->ForgetEntity();
+    });
     CreateEditHistory();
 }
 
@@ -256,6 +262,8 @@ void TMainForm::FormDestroy(QObject *)
     // The selection model must not dispatch to panels that are going away.
     if (TreeView_Entities && TreeView_Entities->selectionModel())
         disconnect(TreeView_Entities->selectionModel(), nullptr, this, nullptr);
+    if (Model)
+        Model->RemoveClearListener(ClearListener);
     delete FrameModel;
     delete FrameMaterial;
     delete FrameJoint;
@@ -274,7 +282,7 @@ void TMainForm::FormDestroy(QObject *)
 void TMainForm::SetTitle()
 {
     // Qt reads "[*]" in a title as the modified mark; doubled, it shows as written.
-    QString Name = CurrentFileName;
+    QString Name = FileName8::ForDisplay(CurrentFileName);
     Name.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
     setWindowTitle(QStringLiteral("Tessarin - ") + Name);
 }
@@ -379,36 +387,28 @@ void TMainForm::ForgetOldEntities()
     Modified = WasModified;
 }
 
-// Every placeholder is filled in one pass, so a "%1" in a file name or an id stays text.
 void TMainForm::ReportLastLoad()
 {
-    const TMS3D_LoadResult &Load = Model->LastLoad;
-    QString Text;
-    switch (Load.Status) {
-    case TMS3D_LoadResult::TStatus::Refused:
-        Text = QStringLiteral("%1 is not a MilkShape 3D model this program reads: its id is \"%2\" and its "
-                              "version %3. The model is now empty; saving will write what the model now "
-                              "holds.")
-                   .arg(CurrentFileName,
-                        QuotedText(Text8ToString(TMS3D_FieldText(Load.Id.constData(), Load.Id.size()))),
-                        QString::number(Load.Version));
-        break;
-    case TMS3D_LoadResult::TStatus::CutShort:
-        Text = QStringLiteral("%1 ends early: the data ended after %2 bytes, in the %3. The model holds what "
-                              "was read up to there; saving will write what the model now holds.")
-                   .arg(CurrentFileName, QString::number(Load.EndOffset), TMS3D_SectionName(Load.Section));
-        break;
-    default: return;
-    }
-    Dialogs->ShowWarning(this, ApplicationTitle(), Text);
+    const QString Text = LoadWarningText(*Model, CurrentFileName);
+    if (!Text.isEmpty())
+        Dialogs->ShowWarning(this, ApplicationTitle(), Text);
+}
+
+bool TMainForm::ConfirmSaveAs(const QString &Name)
+{
+    const QString Question = SaveLossQuestion(*Model, Name);
+    return Question.isEmpty() || Dialogs->AskYesNo(this, ApplicationTitle(), Question);
 }
 
 bool TMainForm::SaveWithDialog()
 {
     const std::optional<QString> Name = Dialogs->ExecFileDialog(this, SaveDialogRequest(CurrentFileName));
-    if (!Name)
+    if (!Name || !ConfirmSaveAs(*Name))
         return false;
     Model->SaveToFile(*Name);
+    // The file now holds what the model holds: nothing more is lost by saving over it.
+    if (FileName8::SameFile(*Name, Model->FileName))
+        Model->LastLoad.TrailingCut = false;
     CurrentFileName = *Name;
     SetTitle();
     EditHistory->SetClean();
@@ -446,7 +446,7 @@ void TMainForm::FormCloseQuery(QObject *, bool &CanClose)
         return;
     // The window is about to close, so the name, title and flag are left as they are.
     const std::optional<QString> Name = Dialogs->ExecFileDialog(this, SaveDialogRequest(CurrentFileName));
-    if (!Name)
+    if (!Name || !ConfirmSaveAs(*Name))
         return;
     Model->SaveToFile(*Name);
     CanClose = true;
@@ -514,8 +514,10 @@ void TMainForm::TreeView_EntitiesClick(QObject *)
         SetModified(Sender);
     };
     // The node's kind, not its caption, picks the panel: a name may contain any label.
+    // The model panel shows the model itself, which outlives every clear.
     const auto Show = [&](auto *Panel, auto *Entity) {
-        Panel->ShowEntity(Entity, OnModified);
+        constexpr bool ShowsTheModel = std::is_same_v<decltype(Panel), TFrameModel *>;
+        Panel->ShowEntity(Entity, OnModified, ShowsTheModel ? nullptr : Model.get());
         Panel->show();
     };
     std::visit(TOverloaded{

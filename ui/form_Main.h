@@ -138,8 +138,11 @@ private:
     // an entity of the old model.
     void ForgetOldEntities();
     void ReportLastLoad();
+    // False when saving as Name would lose what the model never read and the user says no.
+    bool ConfirmSaveAs(const QString &Name);
 
     std::unique_ptr<TDialogs> OwnDialogs;
     TDialogs *Dialogs = nullptr;
     bool Centred = false;
+    int ClearListener = 0;
 };

@@ -1,5 +1,7 @@
 #include "ui/unit_Dialogs.h"
 
+#include "model/unit_FileName.h"
+
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -20,13 +22,19 @@ std::optional<QString> TQtDialogs::ExecFileDialog(QWidget *Parent, const TFileDi
         Dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
         Dialog.setDefaultSuffix(QString());
     }
+    // Qt's dialog knows names only as text: it is given them as shown, and what it returns
+    // is mapped back to the exact names.
     if (!Request.Folder.isEmpty())
-        Dialog.setDirectory(Request.Folder);
+        Dialog.setDirectory(FileName8::ForDisplay(Request.Folder));
     if (!Request.FileName.isEmpty())
-        Dialog.selectFile(Request.FileName);
+        Dialog.selectFile(FileName8::ForDisplay(Request.FileName));
     if (Dialog.exec() != QDialog::Accepted || Dialog.selectedFiles().isEmpty())
         return std::nullopt;
-    return Dialog.selectedFiles().constFirst();
+    const QString Chosen = Dialog.selectedFiles().constFirst();
+    const QString Proposed = Request.Folder + Request.FileName;
+    if (!Request.FileName.isEmpty() && Chosen == FileName8::ForDisplay(Proposed))
+        return Proposed;
+    return FileName8::FromDialog(Chosen);
 }
 
 TSaveAnswer TQtDialogs::AskSaveChanges(QWidget *Parent)
@@ -60,4 +68,12 @@ void TQtDialogs::ShowWarning(QWidget *Parent, const QString &Caption, const QStr
     QMessageBox Box(QMessageBox::Warning, Caption, Text, QMessageBox::Ok, Parent);
     Box.setTextFormat(Qt::PlainText);
     Box.exec();
+}
+
+bool TQtDialogs::AskYesNo(QWidget *Parent, const QString &Caption, const QString &Text)
+{
+    QMessageBox Box(QMessageBox::Warning, Caption, Text, QMessageBox::Yes | QMessageBox::No, Parent);
+    Box.setDefaultButton(QMessageBox::No);
+    Box.setEscapeButton(QMessageBox::No);
+    return Box.exec() == QMessageBox::Yes;
 }

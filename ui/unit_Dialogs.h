@@ -27,7 +27,8 @@ class TDialogs
 public:
     virtual ~TDialogs() = default;
 
-    // The chosen name exactly as the dialog gives it, or nothing when cancelled.
+    // The chosen name, or nothing when cancelled. Folder, FileName and the result are
+    // names as FileName8 keeps them, so a name whose bytes are not text survives.
     virtual std::optional<QString> ExecFileDialog(QWidget *Parent, const TFileDialogRequest &Request) = 0;
 
     // "There are changes, do you wish to save?" with Yes, No and Cancel.
@@ -38,6 +39,10 @@ public:
 
     // A modal box with the warning icon and one OK button.
     virtual void ShowWarning(QWidget *Parent, const QString &Caption, const QString &Text) = 0;
+
+    // A question before an action that would lose something, with Yes and No, No being
+    // the default; true for Yes. Dialogs that cannot ask keep to the safe answer.
+    virtual bool AskYesNo(QWidget *, const QString & /*Caption*/, const QString & /*Text*/) { return false; }
 };
 
 // The real dialogs: Qt's file dialogs and message boxes.
@@ -48,4 +53,5 @@ public:
     TSaveAnswer AskSaveChanges(QWidget *Parent) override;
     void ShowError(QWidget *Parent, const QString &Caption, const QString &Text) override;
     void ShowWarning(QWidget *Parent, const QString &Caption, const QString &Text) override;
+    bool AskYesNo(QWidget *Parent, const QString &Caption, const QString &Text) override;
 };

@@ -1,5 +1,7 @@
 #include "ui/unit_FileDrop.h"
 
+#include "model/unit_FileName.h"
+
 #include <QDropEvent>
 #include <QMimeData>
 #include <QUrl>
@@ -19,7 +21,11 @@ std::optional<QString> TFileDrop::DroppedModelFile(const QMimeData *Data)
     const QList<QUrl> Urls = Data->urls();
     if (Urls.size() != 1 || !Urls.front().isLocalFile())
         return std::nullopt;
-    const QString Path = Urls.front().toLocalFile();
+    // The path's own bytes, percent-decoded, so a name that is not text keeps them.
+    const QUrl &Url = Urls.front();
+    const QString Path = Url.host().isEmpty()
+        ? FileName8::FromBytes(QByteArray::fromPercentEncoding(Url.path(QUrl::FullyEncoded).toLatin1()))
+        : Url.toLocalFile();
     if (!Path.endsWith(QStringLiteral(".ms3d"), Qt::CaseInsensitive))
         return std::nullopt;
     return Path;

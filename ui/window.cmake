@@ -6,6 +6,7 @@ add_library(tessarin_window STATIC
   ${CMAKE_CURRENT_LIST_DIR}/form_Main.h ${CMAKE_CURRENT_LIST_DIR}/form_Main.cpp
   ${CMAKE_CURRENT_LIST_DIR}/unit_EntityTree.h ${CMAKE_CURRENT_LIST_DIR}/unit_EntityTree.cpp
   ${CMAKE_CURRENT_LIST_DIR}/unit_Dialogs.h ${CMAKE_CURRENT_LIST_DIR}/unit_Dialogs.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/unit_LoadReport.h ${CMAKE_CURRENT_LIST_DIR}/unit_LoadReport.cpp
   ${CMAKE_CURRENT_LIST_DIR}/unit_SidePanes.h ${CMAKE_CURRENT_LIST_DIR}/unit_SidePanes.cpp
   ${CMAKE_CURRENT_LIST_DIR}/unit_FileDrop.h ${CMAKE_CURRENT_LIST_DIR}/unit_FileDrop.cpp
   ${CMAKE_CURRENT_LIST_DIR}/unit_PanelHost.h ${CMAKE_CURRENT_LIST_DIR}/unit_PanelHost.cpp

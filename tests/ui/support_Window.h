@@ -33,11 +33,13 @@ public:
     // Answers, taken from the front. A question without an answer left fails the test.
     std::deque<std::optional<QString>> FileAnswers;
     std::deque<TSaveAnswer> PromptAnswers;
+    std::deque<bool> YesNoAnswers;
 
     std::vector<TFileDialogRequest> FileRequests;
     int Prompts = 0;
     std::vector<TMessage> Errors;
     std::vector<TMessage> Warnings;
+    std::vector<TMessage> Questions;
 
 // GCC 12 sees the optional's copy below as reading uninitialised memory in some callers.
 #pragma GCC diagnostic push
@@ -80,7 +82,19 @@ public:
         Warnings.push_back({Caption, Text});
     }
 
-    bool AllAnswersUsed() const { return FileAnswers.empty() && PromptAnswers.empty(); }
+    bool AskYesNo(QWidget *, const QString &Caption, const QString &Text) override
+    {
+        Questions.push_back({Caption, Text});
+        if (YesNoAnswers.empty()) {
+            ADD_FAILURE() << "unexpected question: " << Text.toStdString();
+            return false;
+        }
+        const bool Answer = YesNoAnswers.front();
+        YesNoAnswers.pop_front();
+        return Answer;
+    }
+
+    bool AllAnswersUsed() const { return FileAnswers.empty() && PromptAnswers.empty() && YesNoAnswers.empty(); }
 };
 
 inline void SetName(char (&Field)[32], const char *Text, std::size_t Length)

@@ -2,6 +2,8 @@
 
 #include "support_Window.h"
 
+#include "model/unit_FileName.h"
+
 #include "ui/editors/frame_Joint.h"
 #include "ui/editors/frame_KeyframePos.h"
 #include "ui/editors/frame_KeyframeRot.h"
@@ -14,6 +16,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -787,6 +790,97 @@ TEST_F(MainForm, ALoadThatFailsAfterClearingLeavesNoOldEntityReachable)
     // Clicking around reaches nothing of the old model.
     ClickOn(Node({0, 4}));
     EXPECT_EQ(VisiblePanel(), TPanel::Model);
+}
+
+// Hidden panels too: after another file is opened none of them keeps an entity of the
+// model that was cleared, though only the selected one was ever visible at a time.
+TEST_F(MainForm, NoPanelKeepsAnEntityOfAnEarlierModel)
+{
+    Open(WriteSample());
+    Form->TreeView_Entities->expand(Form->NodeMaterials);
+    Form->TreeView_Entities->expand(Form->NodeJoints);
+    for (const auto &Rows : {std::initializer_list<int>{0, 3, 0}, {0, 4, 0}, {0, 4, 0, 0, 1}, {0, 4, 0, 1, 2}})
+        Select(Rows);
+    Select({0});
+    const auto Held = [&] {
+        return std::vector<bool>{Form->FrameMaterial->Entity != nullptr, Form->FrameJoint->Entity != nullptr,
+                                 Form->FrameKeyFrameRot->Entity != nullptr, Form->FrameKeyFramePos->Entity != nullptr};
+    };
+    ASSERT_EQ(Held(), std::vector<bool>(4, true));
+    Open(WriteSample(QStringLiteral("second.ms3d")));
+    EXPECT_EQ(Held(), std::vector<bool>(4, false));
+    EXPECT_EQ(VisiblePanel(), TPanel::Model);
+    // Pressing Update on a panel that lost its entity stores nothing and reports nothing.
+    Form->FrameJoint->Button_UpdateClick(nullptr);
+    EXPECT_FALSE(Form->Modified);
+}
+
+// A tail longer than the limit is reported like a file cut short, and the save dialog,
+// prefilled with that file, asks before saving over it; other names are not asked about.
+TEST_F(MainForm, ATailCutAtTheLimitIsReportedAndSavingOverItAsksFirst)
+{
+    Form->Model->TrailingLimit = 100;
+    const QString Path = WriteSample(QStringLiteral("long %1.ms3d"));
+    QFile File(Path);
+    ASSERT_TRUE(File.open(QIODevice::Append));
+    File.write(QByteArray(300, 'c'));
+    File.close();
+    const QByteArray Original = [&] {
+        QFile In(Path);
+        return In.open(QIODevice::ReadOnly) ? In.readAll() : QByteArray();
+    }();
+    Open(Path);
+    ASSERT_EQ(Dialogs.Warnings.size(), 1u);
+    const QString Warning = Dialogs.Warnings[0].Text;
+    EXPECT_TRUE(Warning.contains(Path) && Warning.contains(QStringLiteral("100 bytes"))) << Warning.toStdString();
+
+    Form->SetModified(nullptr);
+    Dialogs.YesNoAnswers.push_back(false);
+    Save(Path);
+    ASSERT_EQ(Dialogs.Questions.size(), 1u);
+    EXPECT_TRUE(Dialogs.Questions[0].Text.contains(Path)) << Dialogs.Questions[0].Text.toStdString();
+    EXPECT_TRUE(Dialogs.Questions[0].Text.contains(QStringLiteral("100 bytes")));
+    EXPECT_EQ(QFileInfo(Path).size(), Original.size());
+    EXPECT_TRUE(Form->Modified);
+
+    Save(PathOf(QStringLiteral("other.ms3d")));
+    EXPECT_EQ(Dialogs.Questions.size(), 1u);
+    EXPECT_FALSE(Form->Modified);
+
+    // Another name for the same file is the same file.
+    ASSERT_TRUE(QFile::link(Path, PathOf(QStringLiteral("alias.ms3d"))));
+    Dialogs.YesNoAnswers.push_back(true);
+    Save(PathOf(QStringLiteral("alias.ms3d")));
+    EXPECT_EQ(Dialogs.Questions.size(), 2u);
+    EXPECT_EQ(QFileInfo(Path).size(), Original.size() - 200);
+    // Once saved over, nothing more can be lost.
+    Save(Path);
+    EXPECT_EQ(Dialogs.Questions.size(), 2u);
+    EXPECT_TRUE(Dialogs.Errors.empty());
+}
+
+// A name whose bytes are not text opens, shows with U+FFFD in the title, is proposed
+// again by the save dialog, and saves under its exact bytes.
+TEST_F(MainForm, ANameThatIsNotTextOpensAndSavesUnderItsBytes)
+{
+    const QByteArray Folder = QFile::encodeName(Dir.path()) + '/';
+    const QByteArray Bytes = Folder + "mod\xE9le.ms3d";
+    TMS3D_Model Sample;
+    BuildSampleModel(Sample);
+    Sample.SaveToFile(FileName8::FromBytes(Bytes));
+    Open(FileName8::FromBytes(Bytes));
+    EXPECT_TRUE(Dialogs.Errors.empty());
+    EXPECT_EQ(Form->Model->NumJoints, 2);
+    EXPECT_EQ(ShownTitle(), QStringLiteral("Tessarin - ") + Dir.path() + QStringLiteral("/mod\uFFFDle.ms3d"));
+
+    Save(std::nullopt);
+    EXPECT_EQ(Dialogs.FileRequests.back().FileName, FileName8::FromBytes("mod\xE9le.ms3d"));
+    const QByteArray Copy = Folder + "copie\xE9.ms3d";
+    Save(FileName8::FromBytes(Copy));
+    EXPECT_TRUE(Dialogs.Errors.empty());
+    EXPECT_EQ(::access(Copy.constData(), F_OK), 0);
+    ::unlink(Bytes.constData());
+    ::unlink(Copy.constData());
 }
 
 TEST_F(MainForm, OpensRealModelFiles)

@@ -189,6 +189,12 @@ void TEditorFrame::CheckBox_UseDegreesClick(QObject *)
             Fill(Value, Degrees);
 }
 
+void TEditorFrame::ForgetEntity()
+{
+    DropEntity();
+    hide();
+}
+
 void TEditorFrame::Button_UpdateClick(QObject *)
 {
     if (!HasEntity())

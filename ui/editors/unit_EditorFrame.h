@@ -62,6 +62,10 @@ public:
     };
     TChange LastChange;
 
+    // Drops the entity and hides the panel: its model is being cleared, and the entity
+    // goes with it. The panel does nothing until it is given a new one.
+    void ForgetEntity();
+
 protected:
     TEditorFrame(QWidget *Parent, const QString &Name, int Width, int Height);
 
@@ -101,6 +105,7 @@ protected:
     void FillBoxes();
     virtual bool HasEntity() const = 0;
     virtual QByteArray EntityBytes() const = 0;
+    virtual void DropEntity() = 0;
 
     // The number text of a stored float32, in degrees when asked.
     static QString NumberText(float Stored, bool InDegrees);
@@ -129,17 +134,30 @@ class TEntityFrame : public TEditorFrame
 public:
     TEntity *Entity = nullptr;
 
-    void ShowEntity(TEntity *AEntity, TNotifyEvent AOnModified)
+    // Owner, when given, is the model the entity belongs to; debug builds then check on
+    // every use that it has not been cleared since.
+    void ShowEntity(TEntity *AEntity, TNotifyEvent AOnModified, const TMS3D_Model *AOwner = nullptr)
     {
         OnModified = std::move(AOnModified);
         Entity = AEntity;
+        Owner = AOwner;
+        OwnerGeneration = AOwner ? AOwner->Generation() : 0;
         FillBoxes();
     }
 
 protected:
     using TEditorFrame::TEditorFrame;
 
-    bool HasEntity() const override { return Entity != nullptr; }
+    bool HasEntity() const override
+    {
+        AssertCurrent();
+        return Entity != nullptr;
+    }
+    void DropEntity() override
+    {
+        Entity = nullptr;
+        Owner = nullptr;
+    }
     QByteArray EntityBytes() const override { return EditedBytes(*Entity); }
 
     void BindShown(QLineEdit *Box, std::function<QString(const TEntity &)> Text)
@@ -184,4 +202,15 @@ protected:
                       (Entity->*Field)[Index] = ParseNumber(Text, Degrees);
                   }});
     }
+
+private:
+    // In debug builds: the entity shown still belongs to the model it came from.
+    void AssertCurrent() const
+    {
+        Q_ASSERT_X(!Entity || !Owner || Owner->Generation() == OwnerGeneration, "TEntityFrame",
+                   "the panel shows an entity of a model that was cleared since");
+    }
+
+    const TMS3D_Model *Owner = nullptr;
+    uint64_t OwnerGeneration = 0;
 };

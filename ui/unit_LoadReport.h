@@ -1,0 +1,17 @@
+#pragma once
+
+// What the window tells the user about the file last loaded: the warning after a load
+// that did not read a whole model, and the question before a save over a file that
+// holds more than the model does.
+
+#include "model/unit_MS3D.h"
+
+#include <QString>
+
+// The warning after loading FileName, or empty when the file was read whole.
+QString LoadWarningText(const TMS3D_Model &Model, const QString &FileName);
+
+// The question to ask before Model is saved as Target, or empty when nothing would be
+// lost: only a save over the file that was loaded with its tail cut at the limit loses
+// what the model never held.
+QString SaveLossQuestion(const TMS3D_Model &Model, const QString &Target);
