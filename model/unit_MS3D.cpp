@@ -2,6 +2,8 @@
 
 #include "model/unit_MS3D_Stream.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -87,18 +89,63 @@ void SetText(char *Field, std::size_t Width, QByteArrayView Text)
         std::memcpy(Field, Text.data(), N);
 }
 
+// Large lists are filled from start to end right after they are reserved: on memory the
+// process has never touched, each 4 KiB page costs a fault of its own, and the system
+// can instead give the list 2 MiB pages where they fit inside it.
+void AdviseHugePages(void *Block, std::size_t Size)
+{
+#ifdef MADV_HUGEPAGE
+    constexpr std::uintptr_t HugePage = std::uintptr_t(2) << 20;
+    const auto Start = reinterpret_cast<std::uintptr_t>(Block);
+    const std::uintptr_t First = (Start + HugePage - 1) & ~(HugePage - 1);
+    const std::uintptr_t Last = (Start + Size) & ~(HugePage - 1);
+    if (First < Last)
+        ::madvise(reinterpret_cast<void *>(First), Last - First, MADV_HUGEPAGE);
+#else
+    (void)Block;
+    (void)Size;
+#endif
+}
+
+// Keeps the arrays of entities about to be destroyed, the larger of the two where a
+// spare is already there.
+template <typename TEntity, typename T>
+void KeepArrays(std::vector<TEntity> &List, std::vector<T> TEntity::*Array, std::vector<std::vector<T>> &Spares)
+{
+    if (Spares.size() < List.size())
+        Spares.resize(List.size());
+    for (std::size_t I = 0; I < List.size(); ++I)
+        if (Spares[I].capacity() < (List[I].*Array).capacity())
+            Spares[I].swap(List[I].*Array);
+}
+
+// Hands an entity the spare array kept for its place, empty but with its room.
+template <typename T>
+void TakeSpare(std::vector<std::vector<T>> &Spares, std::size_t Index, std::vector<T> &Array)
+{
+    if (Index < Spares.size()) {
+        Array.swap(Spares[Index]);
+        Array.clear();
+    }
+}
+
 // Reads a section: the count, then that many entities, each starting from its defaults.
-template <typename TEntity>
+// Prepare gives each new entity its room before it is read.
+template <typename TEntity, typename TPrepare>
 void ReadSection(TMS3D_StreamReader &Stream, TMS3D_Model *Model, uint16_t &Count,
-                 std::vector<TEntity> &List)
+                 std::vector<TEntity> &List, TPrepare Prepare)
 {
     ReadCount(Stream, Count);
     if (Count == 0)
         return;
     // Reserving first is what keeps references into the list valid until the next Clear.
-    List.reserve(Count);
+    if (List.capacity() < Count) {
+        List.reserve(Count);
+        AdviseHugePages(List.data(), List.capacity() * sizeof(TEntity));
+    }
     for (uint16_t I = 0; I < Count; ++I) {
         TEntity &Entity = List.emplace_back(Model);
+        Prepare(Entity, I);
         // Once the data has ended no request delivers anything: the rest keep their defaults.
         if (!Stream.CameUpShort())
             Entity.LoadFromStream(Stream);
@@ -455,16 +502,17 @@ void TMS3D_Model::Clear()
     ++ClearCount;
     for (const auto &Entry : ClearListeners)
         Entry.second();
+    // The lists keep their room, and so do the arrays of groups and joints: the next load
+    // fills memory that is already in place instead of asking the system for fresh pages,
+    // each of which costs a page fault.
+    KeepArrays(Groups, &TMS3D_Group::TriangleIndices, SpareTriangleIndices);
+    KeepArrays(Joints, &TMS3D_Joint::KeyFramesRot, SpareKeyFramesRot);
+    KeepArrays(Joints, &TMS3D_Joint::KeyFramesTrans, SpareKeyFramesTrans);
     Vertices.clear();
-    Vertices.shrink_to_fit();
     Triangles.clear();
-    Triangles.shrink_to_fit();
     Groups.clear();
-    Groups.shrink_to_fit();
     Materials.clear();
-    Materials.shrink_to_fit();
     Joints.clear();
-    Joints.shrink_to_fit();
     NumVertices = NumTriangles = NumGroups = NumMaterials = NumJoints = 0;
     AnimationFPS = 24.0f;
     CurrentTime = 1.0f;
@@ -520,13 +568,16 @@ void TMS3D_Model::LoadFromStream(QIODevice &Device)
 
     if (Accepted) {
         Stream.SetSection(TMS3D_Section::Vertices);
-        ReadSection(Stream, this, NumVertices, Vertices);
+        const auto Plain = [](auto &, uint16_t) {};
+        ReadSection(Stream, this, NumVertices, Vertices, Plain);
         Stream.SetSection(TMS3D_Section::Triangles);
-        ReadSection(Stream, this, NumTriangles, Triangles);
+        ReadSection(Stream, this, NumTriangles, Triangles, Plain);
         Stream.SetSection(TMS3D_Section::Groups);
-        ReadSection(Stream, this, NumGroups, Groups);
+        ReadSection(Stream, this, NumGroups, Groups, [this](TMS3D_Group &Group, uint16_t I) {
+            TakeSpare(SpareTriangleIndices, I, Group.TriangleIndices);
+        });
         Stream.SetSection(TMS3D_Section::Materials);
-        ReadSection(Stream, this, NumMaterials, Materials);
+        ReadSection(Stream, this, NumMaterials, Materials, Plain);
 
         Stream.SetSection(TMS3D_Section::Animation);
         ReadRecord<AnimationSize>(
@@ -543,7 +594,10 @@ void TMS3D_Model::LoadFromStream(QIODevice &Device)
             });
 
         Stream.SetSection(TMS3D_Section::Joints);
-        ReadSection(Stream, this, NumJoints, Joints);
+        ReadSection(Stream, this, NumJoints, Joints, [this](TMS3D_Joint &Joint, uint16_t I) {
+            TakeSpare(SpareKeyFramesRot, I, Joint.KeyFramesRot);
+            TakeSpare(SpareKeyFramesTrans, I, Joint.KeyFramesTrans);
+        });
 
         if (!Stream.CameUpShort())
             TrailingBytes = Stream.ReadRest(TrailingLimit, Result.TrailingCut);

@@ -269,4 +269,10 @@ private:
     uint64_t ClearCount = 0;
     int LastListenerId = 0;
     std::vector<std::pair<int, std::function<void()>>> ClearListeners;
+    // The arrays of the groups and joints that Clear destroyed, each with its room, for
+    // the entities of the next load at the same places: a load after the first then
+    // fills memory that is already in place (fresh pages each cost a page fault).
+    std::vector<std::vector<uint16_t>> SpareTriangleIndices;
+    std::vector<std::vector<TMS3D_KeyFrameRot>> SpareKeyFramesRot;
+    std::vector<std::vector<TMS3D_KeyFramePos>> SpareKeyFramesTrans;
 };
