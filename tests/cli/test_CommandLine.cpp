@@ -94,10 +94,11 @@ TEST_F(CommandLine, CheckPrintsOneLinePerProblemAndExitsByTheWorstFile)
             EXPECT_TRUE(R.Out.startsWith(Case.Out)) << R.Out.toStdString();
             EXPECT_EQ(R.Out.count(QLatin1Char('\n')), 1) << R.Out.toStdString();
         }
-        if (Case.ErrNames.isEmpty())
+        if (Case.ErrNames.isEmpty()) {
             EXPECT_EQ(R.Err, QString());
-        else
+        } else {
             EXPECT_TRUE(R.Err.contains(Case.ErrNames)) << R.Err.toStdString();
+        }
     }
 }
 
@@ -152,10 +153,12 @@ TEST_F(CommandLine, HelpVersionAndWrongLinesNeedNoDisplayEither)
         SCOPED_TRACE(Case.Arguments.join(QLatin1Char(' ')).toStdString());
         const TRun R = Run(Case.Arguments);
         EXPECT_EQ(R.Status, Case.Status);
-        if (!Case.Out.isEmpty())
+        if (!Case.Out.isEmpty()) {
             EXPECT_TRUE(R.Out.contains(Case.Out)) << R.Out.toStdString();
-        if (!Case.Err.isEmpty())
+        }
+        if (!Case.Err.isEmpty()) {
             EXPECT_TRUE(R.Err.contains(Case.Err)) << R.Err.toStdString();
+        }
     }
 }
 
