@@ -1,7 +1,7 @@
 // The window's undo and redo of panel updates, what counts as a change, and how a
 // failing box's message reads, driven through the real window with scripted dialogs.
 
-#include "support_Window.h"
+#include "support_WindowTest.h"
 
 #include "ui/editors/frame_Joint.h"
 #include "ui/editors/frame_KeyframePos.h"
@@ -50,23 +50,15 @@ void BuildOddJoint(TMS3D_Model &Model)
     Joint.Position[2] = std::bit_cast<float>(0x00000001u);
 }
 
-class EditHistory : public ::testing::Test
+class EditHistory : public TWindowTest
 {
 protected:
     void SetUp() override
     {
-        QApplication::setQuitOnLastWindowClosed(false);
-        ASSERT_TRUE(Dir.isValid());
-        Form = std::make_unique<TMainForm>(&Dialogs);
-        Form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+        TWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
         QApplication::setActiveWindow(Form.get());
-    }
-
-    void TearDown() override
-    {
-        EXPECT_TRUE(Dialogs.AllAnswersUsed());
-        Form.reset();
     }
 
     QString PathOf(const QString &Name) const { return Dir.filePath(Name); }
@@ -108,9 +100,6 @@ protected:
         QTest::keyClick(Form->TreeView_Entities, Keys.key(), Keys.keyboardModifiers());
     }
 
-    QTemporaryDir Dir;
-    TScriptedDialogs Dialogs;
-    std::unique_ptr<TMainForm> Form;
 };
 
 TEST_F(EditHistory, UndoAndRedoRestoreExactBytesAndFollowTheSavedState)

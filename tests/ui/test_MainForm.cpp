@@ -1,6 +1,6 @@
 // The real main window, driven in-process with its dialogs answered from a script.
 
-#include "support_Window.h"
+#include "support_WindowTest.h"
 
 #include "model/unit_FileName.h"
 
@@ -68,24 +68,9 @@ float SignallingNaN()
     return Value;
 }
 
-class MainForm : public ::testing::Test
+class MainForm : public TWindowTest
 {
 protected:
-    void SetUp() override
-    {
-        QApplication::setQuitOnLastWindowClosed(false);
-        ASSERT_TRUE(Dir.isValid());
-        Form = std::make_unique<TMainForm>(&Dialogs);
-        Form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
-    }
-
-    void TearDown() override
-    {
-        EXPECT_TRUE(Dialogs.AllAnswersUsed());
-        Form.reset();
-    }
-
     QString PathOf(const QString &Name) const { return Dir.filePath(Name); }
 
     // Writes a model file built by Build and returns its path.
@@ -166,9 +151,6 @@ protected:
 
     bool IsCollapsed(std::initializer_list<int> Rows) const { return !Form->TreeView_Entities->isExpanded(Node(Rows)); }
 
-    QTemporaryDir Dir;
-    TScriptedDialogs Dialogs;
-    std::unique_ptr<TMainForm> Form;
 };
 
 TEST_F(MainForm, StartsBlankWithTheFixedNodesAndEveryControlInPlace)

@@ -1,7 +1,7 @@
 // Opening a model without the open dialog: the file named at start and a file dropped on
 // the window take the open command's own path.
 
-#include "support_Window.h"
+#include "support_WindowTest.h"
 
 #include "ui/editors/unit_UserAction.h"
 #include "ui/form_Main.h"
@@ -20,24 +20,9 @@
 
 namespace {
 
-class OpenFromOutside : public ::testing::Test
+class OpenFromOutside : public TWindowTest
 {
 protected:
-    void SetUp() override
-    {
-        QApplication::setQuitOnLastWindowClosed(false);
-        ASSERT_TRUE(Dir.isValid());
-        Form = std::make_unique<TMainForm>(&Dialogs);
-        Form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
-    }
-
-    void TearDown() override
-    {
-        EXPECT_TRUE(Dialogs.AllAnswersUsed());
-        Form.reset();
-    }
-
     QString WriteSample(const QString &Name)
     {
         TMS3D_Model Model;
@@ -66,9 +51,6 @@ protected:
         return Dropped.isAccepted();
     }
 
-    QTemporaryDir Dir;
-    TScriptedDialogs Dialogs;
-    std::unique_ptr<TMainForm> Form;
 };
 
 TEST_F(OpenFromOutside, TheFileNamedAtStartOpensAsFromTheDialogWithItsFullPath)

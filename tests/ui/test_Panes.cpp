@@ -1,7 +1,7 @@
 // The Properties and Problems panes: the text shown for each kind of entity, and the
 // panes at work in the real window.
 
-#include "support_Window.h"
+#include "support_WindowTest.h"
 
 #include "../model/ms3d_bytes.h"
 
@@ -137,24 +137,16 @@ TEST(PropertiesText, ShowsEveryFieldWithItsSectionDataAndProblems)
 
 namespace {
 
-class Panes : public ::testing::Test
+class Panes : public TWindowTest
 {
 protected:
     void SetUp() override
     {
-        QApplication::setQuitOnLastWindowClosed(false);
-        ASSERT_TRUE(Dir.isValid());
-        Form = std::make_unique<TMainForm>(&Dialogs);
-        Form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+        TWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
         Form->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
-    }
-
-    void TearDown() override
-    {
-        EXPECT_TRUE(Dialogs.AllAnswersUsed());
-        Form.reset();
     }
 
     void Open(const std::function<void(TMS3D_Model &)> &Build)
@@ -189,9 +181,6 @@ protected:
         QTest::keyClick(List, Qt::Key_Return);
     }
 
-    QTemporaryDir Dir;
-    TScriptedDialogs Dialogs;
-    std::unique_ptr<TMainForm> Form;
 };
 
 // A triangle with a corner past the last vertex and a joint whose parent does not exist.
