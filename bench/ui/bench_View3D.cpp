@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
@@ -67,10 +68,16 @@ void ShowExposed(QWidget &Widget)
         std::fprintf(stderr, "the window was never exposed\n");
 }
 
-// Draws one frame now and waits until the renderer has finished it.
+// Asks for a frame as the program does and waits until the view has drawn it and the
+// renderer has finished it. A repaint() of the widget alone does not reliably draw.
 void DrawFrame(TView3DWidget *View)
 {
-    View->repaint();
+    const long Before = View->FramesDrawn();
+    View->update();
+    QElapsedTimer Clock;
+    Clock.start();
+    while (View->FramesDrawn() == Before && Clock.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     View->makeCurrent();
     View->context()->functions()->glFinish();
     View->doneCurrent();
