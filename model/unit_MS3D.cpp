@@ -5,7 +5,9 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
+#include <type_traits>
 
 using namespace MS3D_Bytes;
 
@@ -60,16 +62,20 @@ void WriteCount(TMS3D_StreamWriter &Stream, uint16_t Count)
     WriteRecord<2>(Stream, [&](unsigned char *P) { PutU16(P, Count); });
 }
 
-// An array of plain little-endian values read as one block. The array is zeroed first,
-// so a block cut short leaves the rest at 0.
+// An array of plain little-endian values read as one block. A block cut short leaves
+// the rest at 0. Only that rest is cleared: the read overwrites everything before it,
+// and clearing the whole array first would write it twice.
 template <typename T>
 void ReadBlock(TMS3D_StreamReader &Stream, std::vector<T> &Array, uint16_t Count)
 {
     static_assert(std::endian::native == std::endian::little,
                   "blocks are copied as they are; a big-endian host must swap them");
-    Array.assign(Count, T{});
-    if (Count != 0)
-        Stream.Read(Array.data(), static_cast<qint64>(Count) * static_cast<qint64>(sizeof(T)));
+    static_assert(std::is_trivially_copyable_v<T>);
+    Array.resize(Count);
+    const qint64 Size = static_cast<qint64>(Count) * static_cast<qint64>(sizeof(T));
+    const qint64 Got = Count != 0 ? Stream.Read(Array.data(), Size) : 0;
+    if (Got < Size)
+        std::memset(reinterpret_cast<unsigned char *>(Array.data()) + Got, 0, static_cast<std::size_t>(Size - Got));
 }
 
 template <typename T>
@@ -119,18 +125,27 @@ void KeepArrays(std::vector<TEntity> &List, std::vector<T> TEntity::*Array, std:
             Spares[I].swap(List[I].*Array);
 }
 
-// Hands an entity the spare array kept for its place, empty but with its room.
+// Hands an entity the spare array kept for its place, with its room. What it still holds
+// is overwritten by the read that fills it.
 template <typename T>
 void TakeSpare(std::vector<std::vector<T>> &Spares, std::size_t Index, std::vector<T> &Array)
 {
-    if (Index < Spares.size()) {
+    if (Index < Spares.size())
         Array.swap(Spares[Index]);
-        Array.clear();
+}
+
+// Reserving first is what keeps references into the list valid until the next Clear.
+template <typename TEntity>
+void ReserveList(std::vector<TEntity> &List, uint16_t Count)
+{
+    if (List.capacity() < Count) {
+        List.reserve(Count);
+        AdviseHugePages(List.data(), List.capacity() * sizeof(TEntity));
     }
 }
 
 // Reads a section: the count, then that many entities, each starting from its defaults.
-// Prepare gives each new entity its room before it is read.
+// Prepare gives each entity about to be read its room.
 template <typename TEntity, typename TPrepare>
 void ReadSection(TMS3D_StreamReader &Stream, TMS3D_Model *Model, uint16_t &Count,
                  std::vector<TEntity> &List, TPrepare Prepare)
@@ -138,15 +153,42 @@ void ReadSection(TMS3D_StreamReader &Stream, TMS3D_Model *Model, uint16_t &Count
     ReadCount(Stream, Count);
     if (Count == 0)
         return;
-    // Reserving first is what keeps references into the list valid until the next Clear.
-    if (List.capacity() < Count) {
-        List.reserve(Count);
-        AdviseHugePages(List.data(), List.capacity() * sizeof(TEntity));
-    }
+    ReserveList(List, Count);
     for (uint16_t I = 0; I < Count; ++I) {
         TEntity &Entity = List.emplace_back(Model);
-        Prepare(Entity, I);
         // Once the data has ended no request delivers anything: the rest keep their defaults.
+        if (!Stream.CameUpShort()) {
+            Prepare(Entity, I);
+            Entity.LoadFromStream(Stream);
+        }
+    }
+}
+
+// The same for records of one fixed size, decoded straight from the buffer as many at a
+// time as it holds whole: the bulk of a file is such records, and asking the stream for
+// each one costs more than decoding it. The record the data ends inside, and those after
+// it, go through the entity's own reading as above.
+template <qint64 Size, typename TEntity, typename TDecode>
+void ReadFixedSection(TMS3D_StreamReader &Stream, TMS3D_Model *Model, uint16_t &Count,
+                      std::vector<TEntity> &List, TDecode Decode)
+{
+    ReadCount(Stream, Count);
+    if (Count == 0)
+        return;
+    ReserveList(List, Count);
+    qint64 Done = 0;
+    while (Done < Count && !Stream.CameUpShort()) {
+        const unsigned char *P = Stream.Peek(Size);
+        if (!P)
+            break;
+        const qint64 Whole = std::min<qint64>(Count - Done, Stream.Buffered() / Size);
+        for (qint64 I = 0; I < Whole; ++I, P += Size)
+            Decode(List.emplace_back(Model), P);
+        Stream.Skip(Whole * Size);
+        Done += Whole;
+    }
+    for (; Done < Count; ++Done) {
+        TEntity &Entity = List.emplace_back(Model);
         if (!Stream.CameUpShort())
             Entity.LoadFromStream(Stream);
     }
@@ -159,6 +201,24 @@ void WriteSection(TMS3D_StreamWriter &Stream, uint16_t Count, const std::vector<
     const std::size_t N = std::min<std::size_t>(Count, List.size());
     for (std::size_t I = 0; I < N; ++I)
         List[I].SaveToStream(Stream);
+}
+
+// Fixed-size records are encoded as many at a time as the buffer has room for.
+template <qint64 Size, typename TEntity, typename TEncode>
+void WriteFixedSection(TMS3D_StreamWriter &Stream, uint16_t Count, const std::vector<TEntity> &List, TEncode Encode)
+{
+    WriteCount(Stream, Count);
+    const std::size_t N = std::min<std::size_t>(Count, List.size());
+    std::size_t Done = 0;
+    while (Done < N) {
+        if (Stream.Room() < Size)
+            Stream.Flush();
+        const std::size_t Fit = std::min<std::size_t>(N - Done, static_cast<std::size_t>(Stream.Room() / Size));
+        unsigned char *P = Stream.Claim(static_cast<qint64>(Fit) * Size);
+        for (std::size_t I = 0; I < Fit; ++I, P += Size)
+            Encode(List[Done + I], P);
+        Done += Fit;
+    }
 }
 
 template <typename TEntity>
@@ -210,8 +270,6 @@ void TMS3D_Header::SaveToStream(TMS3D_StreamWriter &Stream) const
 
 // --- Vertex -------------------------------------------------------------------------
 
-TMS3D_Vertex::TMS3D_Vertex(TMS3D_Model *AModel) : Model(AModel) {}
-
 namespace {
 
 void EncodeVertex(const TMS3D_Vertex &V, unsigned char *P)
@@ -222,18 +280,21 @@ void EncodeVertex(const TMS3D_Vertex &V, unsigned char *P)
     P[14] = V.ReferenceCount;
 }
 
+void DecodeVertex(TMS3D_Vertex &V, const unsigned char *P)
+{
+    V.Flags = P[0];
+    GetF32s<3>(P + 1, V.Position);
+    V.BoneId = static_cast<int8_t>(P[13]);
+    V.ReferenceCount = P[14];
+}
+
 } // namespace
 
 void TMS3D_Vertex::LoadFromStream(TMS3D_StreamReader &Stream)
 {
     ReadRecord<VertexSize>(
         Stream, [&](unsigned char *P) { EncodeVertex(*this, P); },
-        [&](const unsigned char *P) {
-            Flags = P[0];
-            GetF32s<3>(P + 1, Position);
-            BoneId = static_cast<int8_t>(P[13]);
-            ReferenceCount = P[14];
-        });
+        [&](const unsigned char *P) { DecodeVertex(*this, P); });
 }
 
 void TMS3D_Vertex::SaveToStream(TMS3D_StreamWriter &Stream) const
@@ -243,12 +304,34 @@ void TMS3D_Vertex::SaveToStream(TMS3D_StreamWriter &Stream) const
 
 // --- Triangle -----------------------------------------------------------------------
 
-TMS3D_Triangle::TMS3D_Triangle(TMS3D_Model *AModel) : Model(AModel) {}
-
 namespace {
+
+// From Flags to GroupIndex the members lie in the file's order with no gap, so on a
+// little-endian host a record is one block copy of the triangle's own bytes.
+constexpr bool TriangleIsFileRecord = std::endian::native == std::endian::little
+    && offsetof(TMS3D_Triangle, VertexIndices) == offsetof(TMS3D_Triangle, Flags) + 2
+    && offsetof(TMS3D_Triangle, VertexNormals) == offsetof(TMS3D_Triangle, Flags) + 8
+    && offsetof(TMS3D_Triangle, S) == offsetof(TMS3D_Triangle, Flags) + 44
+    && offsetof(TMS3D_Triangle, T) == offsetof(TMS3D_Triangle, Flags) + 56
+    && offsetof(TMS3D_Triangle, SmoothingGroup) == offsetof(TMS3D_Triangle, Flags) + 68
+    && offsetof(TMS3D_Triangle, GroupIndex) == offsetof(TMS3D_Triangle, Flags) + 69;
+
+unsigned char *TriangleRecord(TMS3D_Triangle &T)
+{
+    return reinterpret_cast<unsigned char *>(&T) + offsetof(TMS3D_Triangle, Flags);
+}
+
+const unsigned char *TriangleRecord(const TMS3D_Triangle &T)
+{
+    return reinterpret_cast<const unsigned char *>(&T) + offsetof(TMS3D_Triangle, Flags);
+}
 
 void EncodeTriangle(const TMS3D_Triangle &T, unsigned char *P)
 {
+    if constexpr (TriangleIsFileRecord) {
+        std::memcpy(P, TriangleRecord(T), TriangleSize);
+        return;
+    }
     PutU16(P, T.Flags);
     for (int I = 0; I < 3; ++I)
         PutU16(P + 2 + 2 * I, T.VertexIndices[I]);
@@ -260,23 +343,30 @@ void EncodeTriangle(const TMS3D_Triangle &T, unsigned char *P)
     P[69] = T.GroupIndex;
 }
 
+void DecodeTriangle(TMS3D_Triangle &T, const unsigned char *P)
+{
+    if constexpr (TriangleIsFileRecord) {
+        std::memcpy(TriangleRecord(T), P, TriangleSize);
+        return;
+    }
+    T.Flags = GetU16(P);
+    for (int I = 0; I < 3; ++I)
+        T.VertexIndices[I] = GetU16(P + 2 + 2 * I);
+    for (int I = 0; I < 3; ++I)
+        GetF32s<3>(P + 8 + 12 * I, T.VertexNormals[I]);
+    GetF32s<3>(P + 44, T.S);
+    GetF32s<3>(P + 56, T.T);
+    T.SmoothingGroup = P[68];
+    T.GroupIndex = P[69];
+}
+
 } // namespace
 
 void TMS3D_Triangle::LoadFromStream(TMS3D_StreamReader &Stream)
 {
     ReadRecord<TriangleSize>(
         Stream, [&](unsigned char *P) { EncodeTriangle(*this, P); },
-        [&](const unsigned char *P) {
-            Flags = GetU16(P);
-            for (int I = 0; I < 3; ++I)
-                VertexIndices[I] = GetU16(P + 2 + 2 * I);
-            for (int I = 0; I < 3; ++I)
-                GetF32s<3>(P + 8 + 12 * I, VertexNormals[I]);
-            GetF32s<3>(P + 44, S);
-            GetF32s<3>(P + 56, T);
-            SmoothingGroup = P[68];
-            GroupIndex = P[69];
-        });
+        [&](const unsigned char *P) { DecodeTriangle(*this, P); });
 }
 
 void TMS3D_Triangle::SaveToStream(TMS3D_StreamWriter &Stream) const
@@ -383,26 +473,40 @@ void EncodeMaterial(const TMS3D_Material &M, unsigned char *P)
     std::memcpy(P + 233, M.AlphaMap, 128);
 }
 
+void DecodeMaterialRecord(TMS3D_Material &M, const unsigned char *P)
+{
+    std::memcpy(M.Name, P, 32);
+    GetF32s<4>(P + 32, M.Ambient);
+    GetF32s<4>(P + 48, M.Diffuse);
+    GetF32s<4>(P + 64, M.Specular);
+    GetF32s<4>(P + 80, M.Emissive);
+    M.Shininess = GetF32(P + 96);
+    M.Transparency = GetF32(P + 100);
+    M.Mode = P[104];
+    std::memcpy(M.Texture, P + 105, 128);
+    std::memcpy(M.AlphaMap, P + 233, 128);
+}
+
+// The file's alpha values give way to the transparency, bit for bit.
+void TakeTransparencyAsAlpha(TMS3D_Material &M)
+{
+    M.Ambient[3] = M.Diffuse[3] = M.Specular[3] = M.Emissive[3] = M.Transparency;
+}
+
+void DecodeMaterial(TMS3D_Material &M, const unsigned char *P)
+{
+    DecodeMaterialRecord(M, P);
+    TakeTransparencyAsAlpha(M);
+}
+
 } // namespace
 
 void TMS3D_Material::LoadFromStream(TMS3D_StreamReader &Stream)
 {
     ReadRecord<MaterialSize>(
         Stream, [&](unsigned char *P) { EncodeMaterial(*this, P); },
-        [&](const unsigned char *P) {
-            std::memcpy(Name, P, 32);
-            GetF32s<4>(P + 32, Ambient);
-            GetF32s<4>(P + 48, Diffuse);
-            GetF32s<4>(P + 64, Specular);
-            GetF32s<4>(P + 80, Emissive);
-            Shininess = GetF32(P + 96);
-            Transparency = GetF32(P + 100);
-            Mode = P[104];
-            std::memcpy(Texture, P + 105, 128);
-            std::memcpy(AlphaMap, P + 233, 128);
-        });
-    // The file's alpha values give way to the transparency, bit for bit.
-    Ambient[3] = Diffuse[3] = Specular[3] = Emissive[3] = Transparency;
+        [&](const unsigned char *P) { DecodeMaterialRecord(*this, P); });
+    TakeTransparencyAsAlpha(*this);
 }
 
 void TMS3D_Material::SaveToStream(TMS3D_StreamWriter &Stream) const
@@ -568,16 +672,15 @@ void TMS3D_Model::LoadFromStream(QIODevice &Device)
 
     if (Accepted) {
         Stream.SetSection(TMS3D_Section::Vertices);
-        const auto Plain = [](auto &, uint16_t) {};
-        ReadSection(Stream, this, NumVertices, Vertices, Plain);
+        ReadFixedSection<VertexSize>(Stream, this, NumVertices, Vertices, DecodeVertex);
         Stream.SetSection(TMS3D_Section::Triangles);
-        ReadSection(Stream, this, NumTriangles, Triangles, Plain);
+        ReadFixedSection<TriangleSize>(Stream, this, NumTriangles, Triangles, DecodeTriangle);
         Stream.SetSection(TMS3D_Section::Groups);
         ReadSection(Stream, this, NumGroups, Groups, [this](TMS3D_Group &Group, uint16_t I) {
             TakeSpare(SpareTriangleIndices, I, Group.TriangleIndices);
         });
         Stream.SetSection(TMS3D_Section::Materials);
-        ReadSection(Stream, this, NumMaterials, Materials, Plain);
+        ReadFixedSection<MaterialSize>(Stream, this, NumMaterials, Materials, DecodeMaterial);
 
         Stream.SetSection(TMS3D_Section::Animation);
         ReadRecord<AnimationSize>(
@@ -619,10 +722,10 @@ bool TMS3D_Model::SaveToStream(QIODevice &Device) const
 {
     TMS3D_StreamWriter Stream(Device);
     Header.SaveToStream(Stream);
-    WriteSection(Stream, NumVertices, Vertices);
-    WriteSection(Stream, NumTriangles, Triangles);
+    WriteFixedSection<VertexSize>(Stream, NumVertices, Vertices, EncodeVertex);
+    WriteFixedSection<TriangleSize>(Stream, NumTriangles, Triangles, EncodeTriangle);
     WriteSection(Stream, NumGroups, Groups);
-    WriteSection(Stream, NumMaterials, Materials);
+    WriteFixedSection<MaterialSize>(Stream, NumMaterials, Materials, EncodeMaterial);
     WriteRecord<AnimationSize>(Stream, [&](unsigned char *P) {
         PutF32(P, AnimationFPS);
         PutF32(P + 4, CurrentTime);

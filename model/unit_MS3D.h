@@ -52,7 +52,7 @@ public:
 class TMS3D_Vertex
 {
 public:
-    explicit TMS3D_Vertex(TMS3D_Model *AModel);
+    explicit TMS3D_Vertex(TMS3D_Model *AModel) : Model(AModel) {}
 
     TMS3D_Model *const Model;
     uint8_t Flags = 0;
@@ -67,7 +67,7 @@ public:
 class TMS3D_Triangle
 {
 public:
-    explicit TMS3D_Triangle(TMS3D_Model *AModel);
+    explicit TMS3D_Triangle(TMS3D_Model *AModel) : Model(AModel) {}
 
     TMS3D_Model *const Model;
     uint16_t Flags = 0;

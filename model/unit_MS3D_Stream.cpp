@@ -86,19 +86,6 @@ qint64 TMS3D_StreamReader::Read(void *Dest, qint64 Size)
     return Copied;
 }
 
-const unsigned char *TMS3D_StreamReader::Peek(qint64 Size)
-{
-    if (!Fill(Size))
-        return nullptr;
-    return Buffer.get() + Begin;
-}
-
-void TMS3D_StreamReader::Skip(qint64 Size)
-{
-    Begin += Size;
-    Delivered += Size;
-}
-
 QByteArray TMS3D_StreamReader::ReadRest(qint64 Limit, bool &Cut)
 {
     // One byte more than the limit tells whether there was more.
@@ -123,7 +110,7 @@ QByteArray TMS3D_StreamReader::ReadRest(qint64 Limit, bool &Cut)
 }
 
 TMS3D_StreamWriter::TMS3D_StreamWriter(QIODevice &ADevice)
-    : Device(ADevice), Buffer(new unsigned char[static_cast<std::size_t>(ChunkSize)])
+    : Device(ADevice), Buffer(new unsigned char[static_cast<std::size_t>(ChunkSize)]), Capacity(ChunkSize)
 {
 }
 
@@ -139,15 +126,6 @@ void TMS3D_StreamWriter::Write(const void *Source, qint64 Size)
         return;
     }
     std::memcpy(Claim(Size), Source, static_cast<std::size_t>(Size));
-}
-
-unsigned char *TMS3D_StreamWriter::Claim(qint64 Size)
-{
-    if (Used + Size > ChunkSize)
-        Flush();
-    unsigned char *Room = Buffer.get() + Used;
-    Used += Size;
-    return Room;
 }
 
 bool TMS3D_StreamWriter::Flush()

@@ -99,9 +99,21 @@ public:
     qint64 Read(void *Dest, qint64 Size);
 
     // The next Size bytes when all of them are there, else nullptr. Lets a whole record
-    // be decoded in place; Skip then consumes it.
-    const unsigned char *Peek(qint64 Size);
-    void Skip(qint64 Size);
+    // be decoded in place; Skip then consumes it. Inline, because a file holds a hundred
+    // thousand small records and the call would cost more than the check.
+    const unsigned char *Peek(qint64 Size)
+    {
+        if (End - Begin >= Size)
+            return Buffer.get() + Begin;
+        return Fill(Size) ? Buffer.get() + Begin : nullptr;
+    }
+    void Skip(qint64 Size)
+    {
+        Begin += Size;
+        Delivered += Size;
+    }
+    // How many bytes are buffered now: that many can be peeked without touching the device.
+    qint64 Buffered() const { return End - Begin; }
 
     // What is still to come, for the bytes after the last joint, but never more than
     // Limit bytes: Cut tells whether anything lay beyond them. Nothing past the first
@@ -141,7 +153,16 @@ public:
     void Write(const void *Source, qint64 Size);
 
     // Room for the next Size bytes (at most a chunk), to be filled in place.
-    unsigned char *Claim(qint64 Size);
+    unsigned char *Claim(qint64 Size)
+    {
+        if (Used + Size > Capacity)
+            Flush();
+        unsigned char *Room = Buffer.get() + Used;
+        Used += Size;
+        return Room;
+    }
+    // How many bytes can be claimed before the buffer goes to the device.
+    qint64 Room() const { return Capacity - Used; }
 
     // Hands the buffered bytes to the device; false when it refused any byte so far.
     bool Flush();
@@ -149,6 +170,7 @@ public:
 private:
     QIODevice &Device;
     std::unique_ptr<unsigned char[]> Buffer;
+    qint64 Capacity = 0;
     qint64 Used = 0;
     bool Failed = false;
 };
