@@ -1,7 +1,8 @@
 #include "analysis/unit_CheckReport.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include "model/unit_FileName.h"
+
+#include <QStringList>
 
 namespace {
 
@@ -55,20 +56,19 @@ QString LoadStatusText(const TMS3D_LoadResult &Load)
 
 QString LoadModelForCheck(const QString &FileName, TMS3D_Model &Model)
 {
-    const QFileInfo Info(FileName);
-    if (!Info.exists())
-        return QStringLiteral("%1: no such file").arg(FileName);
-    if (Info.isDir())
-        return QStringLiteral("%1: is a folder, not a file").arg(FileName);
-    // Opening it here first gives the system's reason when it cannot be read.
-    QFile File(FileName);
-    if (!File.open(QIODevice::ReadOnly))
-        return QStringLiteral("%1: cannot be read: %2").arg(FileName, File.errorString());
-    File.close();
+    // The model's own reading opens by the name's exact bytes, never blocks on a pipe or a
+    // device and says why it refuses one; only what it passes over in silence is told here.
+    switch (FileName8::EntryKind(FileName)) {
+    case FileName8::TEntry::Missing: return QStringLiteral("%1: no such file").arg(FileName);
+    case FileName8::TEntry::Folder: return QStringLiteral("%1: is a folder, not a file").arg(FileName);
+    case FileName8::TEntry::File:
+    case FileName8::TEntry::Other:
+    case FileName8::TEntry::Unreachable: break;
+    }
     try {
         Model.LoadFromFile(FileName);
     } catch (const EMS3D_FileError &Error) {
-        return QStringLiteral("%1: cannot be read: %2").arg(FileName, QString::fromLocal8Bit(Error.what()));
+        return QStringLiteral("%1: cannot be read: %2").arg(FileName, QString::fromUtf8(Error.what()));
     }
     return {};
 }

@@ -2,10 +2,15 @@
 
 #include "model/unit_MS3D.h"
 
+#include <QDir>
 #include <QStringList>
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
 
 #include <memory>
 
@@ -147,4 +152,26 @@ QString FileName8::FromDialog(const QString &Shown)
         Exact += Matches == 1 ? Match : Part;
     }
     return Exact;
+}
+
+QString FileName8::Absolute(const QString &Name)
+{
+    if (Name.startsWith(QLatin1Char('/')))
+        return QDir::cleanPath(Name);
+    const std::unique_ptr<char, decltype(&std::free)> Current(::getcwd(nullptr, 0), &std::free);
+    const QString Folder = Current ? FromBytes(Current.get()) : QDir::currentPath();
+    return QDir::cleanPath(Folder + QLatin1Char('/') + Name);
+}
+
+FileName8::TEntry FileName8::EntryKind(const QString &Name)
+{
+    const QByteArray Path = ToBytes(Name);
+    struct stat Info;
+    if (Path.isEmpty())
+        return TEntry::Missing;
+    if (::stat(Path.constData(), &Info) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? TEntry::Missing : TEntry::Unreachable;
+    if (S_ISDIR(Info.st_mode))
+        return TEntry::Folder;
+    return S_ISREG(Info.st_mode) ? TEntry::File : TEntry::Other;
 }

@@ -29,4 +29,13 @@ bool SameFile(const QString &A, const QString &B);
 // which one the user meant cannot be known.
 QString FromDialog(const QString &Shown);
 
+// The name made absolute against the current folder and cleaned as QDir::cleanPath does,
+// with the current folder's own bytes kept exactly as well.
+QString Absolute(const QString &Name);
+
+// What a name leads to, following links; Unreachable when it cannot be looked up for
+// another reason than its absence (a folder that may not be searched, a name too long).
+enum class TEntry { Missing, Folder, File, Other, Unreachable };
+TEntry EntryKind(const QString &Name);
+
 } // namespace FileName8

@@ -16,7 +16,6 @@
 #include "ui/unit_ViewLink.h"
 
 #include <QCloseEvent>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QIcon>
 #include <QLabel>
@@ -343,11 +342,12 @@ void TMainForm::OpenDroppedFile(const QString &FileName)
 
 void TMainForm::OpenFileAtStart(const QString &FileName)
 {
-    // The dialog gives full paths, and the title and the save dialog expect one.
-    const QFileInfo Info(FileName);
-    if (!Info.exists() || Info.isDir())
-        throw EMS3D_FileError(QStringLiteral("Cannot open file %1").arg(FileName));
-    OpenMS3DFile(Info.absoluteFilePath());
+    // The dialog gives full paths, and the title and the save dialog expect one. The name
+    // is looked at by its bytes: a name that is not valid text still opens.
+    const FileName8::TEntry Entry = FileName8::EntryKind(FileName);
+    if (Entry == FileName8::TEntry::Missing || Entry == FileName8::TEntry::Folder)
+        throw EMS3D_FileError(QStringLiteral("Cannot open file %1").arg(FileName8::ForDisplay(FileName)));
+    OpenMS3DFile(FileName8::Absolute(FileName));
 }
 
 void TMainForm::OpenMS3DFile(const QString &FileName)

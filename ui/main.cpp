@@ -9,14 +9,12 @@
 int main(int argc, char **argv)
 {
     SetApplicationIdentity();
-    if (RunsWithoutWindow(ArgumentsOf(argc, argv))) {
+    const TCommandLine Line = ParseCommandLine(WithoutQtOptions(ArgumentsOf(argc, argv)));
+    if (Line.Mode != TCommandLine::TMode::Window) {
         QCoreApplication Application(argc, argv);
-        return RunCommandLine(ParseCommandLine(QCoreApplication::arguments()), stdout, stderr);
+        return RunCommandLine(Line, stdout, stderr);
     }
     QApplication Application(argc, argv);
-    const TCommandLine Line = ParseCommandLine(QCoreApplication::arguments());
-    if (Line.Mode != TCommandLine::TMode::Window)
-        return RunCommandLine(Line, stdout, stderr);
     TMainForm MainForm;
     MainForm.show();
     if (!Line.Files.isEmpty()) {

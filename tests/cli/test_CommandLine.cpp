@@ -7,8 +7,13 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
+
+#include <cstdio>
 
 namespace {
 
@@ -29,6 +34,7 @@ protected:
             TMS3D_Model Model;
             Model.SaveToFile(Clean);
         }
+        ASSERT_EQ(::mkfifo(QFile::encodeName(Pipe).constData(), 0600), 0);
         // One planted problem: a corner past the last vertex. The triangle is its group's,
         // and the group names no material, so nothing else is wrong.
         TMS3D_Model Model;
@@ -65,6 +71,7 @@ protected:
     const QString Clean = Dir.filePath(QStringLiteral("clean.ms3d"));
     const QString Broken = Dir.filePath(QStringLiteral("broken.ms3d"));
     const QString Missing = Dir.filePath(QStringLiteral("missing.ms3d"));
+    const QString Pipe = Dir.filePath(QStringLiteral("pipe.ms3d"));
 };
 
 TEST_F(CommandLine, CheckPrintsOneLinePerProblemAndExitsByTheWorstFile)
@@ -83,6 +90,8 @@ TEST_F(CommandLine, CheckPrintsOneLinePerProblemAndExitsByTheWorstFile)
         {{Missing}, 2, {}, Missing},
         {{Broken, Missing, Clean}, 2, Line, Missing},
         {{Dir.path()}, 2, {}, Dir.path()},
+        // Opening a pipe for reading would wait for a writer forever.
+        {{Pipe}, 2, {}, QStringLiteral("not a regular file")},
     };
     for (const auto &Case : Cases) {
         SCOPED_TRACE(Case.Files.join(QLatin1Char(' ')).toStdString());
@@ -148,6 +157,13 @@ TEST_F(CommandLine, HelpVersionAndWrongLinesNeedNoDisplayEither)
         {{QStringLiteral("--check")}, 2, {}, QStringLiteral("No FILE given")},
         {{QStringLiteral("--info"), QStringLiteral("--check"), Clean}, 2, {}, QStringLiteral("--help")},
         {{QStringLiteral("--check"), QStringLiteral("--bogus"), Clean}, 2, {}, QStringLiteral("bogus")},
+        {{QStringLiteral("--help-all")}, 0, QStringLiteral("--check"), {}},
+        // A wrong line for the window is told without one, so without a display too.
+        {{QStringLiteral("--bogus")}, 2, {}, QStringLiteral("bogus")},
+        {{Clean, Broken}, 2, {}, QStringLiteral("one FILE")},
+        // Qt's own options are Qt's, wherever they stand.
+        {{QStringLiteral("-style"), QStringLiteral("fusion"), QStringLiteral("--check"), Clean}, 0, {}, {}},
+        {{QStringLiteral("--check"), QStringLiteral("-platform=offscreen"), Clean}, 0, {}, {}},
     };
     for (const auto &Case : Cases) {
         SCOPED_TRACE(Case.Arguments.join(QLatin1Char(' ')).toStdString());
@@ -160,6 +176,25 @@ TEST_F(CommandLine, HelpVersionAndWrongLinesNeedNoDisplayEither)
             EXPECT_TRUE(R.Err.contains(Case.Err)) << R.Err.toStdString();
         }
     }
+}
+
+TEST_F(CommandLine, AFileNameThatIsNotTextIsCheckedAndPrintedByItsBytes)
+{
+    // A Linux name is bytes; \xff is no UTF-8. The shell passes it on untouched, which a
+    // QProcess argument (a QString) cannot.
+    const QByteArray Name = QFile::encodeName(Dir.path()) + "/x\xff.ms3d";
+    ASSERT_TRUE(QFile::copy(Broken, QStringLiteral("%1/copy.ms3d").arg(Dir.path())));
+    ASSERT_EQ(::rename(QFile::encodeName(Dir.filePath(QStringLiteral("copy.ms3d"))).constData(), Name.constData()), 0);
+    QProcess Process;
+    QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
+    Environment.remove(QStringLiteral("DISPLAY"));
+    Process.setProcessEnvironment(Environment);
+    Process.start(QStringLiteral("/bin/sh"),
+                  {QStringLiteral("-c"), QStringLiteral("exec \"$0\" --check \"$1/x$(printf '\\377').ms3d\""),
+                   QStringLiteral(TESSARIN_EXECUTABLE), Dir.path()});
+    ASSERT_TRUE(Process.waitForFinished(60000));
+    EXPECT_EQ(Process.exitCode(), 1) << Process.readAllStandardError().toStdString();
+    EXPECT_TRUE(Process.readAllStandardOutput().startsWith(Name + ": triangle 0: triangle-vertex-index: "));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "support_WindowTest.h"
 
+#include "model/unit_FileName.h"
 #include "ui/editors/unit_UserAction.h"
 #include "ui/form_Main.h"
 #include "ui/unit_FileDrop.h"
@@ -68,6 +69,18 @@ TEST_F(OpenFromOutside, TheFileNamedAtStartOpensAsFromTheDialogWithItsFullPath)
     EXPECT_EQ(Form->TreeModel_Entities->rowCount(Form->NodeVertices), 2);
     EXPECT_EQ(Form->TreeView_Entities->SelectedNode(), Form->NodeModel);
     EXPECT_FALSE(Form->Modified);
+}
+
+TEST_F(OpenFromOutside, AStartFileWhoseNameIsNotTextOpensByItsBytes)
+{
+    const QString Name = FileName8::FromBytes(QFile::encodeName(Dir.path()) + "/s\xfftart.ms3d");
+    TMS3D_Model Model;
+    BuildSampleModel(Model);
+    Model.SaveToFile(Name);
+    RunUserAction([&] { Form->OpenFileAtStart(Name); });
+    EXPECT_TRUE(Dialogs.Errors.empty());
+    EXPECT_EQ(Form->CurrentFileName, Name);
+    EXPECT_EQ(Form->Model->NumJoints, 2);
 }
 
 TEST_F(OpenFromOutside, AStartFileThatCannotBeOpenedIsReportedAndTheModelStaysBlank)

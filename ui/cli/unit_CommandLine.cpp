@@ -3,6 +3,7 @@
 #include "analysis/unit_CheckReport.h"
 #include "analysis/unit_MS3D_Sections.h"
 #include "analysis/unit_ModelCheck.h"
+#include "model/unit_FileName.h"
 #include "model/unit_MS3D.h"
 
 #include <QCommandLineParser>
@@ -41,9 +42,10 @@ TCommandLine Wrong(const QString &Text)
     return {TCommandLine::TMode::Error, false, {}, Text};
 }
 
+// File names in the text come back as the exact bytes they were given as.
 void Print(std::FILE *Stream, const QString &Text)
 {
-    const QByteArray Bytes = Text.toLocal8Bit();
+    const QByteArray Bytes = FileName8::ToBytes(Text);
     std::fwrite(Bytes.constData(), 1, static_cast<std::size_t>(Bytes.size()), Stream);
 }
 
@@ -96,8 +98,47 @@ QStringList ArgumentsOf(int argc, char **argv)
 {
     QStringList Arguments;
     for (int I = 0; I < argc; ++I)
-        Arguments << QString::fromLocal8Bit(argv[I]);
+        Arguments << FileName8::FromBytes(argv[I]);
     return Arguments;
+}
+
+QStringList WithoutQtOptions(const QStringList &Arguments)
+{
+    // The options QGuiApplication, QApplication and the X11 platform take for themselves,
+    // with one or two dashes; those in the second list take the next argument as their
+    // value unless it is joined with '='.
+    static const QStringList Flags = {QStringLiteral("reverse"), QStringLiteral("nograb"),
+                                      QStringLiteral("dograb"), QStringLiteral("sync"),
+                                      QStringLiteral("widgetcount"), QStringLiteral("testability")};
+    static const QStringList WithValue = {
+        QStringLiteral("platform"), QStringLiteral("platformpluginpath"), QStringLiteral("platformtheme"),
+        QStringLiteral("plugin"), QStringLiteral("qwindowgeometry"), QStringLiteral("geometry"),
+        QStringLiteral("qwindowtitle"), QStringLiteral("title"), QStringLiteral("qwindowicon"),
+        QStringLiteral("icon"), QStringLiteral("session"), QStringLiteral("display"), QStringLiteral("name"),
+        QStringLiteral("style"), QStringLiteral("stylesheet"), QStringLiteral("qmljsdebugger"),
+        QStringLiteral("visual")};
+    QStringList Kept;
+    for (qsizetype I = 0; I < Arguments.size(); ++I) {
+        const QString &Argument = Arguments[I];
+        if (Argument == QLatin1String("--")) {
+            Kept << Arguments.mid(I);
+            break;
+        }
+        if (I == 0 || !Argument.startsWith(QLatin1Char('-'))) {
+            Kept << Argument;
+            continue;
+        }
+        const QString Name = Argument.mid(Argument.startsWith(QLatin1String("--")) ? 2 : 1).section(QLatin1Char('='), 0, 0);
+        if (Flags.contains(Name))
+            continue;
+        if (WithValue.contains(Name)) {
+            if (!Argument.contains(QLatin1Char('=')))
+                ++I;
+            continue;
+        }
+        Kept << Argument;
+    }
+    return Kept;
 }
 
 TCommandLine ParseCommandLine(const QStringList &Arguments)
@@ -105,8 +146,8 @@ TCommandLine ParseCommandLine(const QStringList &Arguments)
     TParser P;
     if (!P.Parser.parse(Arguments))
         return Wrong(P.Parser.errorText());
-    if (P.Parser.isSet(P.Help))
-        return {TCommandLine::TMode::Help, false, {}, P.Parser.helpText()};
+    if (P.Parser.isSet(P.Help) || P.Parser.isSet(QStringLiteral("help-all")))
+        return {TCommandLine::TMode::Help, false, {}, {}};
     if (P.Parser.isSet(P.Version))
         return {TCommandLine::TMode::Version, false, {},
                 QCoreApplication::applicationName() + QLatin1Char(' ') + QCoreApplication::applicationVersion()
@@ -129,22 +170,13 @@ TCommandLine ParseCommandLine(const QStringList &Arguments)
     return {TCommandLine::TMode::Window, false, Files, {}};
 }
 
-bool RunsWithoutWindow(const QStringList &Arguments)
-{
-    // Options Qt takes for itself are unknown here, so the parse may fail; what matters
-    // is only whether one of these was asked for.
-    TParser P;
-    P.Parser.parse(Arguments);
-    return P.Parser.isSet(P.Check) || P.Parser.isSet(P.Info) || P.Parser.isSet(P.Help)
-        || P.Parser.isSet(P.Version);
-}
-
 int RunCommandLine(const TCommandLine &Line, std::FILE *Out, std::FILE *Err)
 {
     switch (Line.Mode) {
     case TCommandLine::TMode::Check: return RunCheck(Line.Files, Line.Json, Out, Err);
     case TCommandLine::TMode::Info: return RunInfo(Line.Files, Out, Err);
-    case TCommandLine::TMode::Help:
+    // The help names the program as the application object has it, so it is made now.
+    case TCommandLine::TMode::Help: Print(Out, TParser().Parser.helpText()); return ExitClean;
     case TCommandLine::TMode::Version: Print(Out, Line.Text); return ExitClean;
     case TCommandLine::TMode::Error:
     case TCommandLine::TMode::Window: break;

@@ -18,7 +18,7 @@ struct TCommandLine
     TMode Mode = TMode::Window;
     bool Json = false;
     QStringList Files; // at most one in the window's mode
-    QString Text;      // the help or version text, or what is wrong with the line
+    QString Text;      // the version text, or what is wrong with the line
 };
 
 // Exit statuses of the runs without a window.
@@ -30,16 +30,17 @@ inline constexpr int ExitUnread = 2;   // some file could not be read, or the li
 // the application object is made.
 void SetApplicationIdentity();
 
-// The arguments as the application object would see them, program name first.
+// The arguments as given, program name first, each byte of a name that is not valid text
+// kept exactly (see FileName8).
 QStringList ArgumentsOf(int argc, char **argv);
 
-// Arguments start with the program's name, as QCoreApplication::arguments() gives them.
-TCommandLine ParseCommandLine(const QStringList &Arguments);
+// The arguments without the options Qt itself takes (-platform, -style and so on). The
+// line is parsed before any application object exists, so that the runs without a window
+// need no display, a wrong line is told without one, and file names keep their bytes.
+QStringList WithoutQtOptions(const QStringList &Arguments);
 
-// Whether the line asks for text rather than the window. It is decided on the raw
-// arguments, before any application object exists, so that those runs need no display;
-// a window run is parsed again once Qt has taken its own options (-platform and so on).
-bool RunsWithoutWindow(const QStringList &Arguments);
+// Arguments start with the program's name.
+TCommandLine ParseCommandLine(const QStringList &Arguments);
 
 // Runs any mode but Window, printing to Out and Err; returns the exit status.
 int RunCommandLine(const TCommandLine &Line, std::FILE *Out, std::FILE *Err);
