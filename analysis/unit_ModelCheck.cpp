@@ -55,6 +55,36 @@ private:
     }
 };
 
+// The same test as a value: the sign bit of the result is set when any of the Count floats
+// stored from Bytes on is not finite. Kept in a register by its caller across a whole list,
+// where the scan's lanes would go through memory for every entity.
+template <int Count>
+uint32_t FiniteCarry(const unsigned char *Bytes)
+{
+    // Four independent lanes, as in the scan, so that the compiler can use one vector
+    // operation for four floats.
+    uint32_t Lanes[4] = {0, 0, 0, 0};
+    int I = 0;
+    for (; I + 4 <= Count; I += 4)
+        for (int L = 0; L < 4; ++L) {
+            uint32_t Bits;
+            std::memcpy(&Bits, Bytes + 4 * (I + L), 4);
+            Lanes[L] |= (Bits & 0x7f800000u) + 0x00800000u;
+        }
+    for (; I < Count; ++I) {
+        uint32_t Bits;
+        std::memcpy(&Bits, Bytes + 4 * I, 4);
+        Lanes[I % 4] |= (Bits & 0x7f800000u) + 0x00800000u;
+    }
+    return Lanes[0] | Lanes[1] | Lanes[2] | Lanes[3];
+}
+
+template <class T>
+const unsigned char *BytesOf(const T &Object, std::size_t Offset)
+{
+    return reinterpret_cast<const unsigned char *>(&Object) + Offset;
+}
+
 template <std::size_t N>
 bool AnyNotFinite(const float (&Values)[N])
 {
@@ -282,6 +312,11 @@ private:
     // -1 (no joint) or a joint's position: one unsigned comparison.
     bool IsJoint(int BoneId) const { return unsigned(BoneId + 1) <= Model.Joints.size(); }
 
+    // A clean model is the common case: one pass without branches over the many small
+    // entities tells whether any of them needs the detailed look that words problems.
+    bool VerticesLookClean() const;
+    bool TrianglesLookClean(const std::vector<int32_t> &ListedBy) const;
+
     void CheckVertices();
     void CheckTriangles();
     void CheckGroups();
@@ -321,8 +356,27 @@ std::vector<TMS3D_Problem> TChecker::Run()
     return std::move(Problems);
 }
 
+bool TChecker::VerticesLookClean() const
+{
+    const bool HasExtras = Sections.VertexExtras.size() == Model.Vertices.size();
+    bool Bad = false;
+    uint32_t Carry = 0;
+    for (std::size_t I = 0; I < Model.Vertices.size(); ++I) {
+        const TMS3D_Vertex &Vertex = Model.Vertices[I];
+        Bad |= !IsJoint(Vertex.BoneId);
+        if (HasExtras) {
+            const int8_t *Extra = Sections.VertexExtras[I].BoneIds;
+            Bad |= !IsJoint(Extra[0]) | !IsJoint(Extra[1]) | !IsJoint(Extra[2]);
+        }
+        Carry |= FiniteCarry<3>(BytesOf(Vertex, offsetof(TMS3D_Vertex, Position)));
+    }
+    return !Bad && (Carry & 0x80000000u) == 0;
+}
+
 void TChecker::CheckVertices()
 {
+    if (VerticesLookClean())
+        return;
     const bool HasExtras = Sections.VertexExtras.size() == Model.Vertices.size();
     for (std::size_t I = 0; I < Model.Vertices.size(); ++I) {
         const TMS3D_Vertex &Vertex = Model.Vertices[I];
@@ -342,6 +396,22 @@ void TChecker::CheckVertices()
     }
 }
 
+bool TChecker::TrianglesLookClean(const std::vector<int32_t> &ListedBy) const
+{
+    // A GroupIndex past the groups is never the group that lists the triangle, so the
+    // comparison with ListedBy covers both group checks.
+    const std::size_t NumVertices = Model.Vertices.size();
+    bool Bad = false;
+    uint32_t Carry = 0;
+    for (std::size_t I = 0; I < Model.Triangles.size(); ++I) {
+        const TMS3D_Triangle &Triangle = Model.Triangles[I];
+        Bad |= (Triangle.VertexIndices[0] >= NumVertices) | (Triangle.VertexIndices[1] >= NumVertices)
+            | (Triangle.VertexIndices[2] >= NumVertices) | (ListedBy[I] != Triangle.GroupIndex);
+        Carry |= FiniteCarry<15>(BytesOf(Triangle, offsetof(TMS3D_Triangle, VertexNormals)));
+    }
+    return !Bad && (Carry & 0x80000000u) == 0;
+}
+
 void TChecker::CheckTriangles()
 {
     // Where each triangle is listed: -1 by no group, -2 more than once, else the group.
@@ -351,6 +421,8 @@ void TChecker::CheckTriangles()
             if (T < ListedBy.size())
                 ListedBy[T] = ListedBy[T] == -1 ? int32_t(G) : -2;
 
+    if (TrianglesLookClean(ListedBy))
+        return;
     const std::size_t NumVertices = Model.Vertices.size();
     const std::size_t NumGroups = Model.Groups.size();
     for (std::size_t I = 0; I < Model.Triangles.size(); ++I) {
