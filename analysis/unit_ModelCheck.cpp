@@ -366,7 +366,7 @@ bool TChecker::VerticesLookClean() const
         Bad |= !IsJoint(Vertex.BoneId);
         if (HasExtras) {
             const int8_t *Extra = Sections.VertexExtras[I].BoneIds;
-            Bad |= !IsJoint(Extra[0]) | !IsJoint(Extra[1]) | !IsJoint(Extra[2]);
+            Bad |= int(!IsJoint(Extra[0])) | int(!IsJoint(Extra[1])) | int(!IsJoint(Extra[2]));
         }
         Carry |= FiniteCarry<3>(BytesOf(Vertex, offsetof(TMS3D_Vertex, Position)));
     }
