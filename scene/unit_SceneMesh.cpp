@@ -89,6 +89,10 @@ void TSceneMesh::Build(const TMS3D_Model &Model)
     FApplied.clear();
     FVertexRest.clear();
     FVertexJoint.clear();
+    // Sized once up front: the largest models hold hundreds of thousands of corners, and
+    // growing the arrays step by step would copy them over and over.
+    FVertexRest.reserve(Model.Vertices.size() * 3);
+    FVertexJoint.reserve(Model.Vertices.size());
     for (const TMS3D_Vertex &Vertex : Model.Vertices) {
         FVertexRest.insert(FVertexRest.end(), Vertex.Position, Vertex.Position + 3);
         const bool Bound = Vertex.BoneId >= 0 && std::size_t(Vertex.BoneId) < Model.Joints.size();
@@ -103,6 +107,11 @@ void TSceneMesh::Build(const TMS3D_Model &Model)
         Batch.Material = Group.MaterialIndex >= 0 && std::size_t(Group.MaterialIndex) < Model.Materials.size()
                              ? Group.MaterialIndex
                              : -1;
+        const std::size_t MostCorners = Group.TriangleIndices.size() * 3;
+        Batch.Corners.reserve(MostCorners);
+        Batch.CornerVertex.reserve(MostCorners);
+        Batch.FRestNormal.reserve(MostCorners * 3);
+        Batch.FCornerJoint.reserve(MostCorners);
         for (uint16_t TriangleIndex : Group.TriangleIndices) {
             if (TriangleIndex >= Model.Triangles.size())
                 continue;

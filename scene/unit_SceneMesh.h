@@ -39,6 +39,9 @@ public:
     std::size_t DirtyEnd = 0;
     bool Dirty() const { return DirtyBegin < DirtyEnd; }
 
+    // Per corner: the joint its vertex follows, -1 for none; what skinning on the GPU needs.
+    const std::vector<int16_t> &CornerJoints() const { return FCornerJoint; }
+
 private:
     friend class TSceneMesh;
     std::vector<float> FRestNormal;    // per corner: the stored normal, three floats
@@ -61,6 +64,9 @@ public:
     // Puts every corner back at its stored position and normal.
     void ApplyRest();
     void ClearDirty();
+    // Whether a pose was applied since the last Build or ApplyRest, so that the corners
+    // may stand away from their stored places.
+    bool Posed() const { return !FApplied.empty(); }
 
     std::size_t CornerCount() const;
 
