@@ -193,6 +193,47 @@ TEST_F(View3DDrawn, AJointEditMovesItsBone)
     EXPECT_TRUE(Near(At(Before), Background)) << Text(At(Before));
 }
 
+TEST_F(View3DDrawn, AtAFrameTheMeshIsDrawnAndPickedWhereItsJointTookIt)
+{
+    Open([](TMS3D_Model &Model) {
+        BuildTriangle(Model).SetDiffuse(0.2f, 0.6f, 0.4f, 1);
+        TModelBuilder Build{Model};
+        Build.AddVertex(-3, -3, 0); // frames room for the triangle's place at frame 1
+        Build.AddVertex(3, 4, 0);
+        Build.AddJoint("lift", 0, 2); // 2 up at 1 s
+        for (std::size_t V = 0; V < 3; ++V)
+            Model.Vertices[V].BoneId = 0;
+        Model.AnimationFPS = 1;
+        Model.TotalFrames = 1;
+    });
+    const QColor Paint(51, 153, 102);
+    const QVector3D Lifted = Centre + QVector3D(0, 2, 0);
+    Pane->CheckBox_Skeleton->setChecked(false);
+    // Nothing selected, so the triangle shows its own colour.
+    const auto ShowFrame = [&](float Frame) {
+        Form->TreeView_Entities->SelectNode(Node({0}));
+        Pane->SetFrame(Frame);
+        Draw();
+    };
+    const auto ClickedCaption = [&](const QVector3D &World) {
+        Form->TreeView_Entities->SelectNode(Node({0}));
+        QTest::mouseClick(Pane->View, Qt::LeftButton, {}, PixelOf(World));
+        return Form->TreeModel_Entities->Caption(Form->TreeView_Entities->SelectedNode());
+    };
+    const QString Picked = QStringLiteral("Triangle# 0 (0,1,2)");
+    EXPECT_EQ(ClickedCaption(Centre), Picked);
+
+    ShowFrame(1);
+    EXPECT_TRUE(Near(At(Lifted), Paint)) << Text(At(Lifted));
+    EXPECT_TRUE(Near(At(Centre), Background)) << Text(At(Centre));
+    EXPECT_EQ(ClickedCaption(Lifted), Picked);
+    EXPECT_NE(ClickedCaption(Centre), Picked);
+
+    ShowFrame(0);
+    EXPECT_TRUE(Near(At(Centre), Paint)) << Text(At(Centre));
+    EXPECT_EQ(ClickedCaption(Centre), Picked);
+}
+
 TEST_F(View3DDrawn, EveryFixtureAndAHostileModelDraw)
 {
     QStringList Files = QDir(QStringLiteral(TESSARIN_FIXTURES_DIR)).entryList({QStringLiteral("*.ms3d")});

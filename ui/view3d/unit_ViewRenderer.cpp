@@ -1,6 +1,7 @@
 #include "ui/view3d/unit_ViewRenderer.h"
 
 #include "model/unit_MS3D.h"
+#include "scene/unit_SceneBounds.h"
 #include "ui/view3d/unit_ViewScene.h"
 
 #include <QOpenGLContext>
@@ -13,10 +14,21 @@
 
 namespace {
 
+// Each corner follows its joint's skinning matrix (stored place to posed place, rigid, so
+// normals turn with it); a corner without a joint, or past the joints uploaded, stays as
+// stored. A pose that overflows leaves the corner at rest rather than at infinity, as the
+// CPU side does for picking.
 const char *const VertexShader = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aTexCoord;
+layout(location = 3) in int aJoint;
+layout(std140) uniform Skinning
+{
+    mat4 uSkin[128]; // MaxSkinJoints
+};
+uniform int uJoints;
+uniform float uLimit;
 uniform mat4 uViewProjection;
 uniform mat4 uView;
 uniform float uPointSize;
@@ -24,8 +36,17 @@ out vec3 vNormal;
 out vec2 vTexCoord;
 void main()
 {
-    gl_Position = uViewProjection * vec4(aPosition, 1.0);
-    vNormal = mat3(uView) * aNormal;
+    vec3 Position = aPosition;
+    vec3 Normal = aNormal;
+    if (aJoint >= 0 && aJoint < uJoints) {
+        mat4 Skin = uSkin[aJoint];
+        vec3 Posed = (Skin * vec4(aPosition, 1.0)).xyz;
+        if (all(lessThanEqual(abs(Posed), vec3(uLimit))))
+            Position = Posed;
+        Normal = mat3(Skin) * aNormal;
+    }
+    gl_Position = uViewProjection * vec4(Position, 1.0);
+    vNormal = mat3(uView) * Normal;
     vTexCoord = aTexCoord;
     gl_PointSize = uPointSize;
 }
@@ -133,6 +154,10 @@ bool TViewRenderer::Initialize()
         Program.reset();
         return false;
     }
+    const auto Find = [this](const char *Name) { return Program->uniformLocation(Name); };
+    U = {Find("uViewProjection"), Find("uView"), Find("uPointSize"), Find("uJoints"), Find("uLimit"),
+         Find("uFlat"), Find("uFlatColor"), Find("uAmbient"), Find("uDiffuse"), Find("uSpecular"),
+         Find("uEmissive"), Find("uShininess"), Find("uAlpha"), Find("uTextured"), Find("uTexture")};
     for (uint32_t *Vao : {&LinesVao, &PointsVao})
         Gl->glGenVertexArrays(1, Vao);
     for (uint32_t *Vbo : {&LinesVbo, &PointsVbo})
@@ -144,6 +169,38 @@ bool TViewRenderer::Initialize()
         Gl->glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 3 * sizeof(float), nullptr);
     }
     Gl->glBindVertexArray(0);
+    return CreateMeshObjects();
+}
+
+bool TViewRenderer::CreateMeshObjects()
+{
+    const GLuint Block = Gl->glGetUniformBlockIndex(Program->programId(), "Skinning");
+    if (Block == GL_INVALID_INDEX)
+        return false;
+    Gl->glUniformBlockBinding(Program->programId(), Block, 0);
+    Gl->glGenBuffers(1, &SkinUbo);
+    Gl->glBindBuffer(GL_UNIFORM_BUFFER, SkinUbo);
+    Gl->glBufferData(GL_UNIFORM_BUFFER, MaxSkinJoints * 16 * sizeof(float), nullptr, GL_DYNAMIC_DRAW);
+    Gl->glBindBuffer(GL_UNIFORM_BUFFER, 0);
+    Gl->glBindBufferBase(GL_UNIFORM_BUFFER, 0, SkinUbo);
+
+    Gl->glGenVertexArrays(1, &MeshVao);
+    Gl->glGenBuffers(1, &MeshVbo);
+    Gl->glGenBuffers(1, &JointVbo);
+    Gl->glBindVertexArray(MeshVao);
+    Gl->glBindBuffer(GL_ARRAY_BUFFER, MeshVbo);
+    const auto Offset = [](std::size_t Bytes) { return reinterpret_cast<const void *>(Bytes); };
+    Gl->glEnableVertexAttribArray(0);
+    Gl->glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(TSceneCorner), Offset(offsetof(TSceneCorner, Position)));
+    Gl->glEnableVertexAttribArray(1);
+    Gl->glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(TSceneCorner), Offset(offsetof(TSceneCorner, Normal)));
+    Gl->glEnableVertexAttribArray(2);
+    Gl->glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(TSceneCorner), Offset(offsetof(TSceneCorner, TexCoord)));
+    Gl->glBindBuffer(GL_ARRAY_BUFFER, JointVbo);
+    Gl->glEnableVertexAttribArray(3);
+    Gl->glVertexAttribIPointer(3, 1, GL_SHORT, sizeof(int16_t), nullptr);
+    Gl->glBindVertexArray(0);
+    Gl->glBindBuffer(GL_ARRAY_BUFFER, 0);
     return true;
 }
 
@@ -151,67 +208,52 @@ void TViewRenderer::Release()
 {
     if (!Gl)
         return;
-    ReleaseBatches();
     for (const TTextureObject &Texture : Textures)
         if (Texture.Id)
             Gl->glDeleteTextures(1, &Texture.Id);
     Textures.clear();
-    Gl->glDeleteVertexArrays(1, &LinesVao);
-    Gl->glDeleteVertexArrays(1, &PointsVao);
-    Gl->glDeleteBuffers(1, &LinesVbo);
-    Gl->glDeleteBuffers(1, &PointsVbo);
+    for (uint32_t *Vao : {&MeshVao, &LinesVao, &PointsVao})
+        Gl->glDeleteVertexArrays(1, Vao);
+    for (uint32_t *Buffer : {&MeshVbo, &JointVbo, &SkinUbo, &LinesVbo, &PointsVbo})
+        Gl->glDeleteBuffers(1, Buffer);
+    BatchFirst.clear();
+    BatchCount.clear();
+    CornerTotal = 0;
+    SkinnedJoints = 0;
     Program.reset();
     Gl = nullptr;
 }
 
-void TViewRenderer::ReleaseBatches()
+// The whole mesh goes up once per model, at rest; frames only move the joints' matrices.
+void TViewRenderer::SyncMesh(TViewScene &Scene)
 {
-    for (const TBatchBuffers &Batch : Batches) {
-        Gl->glDeleteVertexArrays(1, &Batch.Vao);
-        Gl->glDeleteBuffers(1, &Batch.Vbo);
-    }
-    Batches.clear();
-}
-
-void TViewRenderer::SyncBatches(TViewScene &Scene)
-{
-    const std::vector<TSceneBatch> &Source = Scene.Mesh.Batches;
-    if (Scene.MeshRebuilt || Batches.size() != Source.size()) {
-        ReleaseBatches();
-        Batches.resize(Source.size());
-        for (std::size_t B = 0; B < Source.size(); ++B) {
-            TBatchBuffers &Batch = Batches[B];
-            Batch.Corners = int(Source[B].Corners.size());
-            Gl->glGenVertexArrays(1, &Batch.Vao);
-            Gl->glGenBuffers(1, &Batch.Vbo);
-            Gl->glBindVertexArray(Batch.Vao);
-            Gl->glBindBuffer(GL_ARRAY_BUFFER, Batch.Vbo);
-            Gl->glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(Source[B].Corners.size() * sizeof(TSceneCorner)),
-                             Source[B].Corners.data(), GL_DYNAMIC_DRAW);
-            const auto Offset = [](std::size_t Bytes) { return reinterpret_cast<const void *>(Bytes); };
-            Gl->glEnableVertexAttribArray(0);
-            Gl->glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(TSceneCorner), Offset(offsetof(TSceneCorner, Position)));
-            Gl->glEnableVertexAttribArray(1);
-            Gl->glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(TSceneCorner), Offset(offsetof(TSceneCorner, Normal)));
-            Gl->glEnableVertexAttribArray(2);
-            Gl->glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(TSceneCorner), Offset(offsetof(TSceneCorner, TexCoord)));
-        }
-        Gl->glBindVertexArray(0);
-        Scene.MeshRebuilt = false;
-        Scene.Mesh.ClearDirty();
+    if (!Scene.MeshRebuilt)
         return;
-    }
-    // Posing moves only the corners of the joints that moved; only those bytes go up.
-    for (std::size_t B = 0; B < Source.size(); ++B) {
-        const TSceneBatch &Batch = Source[B];
-        if (!Batch.Dirty())
-            continue;
-        Gl->glBindBuffer(GL_ARRAY_BUFFER, Batches[B].Vbo);
-        Gl->glBufferSubData(GL_ARRAY_BUFFER, GLintptr(Batch.DirtyBegin * sizeof(TSceneCorner)),
-                            GLsizeiptr((Batch.DirtyEnd - Batch.DirtyBegin) * sizeof(TSceneCorner)),
-                            Batch.Corners.data() + Batch.DirtyBegin);
-    }
+    Scene.MeshRebuilt = false;
+    // A pick may have posed the corners on the CPU; the GPU does its own posing from rest.
+    if (Scene.Mesh.Posed())
+        Scene.Mesh.ApplyRest();
     Scene.Mesh.ClearDirty();
+    const std::vector<TSceneBatch> &Source = Scene.Mesh.Batches;
+    BatchFirst.resize(Source.size());
+    BatchCount.resize(Source.size());
+    CornerTotal = 0;
+    for (std::size_t B = 0; B < Source.size(); ++B) {
+        BatchFirst[B] = CornerTotal;
+        BatchCount[B] = int(Source[B].Corners.size());
+        CornerTotal += BatchCount[B];
+    }
+    const auto Upload = [&](uint32_t Buffer, std::size_t Size, auto Data) {
+        Gl->glBindBuffer(GL_ARRAY_BUFFER, Buffer);
+        Gl->glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(std::size_t(CornerTotal) * Size), nullptr, GL_STATIC_DRAW);
+        for (std::size_t B = 0; B < Source.size(); ++B)
+            if (BatchCount[B] > 0)
+                Gl->glBufferSubData(GL_ARRAY_BUFFER, GLintptr(std::size_t(BatchFirst[B]) * Size),
+                                    GLsizeiptr(std::size_t(BatchCount[B]) * Size), Data(Source[B]));
+    };
+    Upload(MeshVbo, sizeof(TSceneCorner), [](const TSceneBatch &Batch) { return Batch.Corners.data(); });
+    Upload(JointVbo, sizeof(int16_t), [](const TSceneBatch &Batch) { return Batch.CornerJoints().data(); });
+    Gl->glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
 void TViewRenderer::SyncTextures(const TViewScene &Scene)
@@ -246,11 +288,28 @@ void TViewRenderer::SyncTextures(const TViewScene &Scene)
     }
 }
 
+// The skinning matrices of the joints a vertex can name; the rest are never read.
+void TViewRenderer::SyncSkin(const TViewScene &Scene)
+{
+    const std::vector<QMatrix4x4> &Skin = Scene.Pose.Skin;
+    SkinnedJoints = std::min(int(Skin.size()), MaxSkinJoints);
+    SkinData.resize(std::size_t(SkinnedJoints) * 16);
+    for (int J = 0; J < SkinnedJoints; ++J)
+        std::copy_n(Skin[std::size_t(J)].constData(), 16, SkinData.data() + J * 16);
+    if (SkinnedJoints == 0)
+        return;
+    Gl->glBindBuffer(GL_UNIFORM_BUFFER, SkinUbo);
+    Gl->glBufferSubData(GL_UNIFORM_BUFFER, 0, GLsizeiptr(SkinData.size() * sizeof(float)), SkinData.data());
+    Gl->glBindBuffer(GL_UNIFORM_BUFFER, 0);
+}
+
 void TViewRenderer::SyncSkeleton(TViewScene &Scene)
 {
     const int Selected = Scene.Selected.Kind == TViewEntity::TKind::Joint ? Scene.Selected.Index : -1;
     if (!Scene.SkeletonMoved && Selected == SkeletonSelection)
         return;
+    if (Scene.SkeletonMoved)
+        SyncSkin(Scene);
     Scene.SkeletonMoved = false;
     SkeletonSelection = Selected;
     // Bones, the selected bone, joints, the selected joint: one upload, four ranges.
@@ -279,8 +338,8 @@ void TViewRenderer::SyncSkeleton(TViewScene &Scene)
 
 void TViewRenderer::SetFlat(const QColor &Color)
 {
-    Program->setUniformValue("uFlat", true);
-    Program->setUniformValue("uFlatColor", QVector4D(Color.redF(), Color.greenF(), Color.blueF(), 1.0f));
+    Program->setUniformValue(U.Flat, true);
+    Program->setUniformValue(U.FlatColor, QVector4D(Color.redF(), Color.greenF(), Color.blueF(), 1.0f));
 }
 
 void TViewRenderer::Render(TViewScene &Scene)
@@ -289,54 +348,56 @@ void TViewRenderer::Render(TViewScene &Scene)
     Gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (!Program || !Scene.Model)
         return;
-    SyncBatches(Scene);
+    SyncMesh(Scene);
     SyncTextures(Scene);
     SyncSkeleton(Scene);
 
     const QMatrix4x4 View = Scene.Camera.View();
     Program->bind();
-    Program->setUniformValue("uViewProjection", Scene.Camera.Projection() * View);
-    Program->setUniformValue("uView", View);
-    Program->setUniformValue("uPointSize", 1.0f);
-    Program->setUniformValue("uTexture", 0);
+    Program->setUniformValue(U.ViewProjection, Scene.Camera.Projection() * View);
+    Program->setUniformValue(U.View, View);
+    Program->setUniformValue(U.PointSize, 1.0f);
+    Program->setUniformValue(U.Texture, 0);
+    Program->setUniformValue(U.Limit, TSceneBounds::Limit);
+    Program->setUniformValue(U.Joints, SkinnedJoints);
     Gl->glEnable(GL_DEPTH_TEST);
     Gl->glDepthFunc(GL_LEQUAL);
     Gl->glEnable(GL_PROGRAM_POINT_SIZE);
+    Gl->glBindVertexArray(MeshVao);
     if (Scene.ShowMesh)
-        DrawMesh(Scene, View);
+        DrawMesh(Scene);
     DrawOverlays(Scene);
     Program->release();
     Gl->glBindVertexArray(0);
 }
 
-void TViewRenderer::DrawMesh(const TViewScene &Scene, const QMatrix4x4 &)
+void TViewRenderer::DrawMesh(const TViewScene &Scene)
 {
-    Program->setUniformValue("uFlat", false);
+    Program->setUniformValue(U.Flat, false);
     Gl->glActiveTexture(GL_TEXTURE0);
     // Opaque batches first; the see-through ones after them, blended over what is there.
     for (const bool SeeThrough : {false, true}) {
-        for (std::size_t B = 0; B < Batches.size(); ++B) {
+        for (std::size_t B = 0; B < BatchCount.size(); ++B) {
             const int MaterialIndex = Scene.Mesh.Batches[B].Material;
             const TLook Look = LookOf(*Scene.Model, MaterialIndex);
-            if ((Look.Alpha < 1.0f) != SeeThrough || Batches[B].Corners == 0)
+            if ((Look.Alpha < 1.0f) != SeeThrough || BatchCount[B] == 0)
                 continue;
-            Program->setUniformValue("uAmbient", Look.Ambient);
-            Program->setUniformValue("uDiffuse", Look.Diffuse);
-            Program->setUniformValue("uSpecular", Look.Specular);
-            Program->setUniformValue("uEmissive", Look.Emissive);
-            Program->setUniformValue("uShininess", Look.Shininess);
-            Program->setUniformValue("uAlpha", Look.Alpha);
+            Program->setUniformValue(U.Ambient, Look.Ambient);
+            Program->setUniformValue(U.Diffuse, Look.Diffuse);
+            Program->setUniformValue(U.Specular, Look.Specular);
+            Program->setUniformValue(U.Emissive, Look.Emissive);
+            Program->setUniformValue(U.Shininess, Look.Shininess);
+            Program->setUniformValue(U.Alpha, Look.Alpha);
             const bool HasTexture = MaterialIndex >= 0 && MaterialIndex < int(Textures.size()) &&
                                     Textures[std::size_t(MaterialIndex)].Id != 0;
-            Program->setUniformValue("uTextured", HasTexture);
+            Program->setUniformValue(U.Textured, HasTexture);
             Gl->glBindTexture(GL_TEXTURE_2D, HasTexture ? Textures[std::size_t(MaterialIndex)].Id : 0);
             if (SeeThrough) {
                 Gl->glEnable(GL_BLEND);
                 Gl->glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
                 Gl->glDepthMask(GL_FALSE);
             }
-            Gl->glBindVertexArray(Batches[B].Vao);
-            Gl->glDrawArrays(GL_TRIANGLES, 0, Batches[B].Corners);
+            Gl->glDrawArrays(GL_TRIANGLES, BatchFirst[B], BatchCount[B]);
         }
     }
     Gl->glDisable(GL_BLEND);
@@ -350,22 +411,20 @@ void TViewRenderer::DrawOverlays(const TViewScene &Scene)
     // The selection sits on the surface it covers, in front of it at equal depth.
     SetFlat(Highlight);
     for (const TViewCornerRange &Range : Scene.HighlightRanges) {
-        if (Range.Batch >= int(Batches.size()) || Range.First + Range.Count > Batches[std::size_t(Range.Batch)].Corners)
+        if (Range.Batch >= int(BatchCount.size()) || Range.First + Range.Count > BatchCount[std::size_t(Range.Batch)])
             continue;
-        Gl->glBindVertexArray(Batches[std::size_t(Range.Batch)].Vao);
-        Gl->glDrawArrays(GL_TRIANGLES, Range.First, Range.Count);
+        Gl->glDrawArrays(GL_TRIANGLES, BatchFirst[std::size_t(Range.Batch)] + Range.First, Range.Count);
     }
-    if (Scene.ShowWireframe) {
+    if (Scene.ShowWireframe && CornerTotal > 0) {
         SetFlat(Scene.ShowMesh ? QColor(20, 20, 20) : QColor(200, 200, 200));
         Gl->glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
-        for (const TBatchBuffers &Batch : Batches) {
-            Gl->glBindVertexArray(Batch.Vao);
-            Gl->glDrawArrays(GL_TRIANGLES, 0, Batch.Corners);
-        }
+        Gl->glDrawArrays(GL_TRIANGLES, 0, CornerTotal);
         Gl->glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     }
     // Points and the skeleton are drawn over everything, so a joint inside the mesh shows.
+    // They are posed already, so they skip the skinning.
     Gl->glDisable(GL_DEPTH_TEST);
+    Program->setUniformValue(U.Joints, SkinnedJoints);
     const std::vector<QVector3D> Points = Scene.HighlightPoints();
     if (!Points.empty()) {
         std::vector<float> Xyz;
@@ -376,7 +435,7 @@ void TViewRenderer::DrawOverlays(const TViewScene &Scene)
         Gl->glBindBuffer(GL_ARRAY_BUFFER, PointsVbo);
         Gl->glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(Xyz.size() * sizeof(float)), Xyz.data(), GL_STREAM_DRAW);
         SetFlat(Highlight);
-        Program->setUniformValue("uPointSize", 7.0f);
+        Program->setUniformValue(U.PointSize, 7.0f);
         Gl->glDrawArrays(GL_POINTS, 0, GLsizei(Points.size()));
     }
     if (Scene.ShowSkeleton) {
@@ -386,7 +445,7 @@ void TViewRenderer::DrawOverlays(const TViewScene &Scene)
         int First = 0;
         for (int P = 0; P < 4; ++P) {
             SetFlat(Looks[P].first);
-            Program->setUniformValue("uPointSize", Looks[P].second);
+            Program->setUniformValue(U.PointSize, Looks[P].second);
             if (SkeletonCounts[P] > 0)
                 Gl->glDrawArrays(P < 2 ? GL_LINES : GL_POINTS, First, SkeletonCounts[P]);
             First += SkeletonCounts[P];

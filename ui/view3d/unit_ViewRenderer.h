@@ -1,8 +1,10 @@
 #pragma once
 
-// The OpenGL side of the 3D view: one vertex buffer per mesh batch, one texture per
-// material, the skeleton's lines and points, and the drawing of it all with a headlight.
-// Every call needs the widget's context current.
+// The OpenGL side of the 3D view: the mesh's corners at rest in one vertex buffer (each
+// batch a range of it) with the joint each corner follows, the joints' skinning matrices
+// in a uniform buffer so that the GPU poses the mesh, one texture per material, the
+// skeleton's lines and points, and the drawing of it all with a headlight. Every call
+// needs the widget's context current.
 
 #include <QColor>
 #include <QMatrix4x4>
@@ -33,22 +35,35 @@ public:
     // changed, then draws it.
     void Render(TViewScene &Scene);
 
+    // Joints a vertex can follow: a vertex names its joint in a signed byte.
+    static constexpr int MaxSkinJoints = 128;
+
 private:
-    struct TBatchBuffers
-    {
-        uint32_t Vao = 0;
-        uint32_t Vbo = 0;
-        int Corners = 0;
-    };
     struct TTextureObject
     {
         uint32_t Id = 0;
         uint32_t Serial = 0;
     };
+    // Where the shaders' uniforms are, looked up once.
+    struct TUniforms
+    {
+        int ViewProjection = -1, View = -1, PointSize = -1, Joints = -1, Limit = -1;
+        int Flat = -1, FlatColor = -1, Ambient = -1, Diffuse = -1, Specular = -1, Emissive = -1;
+        int Shininess = -1, Alpha = -1, Textured = -1, Texture = -1;
+    };
 
     QOpenGLFunctions_3_3_Core *Gl = nullptr;
     std::unique_ptr<QOpenGLShaderProgram> Program;
-    std::vector<TBatchBuffers> Batches;
+    TUniforms U;
+    uint32_t MeshVao = 0;
+    uint32_t MeshVbo = 0;
+    uint32_t JointVbo = 0;
+    uint32_t SkinUbo = 0;
+    std::vector<int> BatchFirst; // per batch: its first corner in the buffer
+    std::vector<int> BatchCount; // per batch: its corners
+    int CornerTotal = 0;
+    int SkinnedJoints = 0; // how many matrices the uniform buffer holds
+    std::vector<float> SkinData; // reused for each upload
     std::vector<TTextureObject> Textures;
     uint32_t LinesVao = 0;
     uint32_t LinesVbo = 0;
@@ -58,11 +73,12 @@ private:
     uint32_t PointsVao = 0;
     uint32_t PointsVbo = 0;
 
-    void SyncBatches(TViewScene &Scene);
+    bool CreateMeshObjects();
+    void SyncMesh(TViewScene &Scene);
     void SyncTextures(const TViewScene &Scene);
-    void ReleaseBatches();
-    void DrawMesh(const TViewScene &Scene, const QMatrix4x4 &View);
-    void DrawOverlays(const TViewScene &Scene);
+    void SyncSkin(const TViewScene &Scene);
     void SyncSkeleton(TViewScene &Scene);
+    void DrawMesh(const TViewScene &Scene);
+    void DrawOverlays(const TViewScene &Scene);
     void SetFlat(const QColor &Color);
 };

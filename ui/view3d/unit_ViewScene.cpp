@@ -64,7 +64,8 @@ void TViewScene::Repose()
         Pose.Compute(*Model, Skeleton, Frame);
     else
         Pose.Rest(*Model, Skeleton);
-    if (Mesh.ApplyPose(Pose))
+    // Drawing skins on the GPU; only a pick needs the posed triangles on the CPU.
+    if (Pose.AnyChanged())
         PickerStale = true;
     SkeletonMoved = true;
 }
@@ -172,6 +173,7 @@ TViewEntity TViewScene::PickAt(const QPointF &Pixel)
     if (!ShowMesh && !ShowWireframe)
         return {};
     if (PickerStale) {
+        Mesh.ApplyPose(Pose);
         Picker.Build(Mesh);
         PickerStale = false;
     }

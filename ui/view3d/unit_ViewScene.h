@@ -55,6 +55,7 @@ public:
 
     TSceneSkeleton Skeleton;
     TScenePose Pose;
+    // At rest, as uploaded; a pick poses it on the CPU first when the frame moved since.
     TSceneMesh Mesh;
     TSceneCamera Camera;
     std::vector<TViewTexture> Textures; // per material
@@ -69,7 +70,9 @@ public:
     std::vector<TViewCornerRange> HighlightRanges;
 
     // Set when the batches were built anew (every buffer must be made again), and when the
-    // joints' positions may have moved; the renderer clears them.
+    // joints may have moved (the skeleton and the skinning matrices go up again); the
+    // renderer clears them. The mesh is drawn from its stored places and skinned on the
+    // GPU, so a new frame uploads only the joints' matrices.
     bool MeshRebuilt = true;
     bool SkeletonMoved = true;
 
