@@ -1,5 +1,6 @@
 #include "ui/view3d/widget_View3D.h"
 
+#include "ui/view3d/unit_FrameMemory.h"
 #include "ui/view3d/unit_ViewScene.h"
 
 #include <QKeyEvent>
@@ -19,6 +20,7 @@ TView3DWidget::TView3DWidget(TViewScene &AScene, QWidget *Parent) : QOpenGLWidge
     setFormat(RequestedFormat());
     setFocusPolicy(Qt::StrongFocus);
     setMinimumSize(64, 64);
+    KeepFrameMemory();
 }
 
 TView3DWidget::~TView3DWidget()
