@@ -21,11 +21,13 @@ bool UsablePosition(const float (&P)[3])
 // false when the vector has no direction.
 bool Normalize(const float (&In)[3], float (&Out)[3])
 {
-    const double Length = std::sqrt(double(In[0]) * In[0] + double(In[1]) * In[1] + double(In[2]) * In[2]);
-    if (!std::isfinite(Length) || Length < 1.0e-30)
+    const double Squared = double(In[0]) * In[0] + double(In[1]) * In[1] + double(In[2]) * In[2];
+    // NaN fails the first test, infinity the second.
+    if (!(Squared >= 1.0e-60) || !std::isfinite(Squared))
         return false;
+    const double Inverse = 1.0 / std::sqrt(Squared);
     for (int I = 0; I < 3; ++I)
-        Out[I] = float(In[I] / Length);
+        Out[I] = float(In[I] * Inverse);
     return true;
 }
 
@@ -98,7 +100,7 @@ void TSceneMesh::Build(const TMS3D_Model &Model)
         const bool Bound = Vertex.BoneId >= 0 && std::size_t(Vertex.BoneId) < Model.Joints.size();
         FVertexJoint.push_back(Bound ? Vertex.BoneId : -1);
     }
-    FVertexPosed = FVertexRest;
+    FVertexPosed.clear(); // made by the first pose: drawing alone never needs it
     Batches.assign(Model.Groups.size(), TSceneBatch());
     for (std::size_t G = 0; G < Model.Groups.size(); ++G) {
         const TMS3D_Group &Group = Model.Groups[G];
@@ -119,13 +121,17 @@ void TSceneMesh::Build(const TMS3D_Model &Model)
             if (!UsableTriangle(Model, Triangle))
                 continue;
             float Face[3];
-            FaceNormal(Model, Triangle, Face);
+            bool HaveFace = false;
             for (int C = 0; C < 3; ++C) {
                 const TMS3D_Vertex &Vertex = Model.Vertices[Triangle.VertexIndices[C]];
                 TSceneCorner Corner;
                 std::copy_n(Vertex.Position, 3, Corner.Position);
-                if (!Normalize(Triangle.VertexNormals[C], Corner.Normal))
+                if (!Normalize(Triangle.VertexNormals[C], Corner.Normal)) {
+                    if (!HaveFace)
+                        FaceNormal(Model, Triangle, Face);
+                    HaveFace = true;
                     std::copy_n(Face, 3, Corner.Normal);
+                }
                 Corner.TexCoord[0] = UsableCoord(Triangle.S[C]);
                 Corner.TexCoord[1] = UsableCoord(Triangle.T[C]);
                 Corner.Triangle = TriangleIndex;
@@ -159,6 +165,8 @@ bool TSceneMesh::ApplyPose(const TScenePose &Pose)
     }
     if (!AnyChanged)
         return false;
+    if (FVertexPosed.size() != FVertexRest.size())
+        FVertexPosed = FVertexRest;
     const std::vector<TSceneMesh::TRigid> &Skin = FApplied;
     const auto Moves = [&](int J) { return J >= 0 && J < Joints && Changed[std::size_t(J)]; };
     for (std::size_t V = 0; V < FVertexJoint.size(); ++V) {
