@@ -219,6 +219,7 @@ void TViewRenderer::Release()
     BatchFirst.clear();
     BatchCount.clear();
     CornerTotal = 0;
+    CornerCapacity = 0;
     SkinnedJoints = 0;
     Program.reset();
     Gl = nullptr;
@@ -243,9 +244,15 @@ void TViewRenderer::SyncMesh(TViewScene &Scene)
         BatchCount[B] = int(Source[B].Corners.size());
         CornerTotal += BatchCount[B];
     }
+    // Opening the same or a similar model again reuses the buffers: making new ones of
+    // several megabytes costs more than filling them.
+    const bool Reuse = CornerTotal <= CornerCapacity && CornerTotal >= CornerCapacity / 4;
+    if (!Reuse)
+        CornerCapacity = CornerTotal;
     const auto Upload = [&](uint32_t Buffer, std::size_t Size, auto Data) {
         Gl->glBindBuffer(GL_ARRAY_BUFFER, Buffer);
-        Gl->glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(std::size_t(CornerTotal) * Size), nullptr, GL_STATIC_DRAW);
+        if (!Reuse)
+            Gl->glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(std::size_t(CornerTotal) * Size), nullptr, GL_STATIC_DRAW);
         for (std::size_t B = 0; B < Source.size(); ++B)
             if (BatchCount[B] > 0)
                 Gl->glBufferSubData(GL_ARRAY_BUFFER, GLintptr(std::size_t(BatchFirst[B]) * Size),

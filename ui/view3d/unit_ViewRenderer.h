@@ -62,6 +62,7 @@ private:
     std::vector<int> BatchFirst; // per batch: its first corner in the buffer
     std::vector<int> BatchCount; // per batch: its corners
     int CornerTotal = 0;
+    int CornerCapacity = 0; // corners the buffers have room for
     int SkinnedJoints = 0; // how many matrices the uniform buffer holds
     std::vector<float> SkinData; // reused for each upload
     std::vector<TTextureObject> Textures;
