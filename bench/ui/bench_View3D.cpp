@@ -68,12 +68,10 @@ void ShowExposed(QWidget &Widget)
         std::fprintf(stderr, "the window was never exposed\n");
 }
 
-// Asks for a frame as the program does and waits until the view has drawn it and the
-// renderer has finished it. A repaint() of the widget alone does not reliably draw.
-void DrawFrame(TView3DWidget *View)
+// Waits until the view has drawn a frame after its Before-th and the renderer has finished
+// it.
+void FinishFrameAfter(TView3DWidget *View, long Before)
 {
-    const long Before = View->FramesDrawn();
-    View->update();
     QElapsedTimer Clock;
     Clock.start();
     while (View->FramesDrawn() == Before && Clock.elapsed() < 10000)
@@ -81,6 +79,15 @@ void DrawFrame(TView3DWidget *View)
     View->makeCurrent();
     View->context()->functions()->glFinish();
     View->doneCurrent();
+}
+
+// Asks for a frame as the program does and waits until it is drawn and finished. A
+// repaint() of the widget alone does not reliably draw.
+void DrawFrame(TView3DWidget *View)
+{
+    const long Before = View->FramesDrawn();
+    View->update();
+    FinishFrameAfter(View, Before);
 }
 
 void SwitchViewOff(TMainForm &Form)
@@ -109,10 +116,13 @@ void OpenLargest(benchmark::State &State, bool WithView)
         return;
     }
     for (auto _ : State) {
+        const long Before = WithView ? View->FramesDrawn() : 0;
         Form.MenuItem_OpenMS3DFile->trigger();
         Form.TreeView_Entities->viewport()->repaint();
+        // The window's repaint may have drawn the view already; a second frame is not
+        // part of the open.
         if (WithView)
-            DrawFrame(View);
+            FinishFrameAfter(View, Before);
     }
 }
 
