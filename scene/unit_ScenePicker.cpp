@@ -77,22 +77,32 @@ int SplitNearMedian(std::vector<TScenePicker::TItem> &Items, int Begin, int End,
 
 } // namespace
 
+void TScenePicker::SetTriangle(TTriangle &T, const TSceneCorner *Corners) const
+{
+    for (int A = 0; A < 3; ++A) {
+        T.V0[A] = Corners[0].Position[A];
+        T.E1[A] = Corners[1].Position[A] - T.V0[A];
+        T.E2[A] = Corners[2].Position[A] - T.V0[A];
+    }
+}
+
 void TScenePicker::Build(const TSceneMesh &Mesh)
 {
     Clear();
+    FBatchCorners.resize(Mesh.Batches.size());
     for (std::size_t B = 0; B < Mesh.Batches.size(); ++B) {
         const std::vector<TSceneCorner> &Corners = Mesh.Batches[B].Corners;
+        FBatchCorners[B] = Corners.size();
         for (std::size_t K = 0; K + 2 < Corners.size(); K += 3) {
-            if (!FiniteCorner(Corners[K]) || !FiniteCorner(Corners[K + 1]) || !FiniteCorner(Corners[K + 2]))
+            if (!FiniteCorner(Corners[K]) || !FiniteCorner(Corners[K + 1]) || !FiniteCorner(Corners[K + 2])) {
+                FLeftOut = true;
                 continue;
-            TTriangle T;
-            for (int A = 0; A < 3; ++A) {
-                T.V0[A] = Corners[K].Position[A];
-                T.E1[A] = Corners[K + 1].Position[A] - T.V0[A];
-                T.E2[A] = Corners[K + 2].Position[A] - T.V0[A];
             }
+            TTriangle T;
+            SetTriangle(T, &Corners[K]);
             T.Triangle = int32_t(Corners[K].Triangle);
             T.Batch = int32_t(B);
+            T.Corner = int32_t(K);
             FTriangles.push_back(T);
         }
     }
@@ -112,12 +122,35 @@ void TScenePicker::Build(const TSceneMesh &Mesh)
     for (std::size_t I = 0; I < Items.size(); ++I)
         Ordered[I] = FTriangles[std::size_t(Items[I].Triangle)];
     FTriangles.swap(Ordered);
+    FitBoxes();
 }
 
 void TScenePicker::Clear()
 {
     FNodes.clear();
     FTriangles.clear();
+    FBatchCorners.clear();
+    FLeftOut = false;
+}
+
+bool TScenePicker::Refit(const TSceneMesh &Mesh)
+{
+    if (FLeftOut || FBatchCorners.size() != Mesh.Batches.size())
+        return false;
+    for (std::size_t B = 0; B < Mesh.Batches.size(); ++B) {
+        if (Mesh.Batches[B].Corners.size() != FBatchCorners[B])
+            return false;
+    }
+    // A corner that is not a number would make boxes that hold nothing.
+    for (const TTriangle &T : FTriangles) {
+        const TSceneCorner *Corners = &Mesh.Batches[std::size_t(T.Batch)].Corners[std::size_t(T.Corner)];
+        if (!FiniteCorner(Corners[0]) || !FiniteCorner(Corners[1]) || !FiniteCorner(Corners[2]))
+            return false;
+    }
+    for (TTriangle &T : FTriangles)
+        SetTriangle(T, &Mesh.Batches[std::size_t(T.Batch)].Corners[std::size_t(T.Corner)]);
+    FitBoxes();
+    return true;
 }
 
 // Splits near the median of the longest side of the centres' box, so the depth stays
@@ -126,20 +159,9 @@ void TScenePicker::Clear()
 int TScenePicker::BuildNode(std::vector<TItem> &Items, int Begin, int End)
 {
     const int Index = int(FNodes.size());
-    FNodes.push_back({});
-    TNode Node{{INFINITY, INFINITY, INFINITY}, {-INFINITY, -INFINITY, -INFINITY}, Begin, End - Begin};
-    if (End - Begin <= LeafSize) {
-        for (int I = Begin; I < End; ++I) {
-            const TTriangle &T = FTriangles[std::size_t(Items[std::size_t(I)].Triangle)];
-            for (int A = 0; A < 3; ++A) {
-                const float V[3] = {T.V0[A], T.V0[A] + T.E1[A], T.V0[A] + T.E2[A]};
-                Node.Min[A] = std::min({Node.Min[A], V[0], V[1], V[2]});
-                Node.Max[A] = std::max({Node.Max[A], V[0], V[1], V[2]});
-            }
-        }
-        FNodes[std::size_t(Index)] = Node;
+    FNodes.push_back({{}, {}, Begin, End - Begin});
+    if (End - Begin <= LeafSize)
         return Index;
-    }
     float CenterMin[3] = {INFINITY, INFINITY, INFINITY};
     float CenterMax[3] = {-INFINITY, -INFINITY, -INFINITY};
     for (int I = Begin; I < End; ++I) {
@@ -154,16 +176,41 @@ int TScenePicker::BuildNode(std::vector<TItem> &Items, int Begin, int End)
             Axis = A;
     }
     const int Middle = SplitNearMedian(Items, Begin, End, Axis, CenterMin[Axis], CenterMax[Axis]);
-    const int Left = BuildNode(Items, Begin, Middle);
+    BuildNode(Items, Begin, Middle);
     const int Right = BuildNode(Items, Middle, End);
-    for (int A = 0; A < 3; ++A) {
-        Node.Min[A] = std::min(FNodes[std::size_t(Left)].Min[A], FNodes[std::size_t(Right)].Min[A]);
-        Node.Max[A] = std::max(FNodes[std::size_t(Left)].Max[A], FNodes[std::size_t(Right)].Max[A]);
-    }
-    Node.First = Right;
-    Node.Count = 0;
-    FNodes[std::size_t(Index)] = Node;
+    FNodes[std::size_t(Index)].First = Right;
+    FNodes[std::size_t(Index)].Count = 0;
     return Index;
+}
+
+// A leaf's box holds its triangles, an inner node's its two children's boxes. Children
+// come after their parent, so going backwards fits them first.
+void TScenePicker::FitBoxes()
+{
+    for (std::size_t N = FNodes.size(); N-- > 0;) {
+        TNode &Node = FNodes[N];
+        for (int A = 0; A < 3; ++A) {
+            Node.Min[A] = INFINITY;
+            Node.Max[A] = -INFINITY;
+        }
+        if (Node.Count == 0) {
+            const TNode &Left = FNodes[N + 1];
+            const TNode &Right = FNodes[std::size_t(Node.First)];
+            for (int A = 0; A < 3; ++A) {
+                Node.Min[A] = std::min(Left.Min[A], Right.Min[A]);
+                Node.Max[A] = std::max(Left.Max[A], Right.Max[A]);
+            }
+            continue;
+        }
+        for (int I = Node.First; I < Node.First + Node.Count; ++I) {
+            const TTriangle &T = FTriangles[std::size_t(I)];
+            for (int A = 0; A < 3; ++A) {
+                const float V[3] = {T.V0[A], T.V0[A] + T.E1[A], T.V0[A] + T.E2[A]};
+                Node.Min[A] = std::min({Node.Min[A], V[0], V[1], V[2]});
+                Node.Max[A] = std::max({Node.Max[A], V[0], V[1], V[2]});
+            }
+        }
+    }
 }
 
 TScenePickHit TScenePicker::Pick(const TSceneRay &Ray) const

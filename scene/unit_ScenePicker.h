@@ -13,6 +13,7 @@
 
 class TSceneCamera;
 class TSceneMesh;
+struct TSceneCorner;
 struct TSceneRay;
 
 struct TScenePickHit
@@ -29,6 +30,12 @@ public:
     // Takes the triangles from the batches' corners as they stand; build again after the
     // mesh was rebuilt or posed. Triangles with a non-finite corner are left out.
     void Build(const TSceneMesh &Mesh);
+    // After the same mesh was posed anew: moves the triangles to where the corners now
+    // stand and fits every box around them again, keeping the hierarchy, which is much
+    // cheaper than building it. Picks stay exact; only their speed depends on how far the
+    // pose moved things. False, changing nothing, when the mesh is not the one this was
+    // built from or the build left triangles out: then build again.
+    bool Refit(const TSceneMesh &Mesh);
     void Clear();
     bool Empty() const { return FNodes.empty(); }
 
@@ -57,11 +64,16 @@ private:
         float E2[3];
         int32_t Triangle;
         int32_t Batch;
+        int32_t Corner; // the first of its three corners in the batch
     };
 
     std::vector<TNode> FNodes;
     std::vector<TTriangle> FTriangles;
+    std::vector<std::size_t> FBatchCorners; // per batch of the mesh built from: its corners
+    bool FLeftOut = false;                  // some triangle of that mesh was not usable
 
+    void SetTriangle(TTriangle &T, const TSceneCorner *Corners) const;
+    void FitBoxes();
     int BuildNode(std::vector<TItem> &Items, int Begin, int End);
 };
 

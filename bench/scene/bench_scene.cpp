@@ -113,6 +113,24 @@ static void BM_BuildPicker(benchmark::State &State)
 }
 BENCHMARK(BM_BuildPicker)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
+// The first pick after the frame moved: the mesh is posed on the CPU and the hierarchy
+// built for an earlier frame is refitted to it.
+static void BM_PoseMeshAndRefitPicker(benchmark::State &State)
+{
+    TScene &S = Scene();
+    PoseForPicking(S);
+    TScenePicker Picker;
+    Picker.Build(S.Mesh);
+    float Frame = 250;
+    for (auto _ : State) {
+        Frame = Frame == 250 ? 251 : 250;
+        S.Pose.Compute(S.Model, S.Skeleton, Frame);
+        S.Mesh.ApplyPose(S.Pose);
+        benchmark::DoNotOptimize(Picker.Refit(S.Mesh));
+    }
+}
+BENCHMARK(BM_PoseMeshAndRefitPicker)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
 // Clicks spread over an 800x600 view of the whole posed model.
 static void BM_PickTriangle(benchmark::State &State)
 {

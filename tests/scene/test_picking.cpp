@@ -1,12 +1,14 @@
 #include "scene/unit_SceneCamera.h"
 #include "scene/unit_SceneMesh.h"
 #include "scene/unit_ScenePicker.h"
+#include "scene/unit_ScenePose.h"
 #include "scene_models.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
+#include <functional>
 
 namespace {
 
@@ -57,6 +59,32 @@ float BruteForce(const TSceneMesh &Mesh, const TSceneRay &Ray, int &Triangle)
     return Best;
 }
 
+// Rays from all around through the middle, each answered by the hierarchy as by testing
+// every triangle.
+void ExpectAgreement(const TSceneMesh &Mesh, const TScenePicker &Picker, bool Piled,
+                     const std::function<float()> &Random)
+{
+    int Hits = 0;
+    for (int R = 0; R < 300; ++R) {
+        const QVector3D Origin(Random() * 40 - 20, Random() * 40 - 20, Random() * 40 - 20);
+        const QVector3D Toward(Random() * 4 - 1, Random() * 4 - 1, Random() * 2 - 1);
+        const TSceneRay Ray{Origin, (Toward - Origin).normalized()};
+        int Expected;
+        const float Distance = BruteForce(Mesh, Ray, Expected);
+        const TScenePickHit Hit = Picker.Pick(Ray);
+        // Copies of one triangle may answer with any of them, all at the same distance.
+        if (!Piled || Expected >= 800) {
+            EXPECT_EQ(Hit.Triangle, Expected) << R;
+        }
+        if (Expected >= 0) {
+            EXPECT_TRUE(Hit.Hit()) << R;
+            EXPECT_NEAR(Hit.Distance, Distance, 1e-3f * Distance);
+            ++Hits;
+        }
+    }
+    EXPECT_GT(Hits, 30);
+}
+
 } // namespace
 
 TEST(ScenePicker, FindsTheFrontMostTriangleFromEitherSide)
@@ -99,7 +127,8 @@ TEST(ScenePicker, FindsTheFrontMostTriangleFromEitherSide)
 }
 
 // Soups of triangles spread evenly, piled on one spot, and spread over many orders of
-// magnitude: the hierarchy must split each of them soundly.
+// magnitude: the hierarchy must split each of them soundly. Then the soup is posed, its
+// corners following three joints apart, and the refitted hierarchy must still agree.
 TEST(ScenePicker, AgreesWithTestingEveryTriangle)
 {
     enum class TSoup { Even, Piled, Exponential };
@@ -117,7 +146,7 @@ TEST(ScenePicker, AgreesWithTestingEveryTriangle)
                 Point = QVector3D(I % 3 == 1 ? 3 : 0, I % 3 == 2 ? 3 : 0, 0); // 800 copies of one triangle
             if (Soup == TSoup::Exponential)
                 Point *= std::pow(2.0f, float(I / 3 % 40) - 20);
-            AddVertex(Model, Point);
+            AddVertex(Model, Point, I % 4 - 1);
             if (I % 3 == 2) {
                 const uint16_t First = uint16_t(I - 2);
                 AddTriangle(Model, First, uint16_t(First + 1), uint16_t(First + 2));
@@ -126,30 +155,24 @@ TEST(ScenePicker, AgreesWithTestingEveryTriangle)
         TMS3D_Group &Group = AddGroup(Model, {});
         for (uint16_t T = 0; T < 1000; ++T)
             Group.TriangleIndices.push_back(T);
+        Model.AnimationFPS = 1;
+        AddRotKey(AddJoint(Model, "turned", ""), 1, QVector3D(0.5f, 1, 0));
+        AddPosKey(AddJoint(Model, "moved", "turned", QVector3D(1, 0, 0)), 1, QVector3D(0, 4, -3));
+        AddRotKey(AddJoint(Model, "spun", "", QVector3D(0, 2, 0)), 1, QVector3D(0, 0, 2));
         TSceneMesh Mesh;
         Mesh.Build(Model);
         TScenePicker Picker;
         Picker.Build(Mesh);
+        ExpectAgreement(Mesh, Picker, Soup == TSoup::Piled, Random);
 
-        int Hits = 0;
-        for (int R = 0; R < 300; ++R) {
-            const QVector3D Origin(Random() * 40 - 20, Random() * 40 - 20, Random() * 40 - 20);
-            const QVector3D Toward(Random() * 4 - 1, Random() * 4 - 1, Random() * 2 - 1);
-            const TSceneRay Ray{Origin, (Toward - Origin).normalized()};
-            int Expected;
-            const float Distance = BruteForce(Mesh, Ray, Expected);
-            const TScenePickHit Hit = Picker.Pick(Ray);
-            // Copies of one triangle may answer with any of them, all at the same distance.
-            if (Soup != TSoup::Piled || Expected >= 800) {
-                EXPECT_EQ(Hit.Triangle, Expected) << R;
-            }
-            if (Expected >= 0) {
-                EXPECT_TRUE(Hit.Hit()) << R;
-                EXPECT_NEAR(Hit.Distance, Distance, 1e-3f * Distance);
-                ++Hits;
-            }
-        }
-        EXPECT_GT(Hits, 30);
+        TSceneSkeleton Skeleton;
+        Skeleton.Build(Model);
+        TScenePose Pose;
+        Pose.Compute(Model, Skeleton, 1);
+        ASSERT_TRUE(Mesh.ApplyPose(Pose));
+        ASSERT_TRUE(Picker.Refit(Mesh));
+        ExpectAgreement(Mesh, Picker, Soup == TSoup::Piled, Random);
+        EXPECT_FALSE(Picker.Refit(TSceneMesh())) << "another mesh";
     }
 }
 
