@@ -28,7 +28,8 @@ void TViewScene::Load(const TMS3D_Model *AModel, const QString &FileName)
     Reported.clear();
     Frame = 0;
     MeshRebuilt = true;
-    PickerStale = true;
+    PickerBuilt = false;
+    Picker.Clear();
     if (!Model) {
         Skeleton = {};
         Pose = {};
@@ -172,11 +173,17 @@ TViewEntity TViewScene::PickAt(const QPointF &Pixel)
     }
     if (!ShowMesh && !ShowWireframe)
         return {};
-    if (PickerStale) {
+    // The first pick on a model builds the hierarchy; later poses only refit it.
+    if (!PickerBuilt) {
         Mesh.ApplyPose(Pose);
         Picker.Build(Mesh);
-        PickerStale = false;
+        PickerBuilt = true;
+    } else if (PickerStale) {
+        Mesh.ApplyPose(Pose);
+        if (!Picker.Refit(Mesh))
+            Picker.Build(Mesh);
     }
+    PickerStale = false;
     const TScenePickHit Hit = Picker.Pick(Camera.RayAt(Pixel));
     if (!Hit.Hit())
         return {};

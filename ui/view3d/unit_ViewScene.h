@@ -99,7 +99,8 @@ public:
 
 private:
     TScenePicker Picker;
-    bool PickerStale = true;
+    bool PickerBuilt = false; // for the mesh of this model
+    bool PickerStale = false; // the pose moved since the picker last saw the mesh
     QStringList Missing;
     QStringList Reported;
     // Never reused, so a texture of the next model never passes for the last one's.
