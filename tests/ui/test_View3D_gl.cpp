@@ -232,6 +232,12 @@ TEST_F(View3DDrawn, AtAFrameTheMeshIsDrawnAndPickedWhereItsJointTookIt)
     ShowFrame(0);
     EXPECT_TRUE(Near(At(Centre), Paint)) << Text(At(Centre));
     EXPECT_EQ(ClickedCaption(Centre), Picked);
+
+    // The skeleton is posed once, not skinned again: the joint shows where the frame puts it.
+    Pane->CheckBox_Skeleton->setChecked(true);
+    ShowFrame(1);
+    const QVector3D Joint(0, 2, 0);
+    EXPECT_TRUE(Near(At(Joint), JointColor)) << Text(At(Joint));
 }
 
 TEST_F(View3DDrawn, EveryFixtureAndAHostileModelDraw)

@@ -53,8 +53,10 @@ void main()
 )";
 
 // A headlight: a white directional light shining from the eye along the view, so the face
-// turned to the viewer is lit fully whatever way the camera turns.
-const char *const FragmentShader = R"(#version 330 core
+// turned to the viewer is lit fully whatever way the camera turns. Built twice, with and
+// without the texture: the software renderer runs both sides of every branch, so a
+// texture lookup behind a switch would cost every untextured pixel a filtered sample.
+const char *const FragmentShader = R"(
 in vec3 vNormal;
 in vec2 vTexCoord;
 uniform bool uFlat;
@@ -65,7 +67,6 @@ uniform vec3 uSpecular;
 uniform vec3 uEmissive;
 uniform float uShininess;
 uniform float uAlpha;
-uniform bool uTextured;
 uniform sampler2D uTexture;
 out vec4 FragColor;
 void main()
@@ -79,7 +80,11 @@ void main()
         N = -N;
     const vec3 L = vec3(0.0, 0.0, 1.0);
     float Lit = max(dot(N, L), 0.0);
-    vec4 Texel = uTextured ? texture(uTexture, vTexCoord) : vec4(1.0);
+#if TEXTURED
+    vec4 Texel = texture(uTexture, vTexCoord);
+#else
+    vec4 Texel = vec4(1.0);
+#endif
     vec3 Color = (uAmbient * 0.4 + uDiffuse * Lit) * Texel.rgb + uEmissive;
     if (uShininess > 0.0 && Lit > 0.0)
         Color += uSpecular * pow(Lit, uShininess);
@@ -148,16 +153,11 @@ bool TViewRenderer::Initialize()
     Gl = QOpenGLVersionFunctionsFactory::get<QOpenGLFunctions_3_3_Core>(Context);
     if (!Gl || !Gl->initializeOpenGLFunctions())
         return false;
-    Program = std::make_unique<QOpenGLShaderProgram>();
-    if (!Program->addShaderFromSourceCode(QOpenGLShader::Vertex, VertexShader) ||
-        !Program->addShaderFromSourceCode(QOpenGLShader::Fragment, FragmentShader) || !Program->link()) {
-        Program.reset();
+    if (!Plain.Make(Gl, false) || !Textured.Make(Gl, true)) {
+        Plain = {};
+        Textured = {};
         return false;
     }
-    const auto Find = [this](const char *Name) { return Program->uniformLocation(Name); };
-    U = {Find("uViewProjection"), Find("uView"), Find("uPointSize"), Find("uJoints"), Find("uLimit"),
-         Find("uFlat"), Find("uFlatColor"), Find("uAmbient"), Find("uDiffuse"), Find("uSpecular"),
-         Find("uEmissive"), Find("uShininess"), Find("uAlpha"), Find("uTextured"), Find("uTexture")};
     for (uint32_t *Vao : {&LinesVao, &PointsVao})
         Gl->glGenVertexArrays(1, Vao);
     for (uint32_t *Vbo : {&LinesVbo, &PointsVbo})
@@ -169,15 +169,31 @@ bool TViewRenderer::Initialize()
         Gl->glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 3 * sizeof(float), nullptr);
     }
     Gl->glBindVertexArray(0);
-    return CreateMeshObjects();
+    CreateMeshObjects();
+    return true;
 }
 
-bool TViewRenderer::CreateMeshObjects()
+bool TViewRenderer::TProgram::Make(QOpenGLFunctions_3_3_Core *Gl, bool WithTexture)
 {
+    Program = std::make_unique<QOpenGLShaderProgram>();
+    const QByteArray Fragment = QByteArrayLiteral("#version 330 core\n#define TEXTURED ") +
+                                (WithTexture ? "1" : "0") + FragmentShader;
+    if (!Program->addShaderFromSourceCode(QOpenGLShader::Vertex, VertexShader) ||
+        !Program->addShaderFromSourceCode(QOpenGLShader::Fragment, Fragment) || !Program->link())
+        return false;
     const GLuint Block = Gl->glGetUniformBlockIndex(Program->programId(), "Skinning");
     if (Block == GL_INVALID_INDEX)
         return false;
     Gl->glUniformBlockBinding(Program->programId(), Block, 0);
+    const auto Find = [this](const char *Name) { return Program->uniformLocation(Name); };
+    U = {Find("uViewProjection"), Find("uView"), Find("uPointSize"), Find("uJoints"), Find("uLimit"),
+         Find("uFlat"), Find("uFlatColor"), Find("uAmbient"), Find("uDiffuse"), Find("uSpecular"),
+         Find("uEmissive"), Find("uShininess"), Find("uAlpha"), Find("uTexture")};
+    return true;
+}
+
+void TViewRenderer::CreateMeshObjects()
+{
     Gl->glGenBuffers(1, &SkinUbo);
     Gl->glBindBuffer(GL_UNIFORM_BUFFER, SkinUbo);
     Gl->glBufferData(GL_UNIFORM_BUFFER, MaxSkinJoints * 16 * sizeof(float), nullptr, GL_DYNAMIC_DRAW);
@@ -201,7 +217,6 @@ bool TViewRenderer::CreateMeshObjects()
     Gl->glVertexAttribIPointer(3, 1, GL_SHORT, sizeof(int16_t), nullptr);
     Gl->glBindVertexArray(0);
     Gl->glBindBuffer(GL_ARRAY_BUFFER, 0);
-    return true;
 }
 
 void TViewRenderer::Release()
@@ -221,7 +236,9 @@ void TViewRenderer::Release()
     CornerTotal = 0;
     CornerCapacity = 0;
     SkinnedJoints = 0;
-    Program.reset();
+    Plain = {};
+    Textured = {};
+    Current = nullptr;
     Gl = nullptr;
 }
 
@@ -345,42 +362,55 @@ void TViewRenderer::SyncSkeleton(TViewScene &Scene)
 
 void TViewRenderer::SetFlat(const QColor &Color)
 {
-    Program->setUniformValue(U.Flat, true);
-    Program->setUniformValue(U.FlatColor, QVector4D(Color.redF(), Color.greenF(), Color.blueF(), 1.0f));
+    Current->Program->setUniformValue(Current->U.Flat, true);
+    Current->Program->setUniformValue(Current->U.FlatColor, QVector4D(Color.redF(), Color.greenF(), Color.blueF(), 1.0f));
+}
+
+// Binds Program and gives it what every draw of the frame shares.
+void TViewRenderer::Use(TProgram &Program, const TViewScene &Scene)
+{
+    if (Current == &Program)
+        return;
+    Current = &Program;
+    QOpenGLShaderProgram &P = *Program.Program;
+    const TUniforms &U = Program.U;
+    const QMatrix4x4 View = Scene.Camera.View();
+    P.bind();
+    P.setUniformValue(U.ViewProjection, Scene.Camera.Projection() * View);
+    P.setUniformValue(U.View, View);
+    P.setUniformValue(U.PointSize, 1.0f);
+    P.setUniformValue(U.Texture, 0);
+    P.setUniformValue(U.Limit, TSceneBounds::Limit);
+    P.setUniformValue(U.Joints, SkinnedJoints);
 }
 
 void TViewRenderer::Render(TViewScene &Scene)
 {
     Gl->glClearColor(0.16f, 0.18f, 0.22f, 1.0f);
     Gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (!Program || !Scene.Model)
+    if (!Plain.Program || !Scene.Model)
         return;
     SyncMesh(Scene);
     SyncTextures(Scene);
     SyncSkeleton(Scene);
 
-    const QMatrix4x4 View = Scene.Camera.View();
-    Program->bind();
-    Program->setUniformValue(U.ViewProjection, Scene.Camera.Projection() * View);
-    Program->setUniformValue(U.View, View);
-    Program->setUniformValue(U.PointSize, 1.0f);
-    Program->setUniformValue(U.Texture, 0);
-    Program->setUniformValue(U.Limit, TSceneBounds::Limit);
-    Program->setUniformValue(U.Joints, SkinnedJoints);
+    Current = nullptr;
+    Use(Plain, Scene);
     Gl->glEnable(GL_DEPTH_TEST);
     Gl->glDepthFunc(GL_LEQUAL);
     Gl->glEnable(GL_PROGRAM_POINT_SIZE);
     Gl->glBindVertexArray(MeshVao);
     if (Scene.ShowMesh)
         DrawMesh(Scene);
+    Use(Plain, Scene);
     DrawOverlays(Scene);
-    Program->release();
+    Current->Program->release();
+    Current = nullptr;
     Gl->glBindVertexArray(0);
 }
 
 void TViewRenderer::DrawMesh(const TViewScene &Scene)
 {
-    Program->setUniformValue(U.Flat, false);
     Gl->glActiveTexture(GL_TEXTURE0);
     // Opaque batches first; the see-through ones after them, blended over what is there.
     for (const bool SeeThrough : {false, true}) {
@@ -389,15 +419,18 @@ void TViewRenderer::DrawMesh(const TViewScene &Scene)
             const TLook Look = LookOf(*Scene.Model, MaterialIndex);
             if ((Look.Alpha < 1.0f) != SeeThrough || BatchCount[B] == 0)
                 continue;
-            Program->setUniformValue(U.Ambient, Look.Ambient);
-            Program->setUniformValue(U.Diffuse, Look.Diffuse);
-            Program->setUniformValue(U.Specular, Look.Specular);
-            Program->setUniformValue(U.Emissive, Look.Emissive);
-            Program->setUniformValue(U.Shininess, Look.Shininess);
-            Program->setUniformValue(U.Alpha, Look.Alpha);
             const bool HasTexture = MaterialIndex >= 0 && MaterialIndex < int(Textures.size()) &&
                                     Textures[std::size_t(MaterialIndex)].Id != 0;
-            Program->setUniformValue(U.Textured, HasTexture);
+            Use(HasTexture ? Textured : Plain, Scene);
+            QOpenGLShaderProgram &P = *Current->Program;
+            const TUniforms &U = Current->U;
+            P.setUniformValue(U.Flat, false);
+            P.setUniformValue(U.Ambient, Look.Ambient);
+            P.setUniformValue(U.Diffuse, Look.Diffuse);
+            P.setUniformValue(U.Specular, Look.Specular);
+            P.setUniformValue(U.Emissive, Look.Emissive);
+            P.setUniformValue(U.Shininess, Look.Shininess);
+            P.setUniformValue(U.Alpha, Look.Alpha);
             Gl->glBindTexture(GL_TEXTURE_2D, HasTexture ? Textures[std::size_t(MaterialIndex)].Id : 0);
             if (SeeThrough) {
                 Gl->glEnable(GL_BLEND);
@@ -431,7 +464,8 @@ void TViewRenderer::DrawOverlays(const TViewScene &Scene)
     // Points and the skeleton are drawn over everything, so a joint inside the mesh shows.
     // They are posed already, so they skip the skinning.
     Gl->glDisable(GL_DEPTH_TEST);
-    Program->setUniformValue(U.Joints, SkinnedJoints);
+    QOpenGLShaderProgram &P = *Current->Program;
+    P.setUniformValue(Current->U.Joints, 0);
     const std::vector<QVector3D> Points = Scene.HighlightPoints();
     if (!Points.empty()) {
         std::vector<float> Xyz;
@@ -442,7 +476,7 @@ void TViewRenderer::DrawOverlays(const TViewScene &Scene)
         Gl->glBindBuffer(GL_ARRAY_BUFFER, PointsVbo);
         Gl->glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(Xyz.size() * sizeof(float)), Xyz.data(), GL_STREAM_DRAW);
         SetFlat(Highlight);
-        Program->setUniformValue(U.PointSize, 7.0f);
+        P.setUniformValue(Current->U.PointSize, 7.0f);
         Gl->glDrawArrays(GL_POINTS, 0, GLsizei(Points.size()));
     }
     if (Scene.ShowSkeleton) {
@@ -450,12 +484,12 @@ void TViewRenderer::DrawOverlays(const TViewScene &Scene)
         const std::pair<QColor, float> Looks[4] = {
             {QColor(235, 215, 90), 1.0f}, {Highlight, 1.0f}, {QColor(90, 200, 255), 6.0f}, {Highlight, 8.0f}};
         int First = 0;
-        for (int P = 0; P < 4; ++P) {
-            SetFlat(Looks[P].first);
-            Program->setUniformValue(U.PointSize, Looks[P].second);
-            if (SkeletonCounts[P] > 0)
-                Gl->glDrawArrays(P < 2 ? GL_LINES : GL_POINTS, First, SkeletonCounts[P]);
-            First += SkeletonCounts[P];
+        for (int Part = 0; Part < 4; ++Part) {
+            SetFlat(Looks[Part].first);
+            P.setUniformValue(Current->U.PointSize, Looks[Part].second);
+            if (SkeletonCounts[Part] > 0)
+                Gl->glDrawArrays(Part < 2 ? GL_LINES : GL_POINTS, First, SkeletonCounts[Part]);
+            First += SkeletonCounts[Part];
         }
     }
     Gl->glEnable(GL_DEPTH_TEST);

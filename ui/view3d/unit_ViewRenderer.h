@@ -44,17 +44,25 @@ private:
         uint32_t Id = 0;
         uint32_t Serial = 0;
     };
-    // Where the shaders' uniforms are, looked up once.
+    // Where a program's uniforms are, looked up once.
     struct TUniforms
     {
         int ViewProjection = -1, View = -1, PointSize = -1, Joints = -1, Limit = -1;
         int Flat = -1, FlatColor = -1, Ambient = -1, Diffuse = -1, Specular = -1, Emissive = -1;
-        int Shininess = -1, Alpha = -1, Textured = -1, Texture = -1;
+        int Shininess = -1, Alpha = -1, Texture = -1;
+    };
+    struct TProgram
+    {
+        std::unique_ptr<QOpenGLShaderProgram> Program;
+        TUniforms U;
+        bool Make(QOpenGLFunctions_3_3_Core *Gl, bool WithTexture);
     };
 
     QOpenGLFunctions_3_3_Core *Gl = nullptr;
-    std::unique_ptr<QOpenGLShaderProgram> Program;
-    TUniforms U;
+    // Untextured (also flat colours) and textured; Current is the one bound.
+    TProgram Plain;
+    TProgram Textured;
+    TProgram *Current = nullptr;
     uint32_t MeshVao = 0;
     uint32_t MeshVbo = 0;
     uint32_t JointVbo = 0;
@@ -74,7 +82,8 @@ private:
     uint32_t PointsVao = 0;
     uint32_t PointsVbo = 0;
 
-    bool CreateMeshObjects();
+    void CreateMeshObjects();
+    void Use(TProgram &Program, const TViewScene &Scene);
     void SyncMesh(TViewScene &Scene);
     void SyncTextures(const TViewScene &Scene);
     void SyncSkin(const TViewScene &Scene);
