@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -55,28 +56,23 @@ private:
     }
 };
 
+inline uint32_t CarryOf(const unsigned char *P)
+{
+    uint32_t Bits;
+    std::memcpy(&Bits, P, 4);
+    return (Bits & 0x7f800000u) + 0x00800000u;
+}
+
 // The same test as a value: the sign bit of the result is set when any of the Count floats
-// stored from Bytes on is not finite. Kept in a register by its caller across a whole list,
-// where the scan's lanes would go through memory for every entity.
+// stored from Bytes on is not finite. Written out in full and kept in a register by its
+// caller across a whole list, where the scan's lanes would go through memory for every
+// entity; the compiler may combine the floats in any order and vector width.
 template <int Count>
 uint32_t FiniteCarry(const unsigned char *Bytes)
 {
-    // Four independent lanes, as in the scan, so that the compiler can use one vector
-    // operation for four floats.
-    uint32_t Lanes[4] = {0, 0, 0, 0};
-    int I = 0;
-    for (; I + 4 <= Count; I += 4)
-        for (int L = 0; L < 4; ++L) {
-            uint32_t Bits;
-            std::memcpy(&Bits, Bytes + 4 * (I + L), 4);
-            Lanes[L] |= (Bits & 0x7f800000u) + 0x00800000u;
-        }
-    for (; I < Count; ++I) {
-        uint32_t Bits;
-        std::memcpy(&Bits, Bytes + 4 * I, 4);
-        Lanes[I % 4] |= (Bits & 0x7f800000u) + 0x00800000u;
-    }
-    return Lanes[0] | Lanes[1] | Lanes[2] | Lanes[3];
+    return [Bytes]<std::size_t... I>(std::index_sequence<I...>) {
+        return (CarryOf(Bytes + 4 * I) | ...);
+    }(std::make_index_sequence<Count>{});
 }
 
 template <class T>
@@ -317,6 +313,17 @@ private:
     bool VerticesLookClean() const;
     bool TrianglesLookClean(const std::vector<int32_t> &ListedBy) const;
 
+    // A joint's floats other than its keyframes, which the caller found finite.
+    void CheckFiniteWithoutKeyFrames(int Index, const TMS3D_Joint &Joint)
+    {
+        uint32_t Carry = FiniteCarry<3>(BytesOf(Joint, offsetof(TMS3D_Joint, Rotation)))
+            | FiniteCarry<3>(BytesOf(Joint, offsetof(TMS3D_Joint, Position)));
+        if (std::size_t(Index) < Sections.JointColors.size())
+            Carry |= FiniteCarry<3>(BytesOf(Sections.JointColors[std::size_t(Index)].Rgb, 0));
+        if (Carry & 0x80000000u)
+            CheckFinite(TEntityKind::Joint, Index, TJointFloats{Joint, Index});
+    }
+
     void CheckVertices();
     void CheckTriangles();
     void CheckGroups();
@@ -505,6 +512,21 @@ QString FirstOutOfOrder(const std::vector<TKey> &Keys, const char *Name)
     return {};
 }
 
+// Whether any neighbouring keyframe times are not increasing (or not comparable); adds
+// the keyframes' finiteness to Carry on the way.
+template <class TKey>
+bool KeyFramesLookUnordered(const std::vector<TKey> &Keys, uint32_t &Carry)
+{
+    static_assert(sizeof(TKey) == 16, "a keyframe is four floats");
+    bool Unordered = false;
+    for (std::size_t K = 0; K < Keys.size(); ++K) {
+        Carry |= FiniteCarry<4>(BytesOf(Keys[K], 0));
+        if (K + 1 < Keys.size())
+            Unordered |= !(Keys[K].Time < Keys[K + 1].Time);
+    }
+    return Unordered;
+}
+
 void TChecker::CheckJoints()
 {
     const std::size_t N = Model.Joints.size();
@@ -561,12 +583,21 @@ void TChecker::CheckJoints()
         if (DuplicateOf[I] >= 0)
             Add(TEntityKind::Joint, int(I), JointNameDuplicate,
                 QStringLiteral("the name \"%1\" is also joint %2's").arg(Printable(Joint.Name)).arg(DuplicateOf[I]));
-        QString Order = FirstOutOfOrder(Joint.KeyFramesRot, "KeyFramesRot");
-        if (Order.isEmpty())
-            Order = FirstOutOfOrder(Joint.KeyFramesTrans, "KeyFramesTrans");
-        if (!Order.isEmpty())
-            Add(TEntityKind::Joint, int(I), KeyframeTimeOrder, Order);
-        CheckFinite(TEntityKind::Joint, int(I), TJointFloats{Joint, int(I)});
+        // One pass over the keyframes tells whether either detailed look is needed.
+        uint32_t Carry = 0;
+        const bool RotUnordered = KeyFramesLookUnordered(Joint.KeyFramesRot, Carry);
+        const bool TransUnordered = KeyFramesLookUnordered(Joint.KeyFramesTrans, Carry);
+        if (RotUnordered || TransUnordered) {
+            QString Order = FirstOutOfOrder(Joint.KeyFramesRot, "KeyFramesRot");
+            if (Order.isEmpty())
+                Order = FirstOutOfOrder(Joint.KeyFramesTrans, "KeyFramesTrans");
+            if (!Order.isEmpty())
+                Add(TEntityKind::Joint, int(I), KeyframeTimeOrder, Order);
+        }
+        if (Carry & 0x80000000u)
+            CheckFinite(TEntityKind::Joint, int(I), TJointFloats{Joint, int(I)});
+        else
+            CheckFiniteWithoutKeyFrames(int(I), Joint);
     }
 }
 
