@@ -194,6 +194,9 @@ bool TViewRenderer::TProgram::Make(QOpenGLFunctions_3_3_Core *Gl, bool WithTextu
 
 void TViewRenderer::CreateMeshObjects()
 {
+    // New buffers are empty, whatever an earlier context held.
+    CornerTotal = 0;
+    CornerCapacity = 0;
     Gl->glGenBuffers(1, &SkinUbo);
     Gl->glBindBuffer(GL_UNIFORM_BUFFER, SkinUbo);
     Gl->glBufferData(GL_UNIFORM_BUFFER, MaxSkinJoints * 16 * sizeof(float), nullptr, GL_DYNAMIC_DRAW);
