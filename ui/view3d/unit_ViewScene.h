@@ -55,7 +55,7 @@ public:
 
     TSceneSkeleton Skeleton;
     TScenePose Pose;
-    // At rest, as uploaded; a pick poses it on the CPU first when the frame moved since.
+    // Uploaded at rest; a pick poses it on the CPU first when the frame moved since.
     TSceneMesh Mesh;
     TSceneCamera Camera;
     std::vector<TViewTexture> Textures; // per material
@@ -69,7 +69,7 @@ public:
     TViewEntity Selected;
     std::vector<TViewCornerRange> HighlightRanges;
 
-    // Set when the batches were built anew (every buffer must be made again), and when the
+    // Set when the batches were built anew (the whole mesh goes up again), and when the
     // joints may have moved (the skeleton and the skinning matrices go up again); the
     // renderer clears them. The mesh is drawn from its stored places and skinned on the
     // GPU, so a new frame uploads only the joints' matrices.
@@ -79,7 +79,7 @@ public:
     // After a file was opened: builds everything from Model and frames it.
     void Load(const TMS3D_Model *AModel, const QString &FileName);
     // After a value of the model was changed: names, parents, joints, keyframes and
-    // texture names are read again; only the corners that moved are marked for upload.
+    // texture names are read again; the mesh itself stays on the card, posed there.
     void Edited();
     void SetFrame(float AFrame);
     void Select(const TViewEntity &Entity);
