@@ -369,22 +369,12 @@ void TViewRenderer::SetFlat(const QColor &Color)
     Current->Program->setUniformValue(Current->U.FlatColor, QVector4D(Color.redF(), Color.greenF(), Color.blueF(), 1.0f));
 }
 
-// Binds Program and gives it what every draw of the frame shares.
-void TViewRenderer::Use(TProgram &Program, const TViewScene &Scene)
+void TViewRenderer::Use(TProgram &Program)
 {
     if (Current == &Program)
         return;
     Current = &Program;
-    QOpenGLShaderProgram &P = *Program.Program;
-    const TUniforms &U = Program.U;
-    const QMatrix4x4 View = Scene.Camera.View();
-    P.bind();
-    P.setUniformValue(U.ViewProjection, Scene.Camera.Projection() * View);
-    P.setUniformValue(U.View, View);
-    P.setUniformValue(U.PointSize, 1.0f);
-    P.setUniformValue(U.Texture, 0);
-    P.setUniformValue(U.Limit, TSceneBounds::Limit);
-    P.setUniformValue(U.Joints, SkinnedJoints);
+    Program.Program->bind();
 }
 
 void TViewRenderer::Render(TViewScene &Scene)
@@ -397,15 +387,28 @@ void TViewRenderer::Render(TViewScene &Scene)
     SyncTextures(Scene);
     SyncSkeleton(Scene);
 
-    Current = nullptr;
-    Use(Plain, Scene);
+    // What every draw of the frame shares, given to both programs once.
+    const QMatrix4x4 View = Scene.Camera.View();
+    const QMatrix4x4 ViewProjection = Scene.Camera.Projection() * View;
+    for (TProgram *Program : {&Textured, &Plain}) {
+        QOpenGLShaderProgram &P = *Program->Program;
+        const TUniforms &U = Program->U;
+        P.bind();
+        P.setUniformValue(U.ViewProjection, ViewProjection);
+        P.setUniformValue(U.View, View);
+        P.setUniformValue(U.PointSize, 1.0f);
+        P.setUniformValue(U.Texture, 0);
+        P.setUniformValue(U.Limit, TSceneBounds::Limit);
+        P.setUniformValue(U.Joints, SkinnedJoints);
+    }
+    Current = &Plain;
     Gl->glEnable(GL_DEPTH_TEST);
     Gl->glDepthFunc(GL_LEQUAL);
     Gl->glEnable(GL_PROGRAM_POINT_SIZE);
     Gl->glBindVertexArray(MeshVao);
     if (Scene.ShowMesh)
         DrawMesh(Scene);
-    Use(Plain, Scene);
+    Use(Plain);
     DrawOverlays(Scene);
     Current->Program->release();
     Current = nullptr;
@@ -424,7 +427,7 @@ void TViewRenderer::DrawMesh(const TViewScene &Scene)
                 continue;
             const bool HasTexture = MaterialIndex >= 0 && MaterialIndex < int(Textures.size()) &&
                                     Textures[std::size_t(MaterialIndex)].Id != 0;
-            Use(HasTexture ? Textured : Plain, Scene);
+            Use(HasTexture ? Textured : Plain);
             QOpenGLShaderProgram &P = *Current->Program;
             const TUniforms &U = Current->U;
             P.setUniformValue(U.Flat, false);

@@ -83,7 +83,7 @@ private:
     uint32_t PointsVbo = 0;
 
     void CreateMeshObjects();
-    void Use(TProgram &Program, const TViewScene &Scene);
+    void Use(TProgram &Program);
     void SyncMesh(TViewScene &Scene);
     void SyncTextures(const TViewScene &Scene);
     void SyncSkin(const TViewScene &Scene);
