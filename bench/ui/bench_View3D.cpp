@@ -170,7 +170,7 @@ void BM_FramesPlaying(benchmark::State &State)
     }
     float Frame = 1;
     for (auto _ : State) {
-        // What one tick of playback does: pose, skin, upload what moved, draw.
+        // What one tick of playback does: pose, the joints' matrices to the card, draw.
         Window.Pane.SetFrame(Frame);
         DrawFrame(Window.Pane.View);
         Frame = Frame >= 300 ? 1 : Frame + 1;
