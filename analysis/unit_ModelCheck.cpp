@@ -75,6 +75,29 @@ uint32_t FiniteCarry(const unsigned char *Bytes)
     }(std::make_index_sequence<Count>{});
 }
 
+// Four floats at once as one vector value (a GCC and Clang extension that each target
+// lowers to its own vector instructions, or to plain ones where it has none).
+using TFourBits = uint32_t __attribute__((vector_size(16)));
+
+inline TFourBits CarryOfFour(const unsigned char *P)
+{
+    TFourBits Bits;
+    std::memcpy(&Bits, P, 16);
+    return (Bits & 0x7f800000u) + 0x00800000u;
+}
+
+inline uint32_t Lanes(TFourBits Carry)
+{
+    return Carry[0] | Carry[1] | Carry[2] | Carry[3];
+}
+
+// A triangle's 15 floats as four vectors; the last overlaps the third, which does not
+// change what an OR finds.
+inline TFourBits CarryOfFifteen(const unsigned char *P)
+{
+    return CarryOfFour(P) | CarryOfFour(P + 16) | CarryOfFour(P + 32) | CarryOfFour(P + 44);
+}
+
 template <class T>
 const unsigned char *BytesOf(const T &Object, std::size_t Offset)
 {
@@ -409,14 +432,14 @@ bool TChecker::TrianglesLookClean(const std::vector<int32_t> &ListedBy) const
     // comparison with ListedBy covers both group checks.
     const std::size_t NumVertices = Model.Vertices.size();
     bool Bad = false;
-    uint32_t Carry = 0;
+    TFourBits Carry = {0, 0, 0, 0};
     for (std::size_t I = 0; I < Model.Triangles.size(); ++I) {
         const TMS3D_Triangle &Triangle = Model.Triangles[I];
         Bad |= (Triangle.VertexIndices[0] >= NumVertices) | (Triangle.VertexIndices[1] >= NumVertices)
             | (Triangle.VertexIndices[2] >= NumVertices) | (ListedBy[I] != Triangle.GroupIndex);
-        Carry |= FiniteCarry<15>(BytesOf(Triangle, offsetof(TMS3D_Triangle, VertexNormals)));
+        Carry |= CarryOfFifteen(BytesOf(Triangle, offsetof(TMS3D_Triangle, VertexNormals)));
     }
-    return !Bad && (Carry & 0x80000000u) == 0;
+    return !Bad && (Lanes(Carry) & 0x80000000u) == 0;
 }
 
 void TChecker::CheckTriangles()
@@ -462,15 +485,20 @@ void TChecker::CheckGroups()
     const std::size_t NumTriangles = Model.Triangles.size();
     for (std::size_t I = 0; I < Model.Groups.size(); ++I) {
         const TMS3D_Group &Group = Model.Groups[I];
-        for (std::size_t K = 0; K < Group.TriangleIndices.size(); ++K)
-            if (Group.TriangleIndices[K] >= NumTriangles) {
-                Add(TEntityKind::Group, int(I), GroupTriangleIndex,
-                    QStringLiteral("TriangleIndices[%1] is %2, past the last of %3 triangles")
-                        .arg(K)
-                        .arg(Group.TriangleIndices[K])
-                        .arg(NumTriangles));
-                break;
-            }
+        // The largest index first, in a loop without branches; the one to name is looked
+        // for only when some index is out of range.
+        uint16_t Largest = 0;
+        for (const uint16_t Index : Group.TriangleIndices)
+            Largest = std::max(Largest, Index);
+        if (!Group.TriangleIndices.empty() && Largest >= NumTriangles) {
+            const auto Bad = std::find_if(Group.TriangleIndices.begin(), Group.TriangleIndices.end(),
+                                          [&](uint16_t Index) { return Index >= NumTriangles; });
+            Add(TEntityKind::Group, int(I), GroupTriangleIndex,
+                QStringLiteral("TriangleIndices[%1] is %2, past the last of %3 triangles")
+                    .arg(Bad - Group.TriangleIndices.begin())
+                    .arg(*Bad)
+                    .arg(NumTriangles));
+        }
         if (Group.MaterialIndex != -1 && (Group.MaterialIndex < 0 || std::size_t(Group.MaterialIndex) >= Model.Materials.size()))
             Add(TEntityKind::Group, int(I), GroupMaterialIndex,
                 QStringLiteral("MaterialIndex %1 is neither -1 nor one of the %2 materials")
@@ -519,11 +547,13 @@ bool KeyFramesLookUnordered(const std::vector<TKey> &Keys, uint32_t &Carry)
 {
     static_assert(sizeof(TKey) == 16, "a keyframe is four floats");
     bool Unordered = false;
+    TFourBits Four = {0, 0, 0, 0};
     for (std::size_t K = 0; K < Keys.size(); ++K) {
-        Carry |= FiniteCarry<4>(BytesOf(Keys[K], 0));
+        Four |= CarryOfFour(BytesOf(Keys[K], 0));
         if (K + 1 < Keys.size())
             Unordered |= !(Keys[K].Time < Keys[K + 1].Time);
     }
+    Carry |= Lanes(Four);
     return Unordered;
 }
 
