@@ -157,6 +157,9 @@ protected:
         Model.SaveToFile(Path);
         Dialogs.FileAnswers.push_back(Path);
         Form->MenuItem_OpenMS3DFile->trigger();
+        // The check runs once the window is idle again.
+        EXPECT_TRUE(Form->Inspector->Problems->Problems().empty());
+        QCoreApplication::processEvents();
     }
 
     QModelIndex Node(std::initializer_list<int> Rows) const

@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QDockWidget>
+#include <QTimer>
 
 namespace {
 
@@ -43,10 +44,27 @@ void TModelInspector::ModelReloaded()
 {
     const TMS3D_Model *Current = Model();
     ModelSections = Current ? ParseSections(*Current) : TMS3D_Sections();
-    RunCheck();
+    // The last model's problems are not this one's.
+    Problems->SetProblems({});
+    ProblemsPane->setWindowTitle(Problems->Title());
     // Whatever was shown belonged to the model before.
     Shown = {};
     ShowSelected();
+    CheckWhenIdle();
+}
+
+void TModelInspector::CheckWhenIdle()
+{
+    if (CheckPending)
+        return;
+    CheckPending = true;
+    QTimer::singleShot(0, this, [this] {
+        if (!CheckPending)
+            return;
+        CheckPending = false;
+        RunCheck();
+        ShowSelected();
+    });
 }
 
 void TModelInspector::CheckModel()
@@ -60,6 +78,8 @@ void TModelInspector::CheckModel()
 
 void TModelInspector::RunCheck()
 {
+    // A check on demand answers for a pending one too.
+    CheckPending = false;
     const TMS3D_Model *Current = Model();
     Problems->SetProblems(Current ? ::CheckModel(*Current, ModelSections) : std::vector<TMS3D_Problem>());
     ProblemsPane->setWindowTitle(Problems->Title());

@@ -37,7 +37,9 @@ public:
     QDockWidget *PropertiesPane = nullptr;
     QDockWidget *ProblemsPane = nullptr;
 
-    // After a load (the tree already rebuilt): reads the sections and checks anew.
+    // After a load (the tree already rebuilt): reads the sections, empties the problem
+    // list, and checks anew once the event loop runs, so that checking a large or badly
+    // broken model never holds up the first paint of its tree.
     void ModelReloaded();
     // The Check Model command: checks again and brings the problem list to the front.
     void CheckModel();
@@ -50,6 +52,7 @@ public:
 
 private:
     void RunCheck();
+    void CheckWhenIdle();
     void ShowSelected();
     TPropertySubject SubjectOf(const QModelIndex &Node) const;
     QModelIndex NodeOf(const TMS3D_Problem &Problem) const;
@@ -59,4 +62,5 @@ private:
     std::function<const TMS3D_Model *()> Model;
     TMS3D_Sections ModelSections;
     TPropertySubject Shown;
+    bool CheckPending = false;
 };
