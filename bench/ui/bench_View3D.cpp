@@ -12,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QAction>
+#include <QDockWidget>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMenu>
@@ -90,11 +91,11 @@ void DrawFrame(TView3DWidget *View)
     FinishFrameAfter(View, Before);
 }
 
+// Only the 3D View: the other panes beside it stay as they are on both sides.
 void SwitchViewOff(TMainForm &Form)
 {
-    for (QAction *Toggle : Form.MenuItem_View->actions())
-        if (Toggle->isChecked())
-            Toggle->trigger();
+    if (Form.View3D->Dock->toggleViewAction()->isChecked())
+        Form.View3D->Dock->toggleViewAction()->trigger();
     QCoreApplication::processEvents();
 }
 
@@ -119,6 +120,9 @@ void OpenLargest(benchmark::State &State, bool WithView)
         const long Before = WithView ? View->FramesDrawn() : 0;
         Form.MenuItem_OpenMS3DFile->trigger();
         Form.TreeView_Entities->viewport()->repaint();
+        // What the window does once idle again, such as the model check, counts on both
+        // sides.
+        QCoreApplication::processEvents();
         // The window's repaint may have drawn the view already; a second frame is not
         // part of the open.
         if (WithView)
