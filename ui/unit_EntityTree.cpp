@@ -410,6 +410,10 @@ TEntityTreeView::TEntityTreeView(QWidget *Parent) : QTreeView(Parent)
     setStyle(Style);
     setTextElideMode(Qt::ElideNone);
     header()->setStretchLastSection(false);
+    // The caption column is measured over the rows in view only; by default Qt measures a
+    // thousand rows, and shaping that many captions on every scroll step and expand costs
+    // more than the rest of the step.
+    header()->setResizeContentsPrecision(0);
     // Rows scrolled into view may hold a wider caption than those before.
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &TEntityTreeView::FitCaptionColumn);
 }
@@ -424,7 +428,7 @@ void TEntityTreeView::FitCaptionColumn()
 {
     if (!model() || model()->columnCount() == 0)
         return;
-    // Measures the rows in view and a bounded number around them, never the whole tree.
+    // Measures the rows in view, never the whole tree.
     const int Width = std::max(viewport()->width(), sizeHintForColumn(0));
     if (header()->sectionSize(0) != Width)
         header()->resizeSection(0, Width);
