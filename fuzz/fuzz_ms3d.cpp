@@ -10,11 +10,7 @@ namespace {
 QByteArray LoadAndSave(const QByteArray &Input, bool Check)
 {
     TMS3D_Model Model;
-    Model.TrailingLimit = FuzzTrailingLimit;
-    QBuffer In;
-    In.setData(Input);
-    In.open(QIODevice::ReadOnly);
-    Model.LoadFromStream(In);
+    LoadForFuzzing(Model, Input);
     if (Check) {
         const QByteArray Kept = Model.TrailingBytes;
         const TMS3D_Sections Sections = ParseSections(Model);

@@ -2,7 +2,6 @@
 // a buffer in one read: both must give the same model and the same load outcome.
 
 #include "fuzz_support.h"
-#include "tests/model/model_io.h"
 
 namespace {
 
@@ -27,11 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size)
     const QByteArray Input(reinterpret_cast<const char *>(Data), static_cast<qsizetype>(Size));
 
     TMS3D_Model Whole;
-    Whole.TrailingLimit = FuzzTrailingLimit;
-    QBuffer Buffer;
-    Buffer.setData(Input);
-    Buffer.open(QIODevice::ReadOnly);
-    Whole.LoadFromStream(Buffer);
+    LoadForFuzzing(Whole, Input);
 
     TMS3D_Model Trickled;
     Trickled.TrailingLimit = FuzzTrailingLimit;

@@ -1,9 +1,10 @@
 #pragma once
 
-// What the fuzz targets share: the choice of inputs worth running and one load-and-save
-// round through a given device.
+// What the fuzz targets share: the choice of inputs worth running, and loading and saving
+// through memory.
 
 #include "model/unit_MS3D.h"
+#include "tests/model/model_io.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -145,6 +146,14 @@ private:
     bool Verdict = true;
 };
 
+// One load with the targets' tail limit.
+inline void LoadForFuzzing(TMS3D_Model &Model, const QByteArray &Input)
+{
+    Model.TrailingLimit = FuzzTrailingLimit;
+    LoadBytes(Model, Input);
+}
+
+// The saved bytes; a save into memory that fails is a fault of its own.
 inline QByteArray SaveToBytes(const TMS3D_Model &Model)
 {
     QByteArray Output;

@@ -5,8 +5,7 @@
 #include "bench/support/largest_model.h"
 #include "bench/support/ratio_reporter.h"
 #include "model/unit_MS3D.h"
-
-#include <QBuffer>
+#include "tests/model/model_io.h"
 
 #include <benchmark/benchmark.h>
 
@@ -58,15 +57,6 @@ QByteArray RealisticSections(int NumVertices, int NumJoints)
     return Out;
 }
 
-QByteArray SaveFile(const TMS3D_Model &Model)
-{
-    QByteArray Bytes;
-    QBuffer Buffer(&Bytes);
-    Buffer.open(QIODevice::WriteOnly);
-    Model.SaveToStream(Buffer);
-    return Bytes;
-}
-
 // The generator lists triangles in groups by blocks of 257 but numbers their groups
 // round-robin; a clean model lists each triangle in the group it names.
 QByteArray CleanFile()
@@ -76,7 +66,7 @@ QByteArray CleanFile()
     for (std::size_t I = 0; I < Model.Triangles.size(); ++I)
         Model.Triangles[I].GroupIndex = uint8_t(I / 257);
     Model.TrailingBytes = RealisticSections(Model.NumVertices, Model.NumJoints);
-    return SaveFile(Model);
+    return SaveBytes(Model);
 }
 
 // The generator as it is: every triangle but a few names another group than the one
@@ -85,15 +75,7 @@ QByteArray MismatchedFile()
 {
     TMS3D_Model Model;
     BuildLargestModel(Model);
-    return SaveFile(Model);
-}
-
-void Load(TMS3D_Model &Model, const QByteArray &Bytes)
-{
-    QBuffer Buffer;
-    Buffer.setData(Bytes);
-    Buffer.open(QIODevice::ReadOnly);
-    Model.LoadFromStream(Buffer);
+    return SaveBytes(Model);
 }
 
 const QByteArray &File()
@@ -106,7 +88,7 @@ void BM_Load(benchmark::State &State)
 {
     TMS3D_Model Model;
     for (auto _ : State) {
-        Load(Model, File());
+        LoadBytes(Model, File());
         benchmark::DoNotOptimize(Model.NumJoints);
     }
     State.SetBytesProcessed(State.iterations() * File().size());
@@ -115,7 +97,7 @@ void BM_Load(benchmark::State &State)
 void BM_Check(benchmark::State &State)
 {
     TMS3D_Model Model;
-    Load(Model, File());
+    LoadBytes(Model, File());
     std::vector<TMS3D_Problem> Problems;
     for (auto _ : State) {
         Problems = CheckModel(Model, ParseSections(Model));
@@ -130,7 +112,7 @@ void BM_Check(benchmark::State &State)
 void BM_CheckEveryTriangleBroken(benchmark::State &State)
 {
     TMS3D_Model Model;
-    Load(Model, MismatchedFile());
+    LoadBytes(Model, MismatchedFile());
     std::size_t Found = 0;
     for (auto _ : State) {
         Found = CheckModel(Model, ParseSections(Model)).size();

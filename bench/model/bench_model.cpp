@@ -4,6 +4,7 @@
 #include "bench/support/largest_model.h"
 #include "bench/support/ratio_reporter.h"
 #include "model/unit_MS3D.h"
+#include "tests/model/model_io.h"
 
 #include <QBuffer>
 
@@ -18,11 +19,7 @@ QByteArray LargestModelFile()
 {
     TMS3D_Model Model;
     BuildLargestModel(Model);
-    QByteArray Bytes;
-    QBuffer Buffer(&Bytes);
-    Buffer.open(QIODevice::WriteOnly);
-    Model.SaveToStream(Buffer);
-    return Bytes;
+    return SaveBytes(Model);
 }
 
 const QByteArray &File()
@@ -48,10 +45,7 @@ void BM_LoadFromStream(benchmark::State &State)
     const QByteArray &Source = File();
     TMS3D_Model Model;
     for (auto _ : State) {
-        QBuffer Buffer;
-        Buffer.setData(Source);
-        Buffer.open(QIODevice::ReadOnly);
-        Model.LoadFromStream(Buffer);
+        LoadBytes(Model, Source);
         benchmark::DoNotOptimize(Model.NumJoints);
     }
     if (Model.LastLoad.Status != TMS3D_LoadResult::TStatus::Accepted)
@@ -62,10 +56,7 @@ void BM_LoadFromStream(benchmark::State &State)
 void BM_SaveToStream(benchmark::State &State)
 {
     TMS3D_Model Model;
-    QBuffer In;
-    In.setData(File());
-    In.open(QIODevice::ReadOnly);
-    Model.LoadFromStream(In);
+    LoadBytes(Model, File());
     QByteArray Target(File().size(), '\0');
     QBuffer Out(&Target);
     Out.open(QIODevice::WriteOnly);

@@ -3,68 +3,17 @@
 // "Vertices" and selecting its last child, and the memory the tree adds to the model.
 // Runs in-process on the offscreen platform.
 
-#include "bench/support/largest_model.h"
+#include "bench/support/window_bench.h"
 #include "ui/form_Main.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QTest>
-#include <QTemporaryDir>
-
-#include <malloc.h>
 
 #include <cstdio>
-#include <map>
-#include <string>
 
 namespace {
-
-class TOpenDialogs : public TDialogs
-{
-public:
-    QString FileName;
-
-    std::optional<QString> ExecFileDialog(QWidget *, const TFileDialogRequest &) override { return FileName; }
-    TSaveAnswer AskSaveChanges(QWidget *) override { return TSaveAnswer::No; }
-    void ShowError(QWidget *, const QString &, const QString &Text) override
-    {
-        std::fprintf(stderr, "error: %s\n", qPrintable(Text));
-    }
-    void ShowWarning(QWidget *, const QString &, const QString &Text) override
-    {
-        std::fprintf(stderr, "warning: %s\n", qPrintable(Text));
-    }
-};
-
-struct TFiles
-{
-    QTemporaryDir Dir;
-    QString Large = Dir.filePath(QStringLiteral("large.ms3d"));
-    QString Blank = Dir.filePath(QStringLiteral("blank.ms3d"));
-
-    TFiles()
-    {
-        TMS3D_Model Model;
-        Model.SaveToFile(Blank);
-        BuildLargestModel(Model);
-        Model.SaveToFile(Large);
-    }
-};
-
-TFiles &Files()
-{
-    static TFiles Instance;
-    return Instance;
-}
-
-// Shown and exposed, so that a repaint really paints.
-void Show(TMainForm &Form)
-{
-    Form.show();
-    if (!QTest::qWaitForWindowExposed(&Form))
-        std::fprintf(stderr, "the window was never exposed\n");
-}
 
 void PaintTree(TMainForm &Form)
 {
@@ -77,7 +26,7 @@ void OpenFile(benchmark::State &State, const QString &FileName)
     TOpenDialogs Dialogs;
     Dialogs.FileName = FileName;
     TMainForm Form(&Dialogs);
-    Show(Form);
+    ShowExposed(Form);
     PaintTree(Form);
     for (auto _ : State) {
         Form.MenuItem_OpenMS3DFile->trigger();
@@ -90,7 +39,7 @@ void ShowModel(benchmark::State &State, const QString &FileName)
 {
     TOpenDialogs Dialogs;
     TMainForm Form(&Dialogs);
-    Show(Form);
+    ShowExposed(Form);
     Form.Model->LoadFromFile(FileName);
     for (auto _ : State) {
         Form.RebuildEntityTree();
@@ -108,19 +57,19 @@ void LoadFile(benchmark::State &State, const QString &FileName)
         Model.LoadFromFile(FileName);
 }
 
-void BM_LoadBlankModel(benchmark::State &State) { LoadFile(State, Files().Blank); }
-void BM_LoadLargestModel(benchmark::State &State) { LoadFile(State, Files().Large); }
-void BM_OpenBlankModel(benchmark::State &State) { OpenFile(State, Files().Blank); }
-void BM_OpenLargestModel(benchmark::State &State) { OpenFile(State, Files().Large); }
-void BM_TreeForBlankModel(benchmark::State &State) { ShowModel(State, Files().Blank); }
-void BM_TreeForLargestModel(benchmark::State &State) { ShowModel(State, Files().Large); }
+void BM_LoadBlankModel(benchmark::State &State) { LoadFile(State, BenchFiles().Blank); }
+void BM_LoadLargestModel(benchmark::State &State) { LoadFile(State, BenchFiles().Large); }
+void BM_OpenBlankModel(benchmark::State &State) { OpenFile(State, BenchFiles().Blank); }
+void BM_OpenLargestModel(benchmark::State &State) { OpenFile(State, BenchFiles().Large); }
+void BM_TreeForBlankModel(benchmark::State &State) { ShowModel(State, BenchFiles().Blank); }
+void BM_TreeForLargestModel(benchmark::State &State) { ShowModel(State, BenchFiles().Large); }
 
 void BM_ExpandVerticesSelectLast(benchmark::State &State)
 {
     TOpenDialogs Dialogs;
-    Dialogs.FileName = Files().Large;
+    Dialogs.FileName = BenchFiles().Large;
     TMainForm Form(&Dialogs);
-    Show(Form);
+    ShowExposed(Form);
     Form.MenuItem_OpenMS3DFile->trigger();
     PaintTree(Form);
     TEntityTreeView *Tree = Form.TreeView_Entities;
@@ -139,21 +88,14 @@ void BM_ExpandVerticesSelectLast(benchmark::State &State)
     }
 }
 
-size_t HeapInUse()
-{
-    malloc_trim(0);
-    const struct mallinfo2 Info = mallinfo2();
-    return Info.uordblks + Info.hblkhd; // large blocks are mapped on their own
-}
-
 // Heap held by the tree for the largest model, on top of the model itself.
 void ReportTreeMemory()
 {
     TOpenDialogs Dialogs;
     TMainForm Form(&Dialogs);
-    Show(Form);
+    ShowExposed(Form);
     PaintTree(Form);
-    Form.Model->LoadFromFile(Files().Large);
+    Form.Model->LoadFromFile(BenchFiles().Large);
     const size_t ModelOnly = HeapInUse();
     Form.RebuildEntityTree();
     Form.TreeView_Entities->SelectNode(Form.NodeModel);
@@ -169,30 +111,6 @@ void ReportTreeMemory()
                 "Vertices, Triangles and Joints expanded\n",
                 double(WithTree - ModelOnly) / 1e6, double(Expanded - ModelOnly) / 1e6);
 }
-
-// Keeps each benchmark's time for the ratios: the median when repetitions ran.
-class TRecordingReporter : public benchmark::ConsoleReporter
-{
-public:
-    std::map<std::string, double> Times;
-
-    void ReportRuns(const std::vector<Run> &Runs) override
-    {
-        for (const Run &Each : Runs) {
-            const std::string &Name = Each.run_name.function_name;
-            if (Each.run_type == Run::RT_Aggregate && Each.aggregate_name == "median")
-                Medians[Name] = Each.GetAdjustedRealTime();
-            else if (Each.run_type == Run::RT_Iteration && Each.iterations > 0)
-                Times[Name] = Each.GetAdjustedRealTime();
-        }
-        for (const auto &[Name, Time] : Medians)
-            Times[Name] = Time;
-        ConsoleReporter::ReportRuns(Runs);
-    }
-
-private:
-    std::map<std::string, double> Medians;
-};
 
 } // namespace
 
@@ -210,7 +128,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication Application(argc, argv);
     benchmark::Initialize(&argc, argv);
-    Files();
+    BenchFiles();
     TRecordingReporter Reporter;
     benchmark::RunSpecifiedBenchmarks(&Reporter);
     auto &T = Reporter.Times;

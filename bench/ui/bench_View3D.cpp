@@ -3,7 +3,7 @@
 // against the same open with the view switched off, frames per second at 800x600 while
 // orbiting and while playing, and the memory the view adds.
 
-#include "bench/support/largest_model.h"
+#include "bench/support/window_bench.h"
 #include "ui/form_Main.h"
 #include "ui/unit_ViewLink.h"
 #include "ui/view3d/frame_View3D.h"
@@ -18,56 +18,11 @@
 #include <QMenu>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
-#include <QTemporaryDir>
 #include <QTest>
 
-#include <malloc.h>
-
 #include <cstdio>
-#include <map>
-#include <string>
 
 namespace {
-
-class TOpenDialogs : public TDialogs
-{
-public:
-    QString FileName;
-
-    std::optional<QString> ExecFileDialog(QWidget *, const TFileDialogRequest &) override { return FileName; }
-    TSaveAnswer AskSaveChanges(QWidget *) override { return TSaveAnswer::No; }
-    void ShowError(QWidget *, const QString &, const QString &Text) override
-    {
-        std::fprintf(stderr, "error: %s\n", qPrintable(Text));
-    }
-    void ShowWarning(QWidget *, const QString &, const QString &) override {}
-};
-
-struct TFiles
-{
-    QTemporaryDir Dir;
-    QString Large = Dir.filePath(QStringLiteral("large.ms3d"));
-
-    TFiles()
-    {
-        TMS3D_Model Model;
-        BuildLargestModel(Model);
-        Model.SaveToFile(Large);
-    }
-};
-
-TFiles &Files()
-{
-    static TFiles Instance;
-    return Instance;
-}
-
-void ShowExposed(QWidget &Widget)
-{
-    Widget.show();
-    if (!QTest::qWaitForWindowExposed(&Widget))
-        std::fprintf(stderr, "the window was never exposed\n");
-}
 
 // Waits until the view has drawn a frame after its Before-th and the renderer has finished
 // it.
@@ -104,7 +59,7 @@ void SwitchViewOff(TMainForm &Form)
 void OpenLargest(benchmark::State &State, bool WithView)
 {
     TOpenDialogs Dialogs;
-    Dialogs.FileName = Files().Large;
+    Dialogs.FileName = BenchFiles().Large;
     TMainForm Form(&Dialogs);
     Form.show();
     if (!QTest::qWaitForWindowExposed(&Form))
@@ -145,7 +100,7 @@ struct TViewWindow
         if (Pane.View)
             Pane.View->setFixedSize(800, 600);
         ShowExposed(Pane);
-        Pane.ShowModel(&Model, Files().Large);
+        Pane.ShowModel(&Model, BenchFiles().Large);
         if (Pane.View)
             DrawFrame(Pane.View);
     }
@@ -182,13 +137,6 @@ void BM_FramesPlaying(benchmark::State &State)
     State.counters["fps"] = benchmark::Counter(double(State.iterations()), benchmark::Counter::kIsRate);
 }
 
-size_t HeapInUse()
-{
-    malloc_trim(0);
-    const struct mallinfo2 Info = mallinfo2();
-    return Info.uordblks + Info.hblkhd;
-}
-
 // Heap the view holds for the largest model: its scene (batches, pose, picking) and, with
 // llvmpipe, the buffers it uploads, which live in this process too.
 void ReportViewMemory()
@@ -202,7 +150,7 @@ void ReportViewMemory()
     if (Pane.View)
         DrawFrame(Pane.View);
     const size_t Before = HeapInUse();
-    Pane.ShowModel(&Model, Files().Large);
+    Pane.ShowModel(&Model, BenchFiles().Large);
     if (Pane.View)
         DrawFrame(Pane.View);
     Pane.Scene.PickAt(QPointF(400, 300));
@@ -210,20 +158,6 @@ void ReportViewMemory()
     std::printf("Memory the view adds for the largest model (scene, picking tree%s): %.2f MB\n",
                 Pane.View ? ", uploaded buffers" : "", double(After - Before) / 1e6);
 }
-
-class TRecordingReporter : public benchmark::ConsoleReporter
-{
-public:
-    std::map<std::string, double> Times;
-
-    void ReportRuns(const std::vector<Run> &Runs) override
-    {
-        for (const Run &Each : Runs)
-            if (Each.run_type == Run::RT_Iteration && Each.iterations > 0)
-                Times[Each.run_name.function_name] = Each.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(Runs);
-    }
-};
 
 } // namespace
 
@@ -240,7 +174,7 @@ int main(int argc, char **argv)
     if (!TView3DPane::OpenGLAvailable())
         std::printf("No OpenGL 3.3 on this display: the view's figures are skipped.\n");
     benchmark::Initialize(&argc, argv);
-    Files();
+    BenchFiles();
     TRecordingReporter Reporter;
     benchmark::RunSpecifiedBenchmarks(&Reporter);
     auto &T = Reporter.Times;

@@ -3,6 +3,7 @@
 // what is really there.
 
 #include "analysis/unit_ModelCheck.h"
+#include "tests/support/fixture_files.h"
 #include "analysis_testing.h"
 
 #include <QDir>
@@ -269,8 +270,8 @@ TEST(ModelCheck, ProblemsOfOneEntity)
 // refused, and the rest are clean.
 TEST(ModelCheck, RealFilesShowOnlyWhatIsThere)
 {
-    const QDir Folder(QStringLiteral(TESSARIN_FIXTURES_DIR));
-    const QStringList Names = Folder.entryList({"*.ms3d"}, QDir::Files, QDir::Name);
+    const QDir Folder = FixtureFolder();
+    const QStringList Names = FixtureNames();
     if (Names.isEmpty())
         GTEST_SKIP() << "no real model files in " << TESSARIN_FIXTURES_DIR;
     const std::map<QString, std::vector<TFound>> Expected = {

@@ -2,6 +2,7 @@
 // runs to the state of each section (never a guess past what the bytes say).
 
 #include "analysis/unit_MS3D_Sections.h"
+#include "tests/support/fixture_files.h"
 #include "analysis_testing.h"
 
 #include <QDir>
@@ -15,7 +16,7 @@ using enum TMS3D_SectionState;
 
 QString Fixture(const char *Name)
 {
-    return QDir(QStringLiteral(TESSARIN_FIXTURES_DIR)).filePath(QLatin1String(Name));
+    return FixtureFolder().filePath(QLatin1String(Name));
 }
 
 #define LOAD_FIXTURE_OR_SKIP(Model, Name)                                                                           \

@@ -179,10 +179,7 @@ TEST(FileFormat, BytesAfterTheLastJointStopAtTheLimit)
             Tail[I] = char(I * 7);
         TMS3D_Model Model;
         Model.TrailingLimit = 100;
-        QBuffer Buffer;
-        Buffer.setData(SampleModelBytes() + Tail);
-        Buffer.open(QIODevice::ReadOnly);
-        Model.LoadFromStream(Buffer);
+        LoadBytes(Model, SampleModelBytes() + Tail);
         EXPECT_EQ(Model.LastLoad.Status, TStatus::Accepted);
         EXPECT_EQ(Model.LastLoad.TrailingCut, Case.Cut);
         EXPECT_EQ(Model.TrailingBytes, Tail.left(100));

@@ -2,6 +2,7 @@
 // same bytes, except that each material's alpha components take its transparency.
 
 #include "model_io.h"
+#include "tests/support/fixture_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -56,8 +57,8 @@ std::optional<QByteArray> WithAlphasFromTransparency(QByteArray File)
 
 TEST(Fixtures, RealFilesRoundTrip)
 {
-    const QDir Folder(QStringLiteral(TESSARIN_FIXTURES_DIR));
-    const QStringList Names = Folder.entryList({"*.ms3d"}, QDir::Files, QDir::Name);
+    const QDir Folder = FixtureFolder();
+    const QStringList Names = FixtureNames();
     if (Names.isEmpty())
         GTEST_SKIP() << "no real model files in " << TESSARIN_FIXTURES_DIR;
 
@@ -92,7 +93,7 @@ TEST(Fixtures, RealFilesRoundTrip)
 
 TEST(Fixtures, KnownFilesAreReadAsTheyAre)
 {
-    const QDir Folder(QStringLiteral(TESSARIN_FIXTURES_DIR));
+    const QDir Folder = FixtureFolder();
     if (!Folder.exists("assimp_Wuson.ms3d"))
         GTEST_SKIP() << "no real model files in " << TESSARIN_FIXTURES_DIR;
     using TStatus = TMS3D_LoadResult::TStatus;

@@ -2,6 +2,7 @@
 // animation: every parent they name is found, and everything the view gets is usable.
 
 #include "scene/unit_SceneBounds.h"
+#include "tests/support/fixture_files.h"
 #include "scene/unit_SceneCamera.h"
 #include "scene/unit_SceneMesh.h"
 #include "scene/unit_ScenePicker.h"
@@ -26,8 +27,8 @@ bool Finite(const float (&Values)[3])
 
 TEST(SceneFixtures, RealFilesPoseDrawAndPick)
 {
-    const QDir Folder(QStringLiteral(TESSARIN_FIXTURES_DIR));
-    const QStringList Names = Folder.entryList({"*.ms3d"}, QDir::Files, QDir::Name);
+    const QDir Folder = FixtureFolder();
+    const QStringList Names = FixtureNames();
     if (Names.isEmpty())
         GTEST_SKIP() << "no real model files in " << TESSARIN_FIXTURES_DIR;
     for (const QString &Name : Names) {

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <initializer_list>
 #include <memory>
 
 class TWindowTest : public ::testing::Test
@@ -30,6 +32,24 @@ protected:
     {
         EXPECT_TRUE(Dialogs.AllAnswersUsed());
         Form.reset();
+    }
+
+    // Writes a model file built by Build into the test's folder and returns its path.
+    QString WriteModel(const QString &Name, const std::function<void(TMS3D_Model &)> &Build) const
+    {
+        TMS3D_Model Model;
+        Build(Model);
+        Model.SaveToFile(Dir.filePath(Name));
+        return Dir.filePath(Name);
+    }
+
+    // The tree's node at these rows, from the top.
+    QModelIndex Node(std::initializer_list<int> Rows) const
+    {
+        QModelIndex Index;
+        for (int Row : Rows)
+            Index = Form->TreeModel_Entities->index(Row, 0, Index);
+        return Index;
     }
 
     QTemporaryDir Dir;

@@ -2,6 +2,7 @@
 // failing box's message reads, driven through the real window with scripted dialogs.
 
 #include "support_WindowTest.h"
+#include "tests/support/fixture_files.h"
 
 #include "ui/editors/frame_Joint.h"
 #include "ui/editors/frame_KeyframePos.h"
@@ -199,8 +200,8 @@ TEST_F(EditHistory, OnlyUpdatesThatChangedSomethingAreSteps)
 // saved file is the one saved without any edit, byte for byte, for files of other tools.
 TEST_F(EditHistory, UpdatingEveryEntityUntouchedSavesTheSameBytes)
 {
-    const QDir Fixtures(QStringLiteral(TESSARIN_FIXTURES_DIR));
-    const QStringList Files = Fixtures.entryList({QStringLiteral("*.ms3d")}, QDir::Files, QDir::Name);
+    const QDir Fixtures = FixtureFolder();
+    const QStringList Files = FixtureNames();
     if (Files.isEmpty())
         GTEST_SKIP() << "no real model files at " << TESSARIN_FIXTURES_DIR;
     int Updates = 0;

@@ -1,6 +1,7 @@
 // The real main window, driven in-process with its dialogs answered from a script.
 
 #include "support_WindowTest.h"
+#include "tests/support/fixture_files.h"
 
 #include "model/unit_FileName.h"
 
@@ -73,15 +74,6 @@ class MainForm : public TWindowTest
 protected:
     QString PathOf(const QString &Name) const { return Dir.filePath(Name); }
 
-    // Writes a model file built by Build and returns its path.
-    QString WriteModel(const QString &Name, const std::function<void(TMS3D_Model &)> &Build)
-    {
-        TMS3D_Model Model;
-        Build(Model);
-        Model.SaveToFile(PathOf(Name));
-        return PathOf(Name);
-    }
-
     QString WriteSample(const QString &Name = QStringLiteral("sample.ms3d"))
     {
         return WriteModel(Name, BuildSampleModel);
@@ -97,14 +89,6 @@ protected:
     {
         Dialogs.FileAnswers.push_back(Path);
         Form->MenuItem_SaveMS3DFile->trigger();
-    }
-
-    QModelIndex Node(std::initializer_list<int> Rows) const
-    {
-        QModelIndex Index;
-        for (int Row : Rows)
-            Index = Form->TreeModel_Entities->index(Row, 0, Index);
-        return Index;
     }
 
     QString Caption(const QModelIndex &Index) const { return Index.data().toString(); }
@@ -867,7 +851,7 @@ TEST_F(MainForm, ANameThatIsNotTextOpensAndSavesUnderItsBytes)
 
 TEST_F(MainForm, OpensRealModelFiles)
 {
-    const QDir Fixtures(QStringLiteral(TESSARIN_FIXTURES_DIR));
+    const QDir Fixtures = FixtureFolder();
     if (!Fixtures.exists())
         GTEST_SKIP() << "no real model files at " << TESSARIN_FIXTURES_DIR;
 

@@ -24,13 +24,7 @@ namespace {
 class OpenFromOutside : public TWindowTest
 {
 protected:
-    QString WriteSample(const QString &Name)
-    {
-        TMS3D_Model Model;
-        BuildSampleModel(Model);
-        Model.SaveToFile(Dir.filePath(Name));
-        return Dir.filePath(Name);
-    }
+    QString WriteSample(const QString &Name) { return WriteModel(Name, BuildSampleModel); }
 
     // Sends a drop of these files onto the window, as a file manager would, and lets the
     // window act on it. Returns whether the window took the drop.

@@ -151,23 +151,11 @@ protected:
 
     void Open(const std::function<void(TMS3D_Model &)> &Build)
     {
-        TMS3D_Model Model;
-        Build(Model);
-        const QString Path = Dir.filePath(QStringLiteral("model.ms3d"));
-        Model.SaveToFile(Path);
-        Dialogs.FileAnswers.push_back(Path);
+        Dialogs.FileAnswers.push_back(WriteModel(QStringLiteral("model.ms3d"), Build));
         Form->MenuItem_OpenMS3DFile->trigger();
         // The check runs once the window is idle again.
         EXPECT_TRUE(Form->Inspector->Problems->Problems().empty());
         QCoreApplication::processEvents();
-    }
-
-    QModelIndex Node(std::initializer_list<int> Rows) const
-    {
-        QModelIndex Index;
-        for (int Row : Rows)
-            Index = Form->TreeModel_Entities->index(Row, 0, Index);
-        return Index;
     }
 
     QStringList PropertyLines() const

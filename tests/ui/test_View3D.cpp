@@ -1,13 +1,13 @@
 // The 3D view in the window without OpenGL (the offscreen platform): the pane, its ties to
 // the tree and the animation controls work; only the drawing is missing.
 
-#include "support_Window.h"
+#include "support_WindowTest.h"
+#include "tests/model/model_io.h"
 
 #include "ui/form_Main.h"
 #include "ui/unit_ViewLink.h"
 #include "ui/view3d/frame_View3D.h"
 
-#include <QBuffer>
 #include <QDockWidget>
 #include <QLabel>
 #include <QMenu>
@@ -22,47 +22,26 @@ namespace {
 
 using TKind = TViewEntity::TKind;
 
-class View3D : public ::testing::Test
+class View3D : public TWindowTest
 {
 protected:
     void SetUp() override
     {
-        Form = std::make_unique<TMainForm>(&Dialogs);
-        Form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+        TWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
         Pane = Form->View3D->Pane;
     }
 
     void Open(const std::function<void(TMS3D_Model &)> &Build)
     {
-        TMS3D_Model Model;
-        Build(Model);
-        const QString Name = Dir.filePath(QStringLiteral("model.ms3d"));
-        Model.SaveToFile(Name);
-        Dialogs.FileAnswers.push_back(Name);
+        Dialogs.FileAnswers.push_back(WriteModel(QStringLiteral("model.ms3d"), Build));
         Form->MenuItem_OpenMS3DFile->trigger();
         ASSERT_TRUE(Dialogs.Errors.empty());
     }
 
-    QModelIndex Node(std::initializer_list<int> Rows) const
-    {
-        QModelIndex Index;
-        for (int Row : Rows)
-            Index = Form->TreeModel_Entities->index(Row, 0, Index);
-        return Index;
-    }
+    QByteArray ModelBytes() const { return SaveBytes(*Form->Model); }
 
-    QByteArray ModelBytes() const
-    {
-        QBuffer Buffer;
-        Buffer.open(QIODevice::WriteOnly);
-        Form->Model->SaveToStream(Buffer);
-        return Buffer.data();
-    }
-
-    QTemporaryDir Dir;
-    TScriptedDialogs Dialogs;
-    std::unique_ptr<TMainForm> Form;
     TView3DPane *Pane = nullptr;
 };
 

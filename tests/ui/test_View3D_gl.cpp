@@ -1,7 +1,8 @@
 // The 3D view as drawn by OpenGL: colours read back from the view's frame buffer at the
 // screen positions of known points of the model.
 
-#include "support_Window.h"
+#include "support_WindowTest.h"
+#include "tests/support/fixture_files.h"
 
 #include "ui/editors/frame_Joint.h"
 #include "ui/form_Main.h"
@@ -37,27 +38,23 @@ std::string Text(const QColor &Color)
     return QStringLiteral("(%1,%2,%3)").arg(Color.red()).arg(Color.green()).arg(Color.blue()).toStdString();
 }
 
-class View3DDrawn : public ::testing::Test
+class View3DDrawn : public TWindowTest
 {
 protected:
     void SetUp() override
     {
         if (!TView3DPane::OpenGLAvailable())
             GTEST_SKIP() << "needs an X display with OpenGL 3.3 (scripts/test.sh starts Xvfb)";
-        Form = std::make_unique<TMainForm>(&Dialogs);
-        Form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+        TWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
         Pane = Form->View3D->Pane;
         ASSERT_NE(Pane->View, nullptr);
     }
 
     void Open(const std::function<void(TMS3D_Model &)> &Build)
     {
-        TMS3D_Model Model;
-        Build(Model);
-        const QString Name = Dir.filePath(QStringLiteral("model.ms3d"));
-        Model.SaveToFile(Name);
-        OpenFile(Name);
+        OpenFile(WriteModel(QStringLiteral("model.ms3d"), Build));
     }
 
     void OpenFile(const QString &Name)
@@ -86,17 +83,6 @@ protected:
         return Pixel.toPoint();
     }
 
-    QModelIndex Node(std::initializer_list<int> Rows) const
-    {
-        QModelIndex Index;
-        for (int Row : Rows)
-            Index = Form->TreeModel_Entities->index(Row, 0, Index);
-        return Index;
-    }
-
-    QTemporaryDir Dir;
-    TScriptedDialogs Dialogs;
-    std::unique_ptr<TMainForm> Form;
     TView3DPane *Pane = nullptr;
     QImage Frame;
 };
@@ -242,9 +228,8 @@ TEST_F(View3DDrawn, AtAFrameTheMeshIsDrawnAndPickedWhereItsJointTookIt)
 
 TEST_F(View3DDrawn, EveryFixtureAndAHostileModelDraw)
 {
-    QStringList Files = QDir(QStringLiteral(TESSARIN_FIXTURES_DIR)).entryList({QStringLiteral("*.ms3d")});
-    for (const QString &File : Files) {
-        OpenFile(QDir(QStringLiteral(TESSARIN_FIXTURES_DIR)).filePath(File));
+    for (const QString &File : FixtureNames()) {
+        OpenFile(FixtureFolder().filePath(File));
         if (Pane->Scene.Mesh.CornerCount() == 0 && Pane->Scene.Pose.Positions.empty())
             continue; // nothing to draw: not a model file, or triangles in no group
         int Drawn = 0;
