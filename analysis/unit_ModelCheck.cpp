@@ -21,40 +21,13 @@ bool NotFinite(float Value)
 
 // Finding infinities and NaNs quickly. Floats are read as bit patterns, so that the work
 // is integer work the compiler may reorder and vectorise: an exponent of all ones, plus
-// one, carries into the sign bit. Four lanes at a time let it use one vector operation.
-class TFiniteScan
+// one, carries into the sign bit, and the carries of many floats are ORed together.
+constexpr uint32_t CarrySign = 0x80000000u;
+
+bool Signals(uint32_t Carry)
 {
-public:
-    void Four(const void *Bytes)
-    {
-        const auto *P = static_cast<const unsigned char *>(Bytes);
-        for (int L = 0; L < 4; ++L)
-            Lanes[L] |= Carry(P + 4 * L);
-    }
-
-    // Count floats stored from Bytes on.
-    void Run(const void *Bytes, std::size_t Count)
-    {
-        const auto *P = static_cast<const unsigned char *>(Bytes);
-        std::size_t I = 0;
-        for (; I + 4 <= Count; I += 4)
-            Four(P + 4 * I);
-        for (; I < Count; ++I)
-            Lanes[0] |= Carry(P + 4 * I);
-    }
-
-    bool Bad() const { return ((Lanes[0] | Lanes[1] | Lanes[2] | Lanes[3]) & 0x80000000u) != 0; }
-
-private:
-    uint32_t Lanes[4] = {0, 0, 0, 0};
-
-    static uint32_t Carry(const unsigned char *P)
-    {
-        uint32_t Bits;
-        std::memcpy(&Bits, P, 4);
-        return (Bits & 0x7f800000u) + 0x00800000u;
-    }
-};
+    return (Carry & CarrySign) != 0;
+}
 
 inline uint32_t CarryOf(const unsigned char *P)
 {
@@ -104,12 +77,10 @@ const unsigned char *BytesOf(const T &Object, std::size_t Offset)
     return reinterpret_cast<const unsigned char *>(&Object) + Offset;
 }
 
-template <std::size_t N>
+template <int N>
 bool AnyNotFinite(const float (&Values)[N])
 {
-    TFiniteScan Scan;
-    Scan.Run(Values, N);
-    return Scan.Bad();
+    return Signals(FiniteCarry<N>(BytesOf(Values, 0)));
 }
 
 QString Number(double Value)
@@ -274,28 +245,51 @@ static_assert(offsetof(TMS3D_Triangle, S) == offsetof(TMS3D_Triangle, VertexNorm
                   && offsetof(TMS3D_Triangle, T) == offsetof(TMS3D_Triangle, S) + 12,
               "a triangle's normals and texture coordinates are scanned as one run of 15 floats");
 
+TFourBits TriangleCarry(const TMS3D_Triangle &Triangle)
+{
+    return CarryOfFifteen(BytesOf(Triangle, offsetof(TMS3D_Triangle, VertexNormals)));
+}
+
 bool HasNotFinite(const TMS3D_Triangle &Triangle, const TMS3D_Sections &)
 {
-    TFiniteScan Scan;
-    Scan.Run(Triangle.VertexNormals, 15);
-    return Scan.Bad();
+    return Signals(Lanes(TriangleCarry(Triangle)));
 }
 
 static_assert(sizeof(TMS3D_KeyFrameRot) == 16 && sizeof(TMS3D_KeyFramePos) == 16,
               "keyframe records are scanned as runs of four floats");
 
+// One pass over a joint's keyframes: adds their finiteness to Carry and says whether any
+// neighbouring times are not increasing (or not comparable). A clean joint needs no more;
+// FirstOutOfOrder words the first such pair when there is one.
+template <class TKey>
+bool ScanKeyFrames(const std::vector<TKey> &Keys, uint32_t &Carry)
+{
+    bool Unordered = false;
+    TFourBits Four = {0, 0, 0, 0};
+    for (std::size_t K = 0; K < Keys.size(); ++K) {
+        Four |= CarryOfFour(BytesOf(Keys[K], 0));
+        if (K + 1 < Keys.size())
+            Unordered |= !(Keys[K].Time < Keys[K + 1].Time);
+    }
+    Carry |= Lanes(Four);
+    return Unordered;
+}
+
+// A joint's own floats and its colour, its keyframes left out.
+uint32_t JointCarry(const TJointFloats &J, const TMS3D_Sections &Sections)
+{
+    uint32_t Carry = FiniteCarry<3>(BytesOf(J.Joint.Rotation, 0)) | FiniteCarry<3>(BytesOf(J.Joint.Position, 0));
+    if (std::size_t(J.Index) < Sections.JointColors.size())
+        Carry |= FiniteCarry<3>(BytesOf(Sections.JointColors[std::size_t(J.Index)].Rgb, 0));
+    return Carry;
+}
+
 bool HasNotFinite(const TJointFloats &J, const TMS3D_Sections &Sections)
 {
-    TFiniteScan Scan;
-    Scan.Run(J.Joint.Rotation, 3);
-    Scan.Run(J.Joint.Position, 3);
-    for (const TMS3D_KeyFrameRot &Key : J.Joint.KeyFramesRot)
-        Scan.Four(&Key);
-    for (const TMS3D_KeyFramePos &Key : J.Joint.KeyFramesTrans)
-        Scan.Four(&Key);
-    if (std::size_t(J.Index) < Sections.JointColors.size())
-        Scan.Run(Sections.JointColors[std::size_t(J.Index)].Rgb, 3);
-    return Scan.Bad();
+    uint32_t Carry = JointCarry(J, Sections);
+    ScanKeyFrames(J.Joint.KeyFramesRot, Carry);
+    ScanKeyFrames(J.Joint.KeyFramesTrans, Carry);
+    return Signals(Carry);
 }
 
 class TChecker
@@ -335,17 +329,6 @@ private:
     // entities tells whether any of them needs the detailed look that words problems.
     bool VerticesLookClean() const;
     bool TrianglesLookClean(const std::vector<int32_t> &ListedBy) const;
-
-    // A joint's floats other than its keyframes, which the caller found finite.
-    void CheckFiniteWithoutKeyFrames(int Index, const TMS3D_Joint &Joint)
-    {
-        uint32_t Carry = FiniteCarry<3>(BytesOf(Joint, offsetof(TMS3D_Joint, Rotation)))
-            | FiniteCarry<3>(BytesOf(Joint, offsetof(TMS3D_Joint, Position)));
-        if (std::size_t(Index) < Sections.JointColors.size())
-            Carry |= FiniteCarry<3>(BytesOf(Sections.JointColors[std::size_t(Index)].Rgb, 0));
-        if (Carry & 0x80000000u)
-            CheckFinite(TEntityKind::Joint, Index, TJointFloats{Joint, Index});
-    }
 
     void CheckVertices();
     void CheckTriangles();
@@ -398,9 +381,9 @@ bool TChecker::VerticesLookClean() const
             const int8_t *Extra = Sections.VertexExtras[I].BoneIds;
             Bad |= int(!IsJoint(Extra[0])) | int(!IsJoint(Extra[1])) | int(!IsJoint(Extra[2]));
         }
-        Carry |= FiniteCarry<3>(BytesOf(Vertex, offsetof(TMS3D_Vertex, Position)));
+        Carry |= FiniteCarry<3>(BytesOf(Vertex.Position, 0));
     }
-    return !Bad && (Carry & 0x80000000u) == 0;
+    return !Bad && !Signals(Carry);
 }
 
 void TChecker::CheckVertices()
@@ -437,9 +420,9 @@ bool TChecker::TrianglesLookClean(const std::vector<int32_t> &ListedBy) const
         const TMS3D_Triangle &Triangle = Model.Triangles[I];
         Bad |= (Triangle.VertexIndices[0] >= NumVertices) | (Triangle.VertexIndices[1] >= NumVertices)
             | (Triangle.VertexIndices[2] >= NumVertices) | (ListedBy[I] != Triangle.GroupIndex);
-        Carry |= CarryOfFifteen(BytesOf(Triangle, offsetof(TMS3D_Triangle, VertexNormals)));
+        Carry |= TriangleCarry(Triangle);
     }
-    return !Bad && (Lanes(Carry) & 0x80000000u) == 0;
+    return !Bad && !Signals(Lanes(Carry));
 }
 
 void TChecker::CheckTriangles()
@@ -540,23 +523,6 @@ QString FirstOutOfOrder(const std::vector<TKey> &Keys, const char *Name)
     return {};
 }
 
-// Whether any neighbouring keyframe times are not increasing (or not comparable); adds
-// the keyframes' finiteness to Carry on the way.
-template <class TKey>
-bool KeyFramesLookUnordered(const std::vector<TKey> &Keys, uint32_t &Carry)
-{
-    static_assert(sizeof(TKey) == 16, "a keyframe is four floats");
-    bool Unordered = false;
-    TFourBits Four = {0, 0, 0, 0};
-    for (std::size_t K = 0; K < Keys.size(); ++K) {
-        Four |= CarryOfFour(BytesOf(Keys[K], 0));
-        if (K + 1 < Keys.size())
-            Unordered |= !(Keys[K].Time < Keys[K + 1].Time);
-    }
-    Carry |= Lanes(Four);
-    return Unordered;
-}
-
 void TChecker::CheckJoints()
 {
     const std::size_t N = Model.Joints.size();
@@ -614,9 +580,10 @@ void TChecker::CheckJoints()
             Add(TEntityKind::Joint, int(I), JointNameDuplicate,
                 QStringLiteral("the name \"%1\" is also joint %2's").arg(Printable(Joint.Name)).arg(DuplicateOf[I]));
         // One pass over the keyframes tells whether either detailed look is needed.
-        uint32_t Carry = 0;
-        const bool RotUnordered = KeyFramesLookUnordered(Joint.KeyFramesRot, Carry);
-        const bool TransUnordered = KeyFramesLookUnordered(Joint.KeyFramesTrans, Carry);
+        const TJointFloats Floats{Joint, int(I)};
+        uint32_t Carry = JointCarry(Floats, Sections);
+        const bool RotUnordered = ScanKeyFrames(Joint.KeyFramesRot, Carry);
+        const bool TransUnordered = ScanKeyFrames(Joint.KeyFramesTrans, Carry);
         if (RotUnordered || TransUnordered) {
             QString Order = FirstOutOfOrder(Joint.KeyFramesRot, "KeyFramesRot");
             if (Order.isEmpty())
@@ -624,10 +591,8 @@ void TChecker::CheckJoints()
             if (!Order.isEmpty())
                 Add(TEntityKind::Joint, int(I), KeyframeTimeOrder, Order);
         }
-        if (Carry & 0x80000000u)
-            CheckFinite(TEntityKind::Joint, int(I), TJointFloats{Joint, int(I)});
-        else
-            CheckFiniteWithoutKeyFrames(int(I), Joint);
+        if (Signals(Carry))
+            CheckFinite(TEntityKind::Joint, int(I), Floats);
     }
 }
 

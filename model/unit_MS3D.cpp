@@ -134,48 +134,56 @@ void TakeSpare(std::vector<std::vector<T>> &Spares, std::size_t Index, std::vect
         Array.swap(Spares[Index]);
 }
 
+// Reads a section's count and reserves the list for it; false when the section is empty.
 // Reserving first is what keeps references into the list valid until the next Clear.
 template <typename TEntity>
-void ReserveList(std::vector<TEntity> &List, uint16_t Count)
+bool StartSection(TMS3D_StreamReader &Stream, uint16_t &Count, std::vector<TEntity> &List)
 {
+    ReadCount(Stream, Count);
+    if (Count == 0)
+        return false;
     if (List.capacity() < Count) {
         List.reserve(Count);
         AdviseHugePages(List.data(), List.capacity() * sizeof(TEntity));
     }
+    return true;
 }
 
-// Reads a section: the count, then that many entities, each starting from its defaults.
-// Prepare gives each entity about to be read its room.
+// The section's entities from From on, each starting from its defaults and read through
+// its own reading. Prepare gives each entity about to be read its room.
 template <typename TEntity, typename TPrepare>
-void ReadSection(TMS3D_StreamReader &Stream, TMS3D_Model *Model, uint16_t &Count,
-                 std::vector<TEntity> &List, TPrepare Prepare)
+void ReadEntities(TMS3D_StreamReader &Stream, TMS3D_Model *Model, uint16_t Count, std::vector<TEntity> &List,
+                  qint64 From, TPrepare Prepare)
 {
-    ReadCount(Stream, Count);
-    if (Count == 0)
-        return;
-    ReserveList(List, Count);
-    for (uint16_t I = 0; I < Count; ++I) {
+    for (qint64 I = From; I < Count; ++I) {
         TEntity &Entity = List.emplace_back(Model);
         // Once the data has ended no request delivers anything: the rest keep their defaults.
         if (!Stream.CameUpShort()) {
-            Prepare(Entity, I);
+            Prepare(Entity, uint16_t(I));
             Entity.LoadFromStream(Stream);
         }
     }
 }
 
+// Reads a section: the count, then that many entities.
+template <typename TEntity, typename TPrepare>
+void ReadSection(TMS3D_StreamReader &Stream, TMS3D_Model *Model, uint16_t &Count,
+                 std::vector<TEntity> &List, TPrepare Prepare)
+{
+    if (StartSection(Stream, Count, List))
+        ReadEntities(Stream, Model, Count, List, 0, Prepare);
+}
+
 // The same for records of one fixed size, decoded straight from the buffer as many at a
 // time as it holds whole: the bulk of a file is such records, and asking the stream for
 // each one costs more than decoding it. The record the data ends inside, and those after
-// it, go through the entity's own reading as above.
+// it, go through the entity's own reading.
 template <qint64 Size, typename TEntity, typename TDecode>
 void ReadFixedSection(TMS3D_StreamReader &Stream, TMS3D_Model *Model, uint16_t &Count,
                       std::vector<TEntity> &List, TDecode Decode)
 {
-    ReadCount(Stream, Count);
-    if (Count == 0)
+    if (!StartSection(Stream, Count, List))
         return;
-    ReserveList(List, Count);
     qint64 Done = 0;
     while (Done < Count && !Stream.CameUpShort()) {
         const unsigned char *P = Stream.Peek(Size);
@@ -187,11 +195,7 @@ void ReadFixedSection(TMS3D_StreamReader &Stream, TMS3D_Model *Model, uint16_t &
         Stream.Skip(Whole * Size);
         Done += Whole;
     }
-    for (; Done < Count; ++Done) {
-        TEntity &Entity = List.emplace_back(Model);
-        if (!Stream.CameUpShort())
-            Entity.LoadFromStream(Stream);
-    }
+    ReadEntities(Stream, Model, Count, List, Done, [](TEntity &, uint16_t) {});
 }
 
 template <typename TEntity>

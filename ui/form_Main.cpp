@@ -37,6 +37,22 @@ struct TOverloaded : TCases...
 template <typename... TCases>
 TOverloaded(TCases...) -> TOverloaded<TCases...>;
 
+// Calls Act(Panel, Entity) with the panel that shows the entity's kind. Vertices,
+// triangles and nodes without an entity have no panel.
+template <typename TAct>
+void WithPanelOf(const TMainForm &Form, const TEntityRef &Entity, TAct Act)
+{
+    std::visit(TOverloaded{
+                   [&](TMS3D_Model *Shown) { Act(Form.FrameModel, Shown); },
+                   [&](TMS3D_Material *Shown) { Act(Form.FrameMaterial, Shown); },
+                   [&](TMS3D_Joint *Shown) { Act(Form.FrameJoint, Shown); },
+                   [&](TMS3D_KeyFramePos *Shown) { Act(Form.FrameKeyFramePos, Shown); },
+                   [&](TMS3D_KeyFrameRot *Shown) { Act(Form.FrameKeyFrameRot, Shown); },
+                   [](auto) {},
+               },
+               Entity);
+}
+
 const QString FileFilter = QStringLiteral("Milkshape3d Binary File (*.ms3d)");
 
 constexpr std::array CategoryKinds = {TNodeKind::Vertices, TNodeKind::Triangles, TNodeKind::Groups,
@@ -200,19 +216,10 @@ void TMainForm::CreateEditHistory()
 
 void TMainForm::RefreshPanelsOf(const TEntityRef &Entity)
 {
-    const auto Refresh = [](auto *Panel, auto *Shown) {
+    WithPanelOf(*this, Entity, [](auto *Panel, auto *Shown) {
         if (Panel->Entity == Shown)
             Panel->ShowEntity(Shown, Panel->OnModified);
-    };
-    std::visit(TOverloaded{
-                   [&](TMS3D_Model *Shown) { Refresh(FrameModel, Shown); },
-                   [&](TMS3D_Material *Shown) { Refresh(FrameMaterial, Shown); },
-                   [&](TMS3D_Joint *Shown) { Refresh(FrameJoint, Shown); },
-                   [&](TMS3D_KeyFramePos *Shown) { Refresh(FrameKeyFramePos, Shown); },
-                   [&](TMS3D_KeyFrameRot *Shown) { Refresh(FrameKeyFrameRot, Shown); },
-                   [](auto) {},
-               },
-               Entity);
+    });
 }
 
 void TMainForm::MakeFixedNodes()
@@ -520,15 +527,7 @@ void TMainForm::TreeView_EntitiesClick(QObject *)
         Panel->ShowEntity(Entity, OnModified, ShowsTheModel ? nullptr : Model.get());
         Panel->show();
     };
-    std::visit(TOverloaded{
-                   [&](TMS3D_Model *Entity) { Show(FrameModel, Entity); },
-                   [&](TMS3D_Material *Entity) { Show(FrameMaterial, Entity); },
-                   [&](TMS3D_Joint *Entity) { Show(FrameJoint, Entity); },
-                   [&](TMS3D_KeyFramePos *Entity) { Show(FrameKeyFramePos, Entity); },
-                   [&](TMS3D_KeyFrameRot *Entity) { Show(FrameKeyFrameRot, Entity); },
-                   [](auto) {}, // vertices, triangles and nodes without an entity open nothing
-               },
-               TreeModel_Entities->EntityOf(Node));
+    WithPanelOf(*this, TreeModel_Entities->EntityOf(Node), Show);
 }
 
 void TMainForm::RebuildEntityTree()

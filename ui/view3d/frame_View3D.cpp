@@ -121,6 +121,13 @@ QWidget *TView3DPane::MakeAnimationRow()
 
 bool TView3DPane::OpenGLAvailable()
 {
+    // The answer holds for the whole process; probing makes a context of its own.
+    static const bool Available = ProbeOpenGL();
+    return Available;
+}
+
+bool TView3DPane::ProbeOpenGL()
+{
     // The offscreen and minimal platforms have no windows to draw in.
     const QString Platform = QGuiApplication::platformName();
     if (Platform == QLatin1String("offscreen") || Platform == QLatin1String("minimal"))

@@ -59,6 +59,8 @@ signals:
     void EntityClicked(const TViewEntity &Entity);
 
 private:
+    static bool ProbeOpenGL();
+
     QStackedLayout *ViewStack = nullptr;
     QElapsedTimer PlayClock;
     float PlayStartFrame = 1;
