@@ -663,6 +663,11 @@ int32_t TMS3D_Model::GetVersion() const
     return Header.Version;
 }
 
+bool TMS3D_Model::IsReadableHeader(QByteArrayView Id, int32_t Version)
+{
+    return Id == QByteArrayView(DefaultId, sizeof DefaultId) && (Version == 3 || Version == 4);
+}
+
 void TMS3D_Model::LoadFromStream(QIODevice &Device)
 {
     Clear();
@@ -671,8 +676,7 @@ void TMS3D_Model::LoadFromStream(QIODevice &Device)
 
     Stream.SetSection(TMS3D_Section::Header);
     Header.LoadFromStream(Stream);
-    const bool Accepted = GetId() == QByteArrayView(DefaultId, sizeof DefaultId)
-        && (Header.Version == 3 || Header.Version == 4);
+    const bool Accepted = IsReadableHeader(GetId(), Header.Version);
 
     if (Accepted) {
         Stream.SetSection(TMS3D_Section::Vertices);

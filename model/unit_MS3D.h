@@ -262,6 +262,12 @@ public:
     void SaveToFile(const QString &AFileName) const;
 
     void LoadFromStream(QIODevice &Stream);
+    // The header test a load applies: the model id and a version this program reads.
+    static bool IsReadableHeader(QByteArrayView Id, int32_t Version);
+    // Whether saving over the file would destroy something that is no model: it is a
+    // regular file with content, and that content does not start with a readable header.
+    // False when the file is missing, empty or cannot be read.
+    static bool HoldsOtherContent(const QString &AFileName);
     // Returns false when the device refused some of the bytes.
     bool SaveToStream(QIODevice &Stream) const;
 

@@ -167,19 +167,27 @@ TEST_F(Files, FileHeldByAnotherProgramCannotBeOpened)
         EXPECT_EQ(Model.FileName, Path("held.ms3d"));
         EXPECT_EQ(Model.NumJoints, 2);
         EXPECT_EQ(ErrorOf([&] { Model.SaveToFile(Path("held.ms3d")); }),
-                  ("Cannot create file " + Path("held.ms3d")).toStdString());
+                  ("Cannot create file " + Path("held.ms3d") + ": another program is using it").toStdString());
         EXPECT_EQ(ReadFile(Path("held.ms3d")), BlankFile());
     }
     Model.LoadFromFile(Path("held.ms3d"));
     EXPECT_EQ(Model.NumJoints, 0);
 }
 
+// Every refused save says why.
 TEST_F(Files, NoPlaceToCreateTheFile)
 {
     TMS3D_Model Model;
-    ASSERT_TRUE(QDir(Dir.path()).mkdir("folder"));
-    for (const QString &Target : {Path("no/such/folder.ms3d"), QString()}) {
-        EXPECT_EQ(ErrorOf([&] { Model.SaveToFile(Target); }), ("Cannot create file " + Target).toStdString());
+    ASSERT_TRUE(QDir(Dir.path()).mkdir("deleted"));
+    const QString InDeleted = Path("deleted/a.ms3d");
+    ASSERT_TRUE(QDir(Dir.path()).rmdir("deleted"));
+    const std::pair<QString, QString> Cases[] = {
+        {Path("no/such/folder.ms3d"), ": No such file or directory"},
+        {InDeleted, ": No such file or directory"},
+        {QString(), ": no file name was given"},
+    };
+    for (const auto &[Target, Why] : Cases) {
+        EXPECT_EQ(ErrorOf([&] { Model.SaveToFile(Target); }), ("Cannot create file " + Target + Why).toStdString());
     }
 }
 
@@ -235,7 +243,7 @@ TEST_F(Files, FolderWithoutWritePermissionRefusesTheSave)
                                                   | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther));
     TMS3D_Model Model;
     LoadBytes(Model, SampleModelBytes());
-    const std::string Expected = ("Cannot create file " + Target).toStdString();
+    const std::string Expected = ("Cannot create file " + Target + ": Permission denied").toStdString();
     ExpectAsUnprivilegedUser([&] { return ErrorOf([&] { Model.SaveToFile(Target); }) == Expected; });
     EXPECT_EQ(ReadFile(Target), BlankFile());
     EXPECT_EQ(QDir(Path("locked")).entryList(QDir::Files | QDir::Hidden), QStringList{"a.ms3d"});
@@ -311,7 +319,7 @@ TEST_F(Files, LockIsTriedOnAFileTheUserMayOnlyWrite)
     LoadBytes(Model, SampleModelBytes());
     {
         TLockingChild Holder(Target);
-        const std::string Expected = ("Cannot create file " + Target).toStdString();
+        const std::string Expected = ("Cannot create file " + Target + ": another program is using it").toStdString();
         ExpectAsUnprivilegedUser([&] { return ErrorOf([&] { Model.SaveToFile(Target); }) == Expected; });
     }
     ::chmod(QFile::encodeName(Target).constData(), 0644);
@@ -384,9 +392,34 @@ TEST_F(Files, ReplaceKeepsModeOwnerAndLinks)
     Model.SaveToFile(Path("shortcut.ms3d"));
     EXPECT_EQ(QFileInfo(Path("shortcut.ms3d")).symLinkTarget(), Path("plain"));
     EXPECT_EQ(ReadFile(Path("plain")), BlankFile());
+    // A link to a file not there yet stays a link too; the new file gets the usual mode.
+    ASSERT_EQ(::symlink("fresh", QFile::encodeName(Path("dangling.ms3d")).constData()), 0);
+    const mode_t Mask = ::umask(027);
+    Model.SaveToFile(Path("dangling.ms3d"));
+    ::umask(Mask);
+    EXPECT_EQ(QFileInfo(Path("dangling.ms3d")).symLinkTarget(), Path("fresh"));
+    EXPECT_EQ(ReadFile(Path("fresh")), BlankFile());
+    struct stat Fresh;
+    ASSERT_EQ(::stat(QFile::encodeName(Path("fresh")).constData(), &Fresh), 0);
+    EXPECT_EQ(Fresh.st_mode & 07777, 0640u);
     // No temporary file is left behind.
     for (const QString &Left : QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System))
         EXPECT_FALSE(Left.startsWith(QLatin1Char('.'))) << Left.toStdString();
+}
+
+// The temporary file's name fits beside any name the system takes.
+TEST_F(Files, NamesUpToTheSystemsLimitSave)
+{
+    TMS3D_Model Model;
+    LoadBytes(Model, SampleModelBytes());
+    for (const int Length : {246, 247, 255}) {
+        const QString Target = Dir.filePath(QString(Length - 5, QLatin1Char('n')) + ".ms3d");
+        EXPECT_EQ(ErrorOf([&] { Model.SaveToFile(Target); }), "no error") << Length;
+        EXPECT_EQ(ReadFile(Target), SampleModelBytes()) << Length;
+    }
+    const QString TooLong = Dir.filePath(QString(256 - 5, QLatin1Char('n')) + ".ms3d");
+    EXPECT_EQ(ErrorOf([&] { Model.SaveToFile(TooLong); }),
+              ("Cannot create file " + TooLong + ": File name too long").toStdString());
 }
 
 // A name whose bytes are not valid UTF-8 opens and saves under exactly those bytes, and
