@@ -4,7 +4,34 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace {
+
+// A file name's bytes as JSON text: JSON carries only valid UTF-8, so each byte of the
+// name that is not text is written as \xhh, as the messages write bytes, and a backslash
+// of the name itself is doubled so that both stay apart and every byte can be recovered.
+QString EscapedFileName(const QString &Name)
+{
+    QString Text;
+    for (qsizetype I = 0; I < Name.size(); ++I) {
+        const QChar C = Name[I];
+        const bool Paired = C.isHighSurrogate() && I + 1 < Name.size() && Name[I + 1].isLowSurrogate();
+        if (Paired) {
+            Text += C;
+            Text += Name[++I];
+        } else if (C.isSurrogate()) {
+            const QByteArray Bytes = FileName8::ToBytes(QString(C));
+            for (const char Byte : Bytes)
+                Text += QStringLiteral("\\x%1").arg(static_cast<unsigned char>(Byte), 2, 16, QLatin1Char('0'));
+        } else if (C == QLatin1Char('\\')) {
+            Text += QStringLiteral("\\\\");
+        } else {
+            Text += C;
+        }
+    }
+    return Text;
+}
 
 // JSON string text, escaped by hand so that the objects keep their documented key order.
 void AppendJsonString(QByteArray &Out, const QString &Text)
@@ -50,6 +77,34 @@ QString LoadStatusText(const TMS3D_LoadResult &Load)
         break;
     }
     return QStringLiteral("not loaded");
+}
+
+// Bytes as text: printable ASCII as it is, every other byte as \xhh.
+QString EscapedBytes(QByteArrayView Bytes)
+{
+    QString Text;
+    for (const char C : Bytes) {
+        const auto Byte = static_cast<unsigned char>(C);
+        if (Byte >= 0x20 && Byte < 0x7f)
+            Text += QLatin1Char(C);
+        else
+            Text += QStringLiteral("\\x%1").arg(Byte, 2, 16, QLatin1Char('0'));
+    }
+    return Text;
+}
+
+// The header as the file holds it: a file that ends inside the header shows only the
+// bytes it has, not the defaults of a blank model.
+QString HeaderLine(const TMS3D_Model &Model)
+{
+    const TMS3D_LoadResult &Load = Model.LastLoad;
+    constexpr qint64 IdSize = 10;
+    constexpr qint64 HeaderSize = IdSize + 4;
+    const bool Short = Load.Status == TMS3D_LoadResult::TStatus::CutShort && Load.Section == TMS3D_Section::Header;
+    const QByteArray Id = Short ? Model.GetId().left(qsizetype(std::min(Load.EndOffset, IdSize))) : Model.GetId();
+    const QString Version = Short && Load.EndOffset < HeaderSize ? QStringLiteral("no version")
+                                                                 : QStringLiteral("version %1").arg(Model.GetVersion());
+    return QStringLiteral("  header: id \"%1\", %2, %3").arg(EscapedBytes(Id), Version, LoadStatusText(Load));
 }
 
 } // namespace
@@ -110,7 +165,7 @@ QByteArray FormatProblemsJson(const std::vector<TMS3D_FileReport> &Reports)
             Out += First ? "\n" : ",\n";
             First = false;
             Out += "{\"file\":";
-            AppendJsonString(Out, Report.FileName);
+            AppendJsonString(Out, EscapedFileName(Report.FileName));
             Out += ",\"entity\":";
             AppendJsonString(Out, TEntityKindName(Problem.Entity));
             Out += ",\"index\":";
@@ -142,10 +197,7 @@ QString FormatInfo(const QString &FileName, const TMS3D_Model &Model, const TMS3
 {
     QStringList Lines;
     Lines << FileName + QLatin1Char(':');
-    Lines << QStringLiteral("  header: id \"%1\", version %2, %3")
-                 .arg(QString::fromLatin1(Model.GetId()))
-                 .arg(Model.GetVersion())
-                 .arg(LoadStatusText(Model.LastLoad));
+    Lines << HeaderLine(Model);
     Lines << QStringLiteral("  vertices %1, triangles %2, groups %3, materials %4, joints %5")
                  .arg(Model.NumVertices)
                  .arg(Model.NumTriangles)
@@ -164,6 +216,9 @@ QString FormatInfo(const QString &FileName, const TMS3D_Model &Model, const TMS3
     Lines << SectionLine("vertex extras", Sections.VertexExtra);
     Lines << SectionLine("joint extras", Sections.JointExtra);
     Lines << SectionLine("model extras", Sections.ModelExtra);
+    if (Model.LastLoad.TrailingCut)
+        Lines << QStringLiteral("  reading stopped %1 bytes after the last joint; the rest of the file was not read")
+                     .arg(Model.TrailingLimit);
     if (Sections.LeftoverBytes > 0)
         Lines << QStringLiteral("  %1 bytes follow the last section").arg(Sections.LeftoverBytes);
     Lines << QStringLiteral("  problems: %1").arg(Problems.size());

@@ -351,28 +351,46 @@ void TMainForm::OpenFileAtStart(const QString &FileName)
 {
     // The dialog gives full paths, and the title and the save dialog expect one. The name
     // is looked at by its bytes: a name that is not valid text still opens.
-    const FileName8::TEntry Entry = FileName8::EntryKind(FileName);
-    if (Entry == FileName8::TEntry::Missing || Entry == FileName8::TEntry::Folder)
-        throw EMS3D_FileError(QStringLiteral("Cannot open file %1").arg(FileName8::ForDisplay(FileName)));
     OpenMS3DFile(FileName8::Absolute(FileName));
 }
 
 void TMainForm::OpenMS3DFile(const QString &FileName)
 {
-    CurrentFileName = FileName;
-    SetTitle();
-    // A file that is gone by now leaves the model, and so this record, untouched; clearing
-    // it keeps an earlier file's warning from being shown again.
+    // Nothing to read is reported, wherever the name came from; the window keeps its model
+    // and its name.
+    const FileName8::TEntry Entry = FileName8::EntryKind(FileName);
+    if (Entry == FileName8::TEntry::Missing || Entry == FileName8::TEntry::Folder)
+        throw EMS3D_FileError(QStringLiteral("Cannot open file %1").arg(FileName8::ForDisplay(FileName)));
+    // A refused open leaves the model as it was, and so its record and name: a later save
+    // must still know what the model never read, and must not offer the refused file.
+    const TMS3D_LoadResult Earlier = Model->LastLoad;
+    const QString EarlierName = Model->FileName;
+    const auto KeepEarlier = [&] {
+        Model->LastLoad = Earlier;
+        Model->FileName = EarlierName;
+    };
+    // Cleared, so that only a load that read the file leaves a record.
     Model->LastLoad = TMS3D_LoadResult();
     try {
         LoadModelFile(*Model, FileName);
     } catch (const EMS3D_FileError &) {
         // Raised before anything in the model changed: the tree and panels still fit it.
+        KeepEarlier();
         throw;
     } catch (...) {
+        // Part of the file is in the model now, so the window names that file.
+        CurrentFileName = FileName;
+        SetTitle();
         ForgetOldEntities();
         throw;
     }
+    if (Model->LastLoad.Status == TMS3D_LoadResult::TStatus::NotLoaded) {
+        // The file went away after it was looked at.
+        KeepEarlier();
+        throw EMS3D_FileError(QStringLiteral("Cannot open file %1").arg(FileName8::ForDisplay(FileName)));
+    }
+    CurrentFileName = FileName;
+    SetTitle();
     View3D->ModelOpened();
     RebuildEntityTree();
     EditHistory->Clear();
@@ -403,8 +421,10 @@ void TMainForm::ReportLastLoad()
 
 bool TMainForm::ConfirmSaveAs(const QString &Name)
 {
-    const QString Question = SaveLossQuestion(*Model, Name);
-    return Question.isEmpty() || Dialogs->AskYesNo(this, ApplicationTitle(), Question);
+    for (const QString &Question : {SaveLossQuestion(*Model, Name), ForeignFileQuestion(Name)})
+        if (!Question.isEmpty() && !Dialogs->AskYesNo(this, ApplicationTitle(), Question))
+            return false;
+    return true;
 }
 
 bool TMainForm::SaveWithDialog()

@@ -73,6 +73,7 @@ void TQtDialogs::ShowWarning(QWidget *Parent, const QString &Caption, const QStr
 bool TQtDialogs::AskYesNo(QWidget *Parent, const QString &Caption, const QString &Text)
 {
     QMessageBox Box(QMessageBox::Warning, Caption, Text, QMessageBox::Yes | QMessageBox::No, Parent);
+    Box.setTextFormat(Qt::PlainText);
     Box.setDefaultButton(QMessageBox::No);
     Box.setEscapeButton(QMessageBox::No);
     return Box.exec() == QMessageBox::Yes;

@@ -40,3 +40,11 @@ QString SaveLossQuestion(const TMS3D_Model &Model, const QString &Target)
                           "never read. Saving over it drops the rest for good. Save over %1 anyway?")
         .arg(FileName8::ForDisplay(Target), QString::number(Model.TrailingBytes.size()));
 }
+
+QString ForeignFileQuestion(const QString &Target)
+{
+    if (!TMS3D_Model::HoldsOtherContent(Target))
+        return QString();
+    return QStringLiteral("%1 is not a MilkShape 3D model; its content would be lost. Save over it anyway?")
+        .arg(FileName8::ForDisplay(Target));
+}

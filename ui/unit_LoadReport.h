@@ -15,3 +15,8 @@ QString LoadWarningText(const TMS3D_Model &Model, const QString &FileName);
 // lost: only a save over the file that was loaded with its tail cut at the limit loses
 // what the model never held.
 QString SaveLossQuestion(const TMS3D_Model &Model, const QString &Target);
+
+// The question to ask before a save replaces Target when Target holds something that is
+// no model (an open that found a foreign file leaves its name in the save dialog), or
+// empty when it holds a model or nothing.
+QString ForeignFileQuestion(const QString &Target);

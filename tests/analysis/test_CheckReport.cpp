@@ -3,6 +3,7 @@
 
 #include "analysis/unit_CheckReport.h"
 #include "analysis_testing.h"
+#include "model/unit_FileName.h"
 
 #include <QDir>
 #include <QFile>
@@ -85,6 +86,17 @@ TEST(CheckReport, JsonParsesBackToTheProblems)
     EXPECT_EQ(Array[1].toObject()["index"].toInt(-1), 0);
     EXPECT_EQ(Array[2].toObject()["entity"].toString(), "material");
     EXPECT_EQ(Array[2].toObject()["index"].toInt(), 65534);
+
+    // Bytes of a name that are not text stay apart from a name that shows them as text.
+    const auto FileOf = [](const QString &Name) {
+        const TMS3D_FileReport Report{Name, {}, {Problem(TEntityKind::File, std::nullopt, "file-refused", "x")}};
+        return QJsonDocument::fromJson(FormatProblemsJson({Report})).array()[0].toObject()["file"].toString();
+    };
+    const QString Bytes = FileOf(FileName8::FromBytes("inv\xff\xfe\xc3(.ms3d"));
+    EXPECT_EQ(Bytes, QStringLiteral("inv\\xff\\xfe\\xc3(.ms3d"));
+    EXPECT_NE(FileOf(QStringLiteral("inv\x3f\x3f\x3f(.ms3d")), Bytes);
+    EXPECT_NE(FileOf(QStringLiteral("inv\\xff\\xfe\\xc3(.ms3d")), Bytes);
+    EXPECT_EQ(FileOf(QStringLiteral("caf\u00e9 \U0001F600.ms3d")), QStringLiteral("caf\u00e9 \U0001F600.ms3d"));
 
     EXPECT_EQ(QJsonDocument::fromJson(FormatProblemsJson({})).array().size(), 0);
     EXPECT_TRUE(FormatProblemsJson({}).endsWith('\n'));
@@ -173,4 +185,25 @@ TEST(CheckReport, InfoSummary)
     const QString Info = FormatInfo(QStringLiteral("r.ms3d"), Refused, ParseSections(Refused), CheckModel(Refused));
     EXPECT_TRUE(Info.contains(QStringLiteral("version 7, refused\n"))) << Info.toStdString();
     EXPECT_TRUE(Info.endsWith(QStringLiteral("  problems: 1\n")));
+
+    // A file that ends in the header shows what it holds, not a blank model's header.
+    for (const auto &[Bytes, Header] : std::vector<std::pair<QByteArray, QString>>{
+             {QByteArray(), QStringLiteral("id \"\", no version")},
+             {QByteArray("MS3\xef"), QStringLiteral("id \"MS3\\xef\", no version")},
+         }) {
+        TMS3D_Model Short;
+        LoadBytes(Short, Bytes);
+        const QString ShortInfo = FormatInfo(QStringLiteral("s.ms3d"), Short, ParseSections(Short), CheckModel(Short));
+        EXPECT_TRUE(ShortInfo.contains(QStringLiteral("  header: ") + Header + QStringLiteral(", cut short in the header\n")))
+            << ShortInfo.toStdString();
+    }
+
+    // A tail cut at the limit is said.
+    TMS3D_Model Long;
+    Long.TrailingLimit = 8;
+    LoadBytes(Long, BlankFile() + QByteArray(20, '\0'));
+    const QString LongInfo = FormatInfo(QStringLiteral("l.ms3d"), Long, ParseSections(Long), CheckModel(Long));
+    EXPECT_TRUE(LongInfo.contains(
+        QStringLiteral("  reading stopped 8 bytes after the last joint; the rest of the file was not read\n")))
+        << LongInfo.toStdString();
 }

@@ -116,6 +116,17 @@ TEST(QtDialogs, ClosePromptAndMessageBoxes)
         else
             Dialogs.ShowWarning(nullptr, QStringLiteral("Caption"), QStringLiteral("<b>Text</b><br>."));
     }
+
+    // The questions before a save name files, and a name may look like markup.
+    WhenModalOpens([&](QWidget *Modal) {
+        auto *Box = qobject_cast<QMessageBox *>(Modal);
+        ASSERT_NE(Box, nullptr);
+        EXPECT_EQ(Box->textFormat(), Qt::PlainText);
+        EXPECT_EQ(Box->text(), QStringLiteral("<h1>name</h1> ?"));
+        EXPECT_EQ(static_cast<QAbstractButton *>(Box->defaultButton()), Box->button(QMessageBox::No));
+        Box->defaultButton()->click();
+    });
+    EXPECT_FALSE(Dialogs.AskYesNo(nullptr, QStringLiteral("Caption"), QStringLiteral("<h1>name</h1> ?")));
 }
 
 } // namespace

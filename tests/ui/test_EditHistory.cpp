@@ -225,6 +225,9 @@ TEST_F(EditHistory, UpdatingEveryEntityUntouchedSavesTheSameBytes)
     for (const QString &File : Files) {
         SCOPED_TRACE(File.toStdString());
         Open(Fixtures.filePath(File));
+        // A file saved from a foreign one is no model either, and saving over it would ask.
+        for (const char *Saved : {"plain.ms3d", "updated.ms3d"})
+            QFile::remove(Dir.filePath(QLatin1String(Saved)));
         const QByteArray Plain = SaveAs(QStringLiteral("plain.ms3d"));
         auto *Tree = Form->TreeModel_Entities;
         Updates = 0;

@@ -454,9 +454,12 @@ TEST_F(MainForm, ARenameKeepsTheOldCaptionUntilTheSavedFileIsOpened)
     EXPECT_EQ(Caption(Node({0, 3, 0})), QStringLiteral("Material# 0 (\"renamed\")"));
 }
 
-TEST_F(MainForm, AFileThatCannotBeOpenedLeavesEverythingButTheName)
+// A refused open changes nothing at all, the name included: the next save offers the file
+// the model came from, never the one that was refused.
+TEST_F(MainForm, AFileThatCannotBeOpenedLeavesEverything)
 {
-    Open(WriteSample());
+    const QString First = WriteSample();
+    Open(First);
     Select({0, 4, 0});
     Form->SetModified(nullptr);
     const QString Held = WriteSample(QStringLiteral("held [*].ms3d"));
@@ -468,33 +471,73 @@ TEST_F(MainForm, AFileThatCannotBeOpenedLeavesEverythingButTheName)
     ASSERT_EQ(Dialogs.Errors.size(), 1u);
     EXPECT_EQ(Dialogs.Errors[0].Text, QStringLiteral("Cannot open file ") + Held + QLatin1Char('.'));
     EXPECT_EQ(Dialogs.Errors[0].Caption, ApplicationTitle());
-    EXPECT_EQ(Form->CurrentFileName, Held);
-    EXPECT_EQ(ShownTitle(), QStringLiteral("Tessarin - ") + Held);
+    EXPECT_EQ(Form->CurrentFileName, First);
+    EXPECT_EQ(ShownTitle(), QStringLiteral("Tessarin - ") + First);
+    EXPECT_EQ(Form->Model->FileName, First);
     EXPECT_TRUE(Form->Modified);
     EXPECT_EQ(Form->TreeView_Entities->SelectedNode(), Node({0, 4, 0}));
     EXPECT_EQ(VisiblePanel(), TPanel::Joint);
     EXPECT_EQ(Form->Model->NumJoints, 2);
 
-    // The next save proposes the new folder and name.
     Save(std::nullopt);
     ASSERT_EQ(Dialogs.FileRequests.size(), 3u);
-    EXPECT_EQ(Dialogs.FileRequests[2].Folder, Dir.path() + QLatin1Char('/'));
-    EXPECT_EQ(Dialogs.FileRequests[2].FileName, QStringLiteral("held [*].ms3d"));
+    EXPECT_EQ(Dialogs.FileRequests[2].FileName, QStringLiteral("sample.ms3d"));
 }
 
-TEST_F(MainForm, AFileGoneBeforeLoadingRebuildsFromTheUnchangedModel)
+// A name that leads to no file, or to a folder, is reported wherever it came from, and
+// the unsaved changes stay unsaved.
+TEST_F(MainForm, NothingToReadIsReportedAndChangesNothing)
 {
-    Open(WriteSample());
+    const QString First = WriteSample();
+    Open(First);
     Form->TreeView_Entities->expand(Form->NodeJoints);
     Form->SetModified(nullptr);
-    Dialogs.PromptAnswers.push_back(TSaveAnswer::No);
-    Open(PathOf(QStringLiteral("gone.ms3d")));
-    EXPECT_TRUE(Dialogs.Errors.empty());
-    EXPECT_TRUE(Dialogs.Warnings.empty());
-    EXPECT_FALSE(Form->Modified);
-    EXPECT_TRUE(IsCollapsed({0, 4}));
-    EXPECT_EQ(Form->TreeModel_Entities->rowCount(Form->NodeJoints), 2);
-    EXPECT_EQ(Form->CurrentFileName, PathOf(QStringLiteral("gone.ms3d")));
+    for (const QString &Name : {PathOf(QStringLiteral("gone.ms3d")), Dir.path()}) {
+        SCOPED_TRACE(Name.toStdString());
+        Dialogs.Errors.clear();
+        RunUserAction([&] { Form->OpenMS3DFile(Name); });
+        ASSERT_EQ(Dialogs.Errors.size(), 1u);
+        EXPECT_EQ(Dialogs.Errors[0].Text, QStringLiteral("Cannot open file ") + Name + QLatin1Char('.'));
+        EXPECT_TRUE(Form->Modified);
+        EXPECT_FALSE(IsCollapsed({0, 4}));
+        EXPECT_EQ(Form->CurrentFileName, First);
+        EXPECT_EQ(ShownTitle(), QStringLiteral("Tessarin - ") + First);
+    }
+}
+
+// A file that is no model is named after its open, but replacing it with the empty model
+// asks first, No being the answer that keeps it.
+TEST_F(MainForm, SavingOverAFileThatIsNoModelAsksFirst)
+{
+    const QString Foreign = PathOf(QStringLiteral("notes.xml"));
+    const QByteArray Xml = "<?xml version=\"1.0\"?><notes>keep me</notes>";
+    {
+        QFile File(Foreign);
+        ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+        File.write(Xml);
+    }
+    Dialogs.Warnings.clear();
+    Open(Foreign);
+    EXPECT_EQ(Form->CurrentFileName, Foreign);
+    const QString Question = Foreign + QStringLiteral(" is not a MilkShape 3D model; its content would be lost. "
+                                                      "Save over it anyway?");
+    Dialogs.YesNoAnswers.push_back(false);
+    Save(Foreign);
+    ASSERT_EQ(Dialogs.Questions.size(), 1u);
+    EXPECT_EQ(Dialogs.Questions[0].Text, Question);
+    QFile Kept(Foreign);
+    ASSERT_TRUE(Kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(Kept.readAll(), Xml);
+    Kept.close();
+
+    Dialogs.YesNoAnswers.push_back(true);
+    Save(Foreign);
+    EXPECT_EQ(QFileInfo(Foreign).size(), 36);
+    // An empty file holds nothing a save could lose.
+    const QString Empty = PathOf(QStringLiteral("empty.ms3d"));
+    QFile(Empty).open(QIODevice::WriteOnly);
+    Save(Empty);
+    EXPECT_EQ(Dialogs.Questions.size(), 2u);
 }
 
 TEST_F(MainForm, SaveWritesThroughTheDialogAndRenamesTheWindow)
@@ -529,7 +572,8 @@ TEST_F(MainForm, SaveWritesThroughTheDialogAndRenamesTheWindow)
         Save(Path);
     }
     ASSERT_EQ(Dialogs.Errors.size(), 1u);
-    EXPECT_EQ(Dialogs.Errors[0].Text, QStringLiteral("Cannot create file ") + Path + QLatin1Char('.'));
+    EXPECT_EQ(Dialogs.Errors[0].Text,
+              QStringLiteral("Cannot create file ") + Path + QStringLiteral(": another program is using it."));
     EXPECT_TRUE(Form->Modified);
     EXPECT_EQ(Form->CurrentFileName, Path);
 
@@ -637,7 +681,8 @@ TEST_F(MainForm, OpeningWithUnsavedChangesAsksFirst)
     }
     EXPECT_EQ(Dialogs.FileRequests.size(), 3u);
     ASSERT_EQ(Dialogs.Errors.size(), 1u);
-    EXPECT_EQ(Dialogs.Errors[0].Text, QStringLiteral("Cannot create file ") + First + QLatin1Char('.'));
+    EXPECT_EQ(Dialogs.Errors[0].Text,
+              QStringLiteral("Cannot create file ") + First + QStringLiteral(": another program is using it."));
     EXPECT_TRUE(Form->Modified);
 
     // Yes: save under a new name, then open.
@@ -746,7 +791,7 @@ TEST_F(MainForm, ALoadThatFailsAfterClearingLeavesNoOldEntityReachable)
         TModelBuilder{Model}.AddVertex(7, 8, 9);
         throw std::bad_alloc();
     };
-    Open(PathOf(QStringLiteral("big.ms3d")));
+    Open(WriteSample(QStringLiteral("big.ms3d")));
     ASSERT_EQ(Dialogs.Errors.size(), 1u);
     EXPECT_EQ(VisiblePanel(), TPanel::Model);
     EXPECT_EQ(Form->TreeModel_Entities->rowCount(Form->NodeJoints), 0);

@@ -84,12 +84,11 @@ TEST_F(OpenFromOutside, AStartFileThatCannotBeOpenedIsReportedAndTheModelStaysBl
     const struct
     {
         QString Name;
-        QString Title; // the open command names the file before it fails to read it
         QString Reason;
     } Cases[] = {
-        {Dir.filePath(QStringLiteral("missing.ms3d")), QStringLiteral("Tessarin - Blank MS3D"), QString()},
-        {Dir.path(), QStringLiteral("Tessarin - Blank MS3D"), QString()},
-        {Fifo, QStringLiteral("Tessarin - ") + Fifo, QStringLiteral(": it is a pipe (FIFO), not a regular file")},
+        {Dir.filePath(QStringLiteral("missing.ms3d")), QString()},
+        {Dir.path(), QString()},
+        {Fifo, QStringLiteral(": it is a pipe (FIFO), not a regular file")},
     };
     for (const auto &Case : Cases) {
         SCOPED_TRACE(Case.Name.toStdString());
@@ -97,7 +96,7 @@ TEST_F(OpenFromOutside, AStartFileThatCannotBeOpenedIsReportedAndTheModelStaysBl
         RunUserAction([&] { Form->OpenFileAtStart(Case.Name); });
         ASSERT_EQ(Dialogs.Errors.size(), 1u);
         EXPECT_EQ(Dialogs.Errors[0].Text, QStringLiteral("Cannot open file ") + Case.Name + Case.Reason + QLatin1Char('.'));
-        EXPECT_EQ(Form->windowTitle(), Case.Title);
+        EXPECT_EQ(Form->windowTitle(), QStringLiteral("Tessarin - Blank MS3D"));
         EXPECT_EQ(Form->Model->NumVertices + Form->Model->NumJoints, 0);
         EXPECT_EQ(Form->TreeModel_Entities->rowCount(Form->NodeVertices), 0);
     }

@@ -1,6 +1,7 @@
 #include "ui/editors/unit_EditBox.h"
 
 #include "ui/editors/unit_Text8.h"
+#include "ui/unit_PlainText.h"
 
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -82,10 +83,7 @@ void TEditBox::UpdateToolTip()
         Box->setToolTip(QString());
         return;
     }
-    // A tooltip that looks like markup would be shown as markup; the box's text is plain.
-    Box->setToolTip(Qt::mightBeRichText(Text)
-                        ? QStringLiteral("<p style='white-space:pre'>%1</p>").arg(Text.toHtmlEscaped())
-                        : Text);
+    Box->setToolTip(PlainToolTip(Text));
 }
 
 QString TEditBox::CharactersWithoutByte(const QString &Text)

@@ -1,5 +1,7 @@
 #include "ui/panes/pane_Problems.h"
 
+#include "ui/unit_PlainText.h"
+
 #include <QHeaderView>
 
 namespace {
@@ -38,12 +40,14 @@ QVariant TProblemListModel::data(const QModelIndex &Index, int Role) const
     if (!Index.isValid() || Index.row() >= int(List.size()) || (Role != Qt::DisplayRole && Role != Qt::ToolTipRole))
         return {};
     const TMS3D_Problem &Problem = List[std::size_t(Index.row())];
+    QString Text;
     switch (Index.column()) {
-    case ColumnEntity: return EntityText(Problem);
-    case ColumnCode: return Problem.Code;
-    case ColumnMessage: return Problem.Message;
+    case ColumnEntity: Text = EntityText(Problem); break;
+    case ColumnCode: Text = Problem.Code; break;
+    case ColumnMessage: Text = Problem.Message; break;
     default: return {};
     }
+    return Role == Qt::ToolTipRole ? PlainToolTip(Text) : Text;
 }
 
 QVariant TProblemListModel::headerData(int Section, Qt::Orientation Orientation, int Role) const

@@ -1,6 +1,7 @@
 #include "ui/view3d/frame_View3D.h"
 
 #include "model/unit_MS3D.h"
+#include "ui/unit_PlainText.h"
 #include "ui/view3d/widget_View3D.h"
 
 #include <QCheckBox>
@@ -270,6 +271,6 @@ void TView3DPane::ReportMissingTextures()
     MissingTextures += Found;
     Label_Message->setText(QStringLiteral("Texture not found or unreadable: ") +
                            MissingTextures.join(QStringLiteral(", ")));
-    Label_Message->setToolTip(MissingTextures.join(QLatin1Char('\n')));
+    Label_Message->setToolTip(PlainToolTip(MissingTextures.join(QLatin1Char('\n'))));
     Label_Message->show();
 }
