@@ -1,3 +1,4 @@
+#include "model/unit_FileName.h"
 #include "ui/view3d/unit_TextureFiles.h"
 #include "ui/view3d/unit_TgaImage.h"
 
@@ -11,13 +12,23 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
 
 #include <fstream>
 #include <functional>
 #include <string>
 
 namespace {
+
+QByteArray ReadAll(const QString &Path)
+{
+    QFile File(Path);
+    return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray();
+}
 
 // A model folder with the files that texture names point at, sane and hostile.
 class TextureFiles : public ::testing::Test
@@ -49,19 +60,37 @@ protected:
         Write("skin.tga", Tga);
     }
 
-    QString Path(const char *Name) const { return Dir.filePath(QString::fromLatin1(Name)); }
+    QString Path(const char *Name) const { return Dir.filePath(QString::fromUtf8(Name)); }
 
+    // Name is the file's bytes, relative to the model folder.
     void Write(const char *Name, const QByteArray &Bytes)
     {
-        QFile File(Path(Name));
-        ASSERT_TRUE(File.open(QIODevice::WriteOnly));
-        File.write(Bytes);
+        const QByteArray Target = QFile::encodeName(Dir.path()) + '/' + Name;
+        const int Fd = ::open(Target.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        ASSERT_GE(Fd, 0) << Target.toStdString();
+        const bool Written = ::write(Fd, Bytes.constData(), std::size_t(Bytes.size())) == Bytes.size();
+        ::close(Fd);
+        ASSERT_TRUE(Written) << Target.toStdString();
     }
 
-    QString Resolve(const char *Name) const
+    // The file Name resolves to from Folder (by default the model folder), with every link
+    // followed; empty when none. Names are bytes: a file's may not be UTF-8.
+    QString Resolve(const char *Name, const QString &Folder = {}) const
     {
-        const QString Found = ResolveTextureFile(Dir.path(), QByteArray(Name));
-        return Found.isEmpty() ? QString() : QFileInfo(Found).canonicalFilePath();
+        return Real(ResolveTextureFile(Folder.isEmpty() ? Dir.path() : Folder, QByteArray(Name)));
+    }
+
+    // A name's exact bytes, for comparing and printing.
+    static std::string Bytes(const QString &Name) { return FileName8::ToBytes(Name).toStdString(); }
+
+    static QString Real(const QString &Path)
+    {
+        if (Path.isEmpty())
+            return {};
+        char *Found = ::realpath(FileName8::ToBytes(Path).constData(), nullptr);
+        const QString Result = Found ? FileName8::FromBytes(Found) : QString();
+        std::free(Found);
+        return Result;
     }
 
     QTemporaryDir Dir;
@@ -92,6 +121,65 @@ TEST_F(TextureFiles, NamesFromWindowsResolveInTheModelFolder)
     };
     for (const auto &Case : Cases)
         EXPECT_EQ(Resolve(Case.Name), Case.Expected) << Case.Name;
+}
+
+TEST_F(TextureFiles, NamesNeverLeaveTheModelFolder)
+{
+    // The model sits two folders down; beside its folder are files it must not reach, and
+    // in it a link to a folder elsewhere, whose parent holds another.
+    QDir Top(Dir.path());
+    ASSERT_TRUE(Top.mkpath(QStringLiteral("models/car/tex")));
+    ASSERT_TRUE(Top.mkpath(QStringLiteral("elsewhere/deep")));
+    Write("models/car/Skin.png", ReadAll(Path("Skin.png")));
+    Write("models/secret.png", ReadAll(Path("Skin.png")));
+    Write("elsewhere/secret.png", ReadAll(Path("Skin.png")));
+    ASSERT_EQ(::symlink(QFile::encodeName(Path("elsewhere/deep")).constData(),
+                        QFile::encodeName(Path("models/car/door")).constData()),
+              0);
+    const QString Car = Path("models/car");
+    const QString Skin = Real(Path("models/car/Skin.png"));
+    const struct
+    {
+        const char *Name;
+        QString Expected;
+    } Cases[] = {
+        {"../secret.png", {}},
+        {"..\\..\\..\\..\\..\\..\\..\\..\\etc\\passwd", {}},
+        {"tex/../../secret.png", {}},
+        {"door/../secret.png", {}},  // the link's parent is not the model folder's
+        {"tex/../Skin.png", Skin},    // climbs back before it leaves
+        {"../car/SKIN.png", Skin},    // leaves, so only its file name is looked for beside the model
+    };
+    for (const auto &Case : Cases)
+        EXPECT_EQ(Bytes(Resolve(Case.Name, Car)), Bytes(Case.Expected)) << Case.Name;
+}
+
+TEST_F(TextureFiles, NamesBeyondAsciiResolveThroughTheCodePageOrAsTheyAre)
+{
+    // File names in the system's UTF-8, and one in Latin-1 bytes, as an old copy left it.
+    Write("\xE2\x82\xACuro.png", ReadAll(Path("Skin.png")));
+    Write("\xC3\x9C" "ber.png", ReadAll(Path("Skin.png")));
+    Write("L\xE4tin.png", ReadAll(Path("Skin.png")));
+    const QString Euro = Real(Path("\xE2\x82\xACuro.png"));
+    const QString Uber = Real(Path("\xC3\x9C" "ber.png"));
+    const QString Latin = Real(FileName8::FromBytes(QFile::encodeName(Dir.path()) + "/L\xE4tin.png"));
+    ASSERT_FALSE(Latin.isEmpty());
+    const struct
+    {
+        const char *Name;
+        QString Expected;
+    } Cases[] = {
+        {"\x80uro.png", Euro},                  // the code page's euro sign
+        {"\xE2\x82\xACuro.png", Euro},          // a name the model holds in UTF-8
+        {"\xDC" "ber.png", Uber},
+        {"\xFC" "BER.PNG", Uber},                 // letter case differs beyond ASCII too
+        {"tex\\..\\\xDC" "ber.png", Uber},
+        {"L\xE4tin.png", Latin},                // the bytes as they are
+        {"C:\\art\\L\xE4tin.png", Latin},
+    };
+    for (const auto &Case : Cases)
+        EXPECT_EQ(Bytes(Resolve(Case.Name)), Bytes(Case.Expected)) << QByteArray(Case.Name).toHex().toStdString();
+    EXPECT_FALSE(LoadTextureImage(ResolveTextureFile(Dir.path(), "L\xE4tin.png")).isNull());
 }
 
 TEST_F(TextureFiles, OnlyRegularImageFilesWithinTheLimitsLoad)
@@ -218,12 +306,6 @@ QString RunConvert(const QString &Convert, const QStringList &Arguments)
         return QStringLiteral("convert %1 failed: %2")
             .arg(Arguments.join(QLatin1Char(' ')), QString::fromLocal8Bit(Process.readAllStandardError()));
     return {};
-}
-
-QByteArray ReadAll(const QString &Path)
-{
-    QFile File(Path);
-    return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray();
 }
 
 TEST(TgaImage, ColourMappedImagesDecodeAsImageMagickDecodesThem)
