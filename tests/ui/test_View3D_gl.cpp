@@ -8,6 +8,7 @@
 #include "ui/form_Main.h"
 #include "ui/unit_ViewLink.h"
 #include "ui/view3d/frame_View3D.h"
+#include "ui/view3d/unit_TextureLoader.h"
 #include "ui/view3d/widget_View3D.h"
 
 #include <QCheckBox>
@@ -66,6 +67,13 @@ protected:
     }
 
     void Draw() { Frame = Pane->View->grabFramebuffer(); }
+
+    // Textures are read off the window thread; waits for them, then draws.
+    void DrawWithTextures()
+    {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !Pane->TextureLoader->Busy(); }, 120000));
+        Draw();
+    }
 
     // The colour drawn where World lands on the screen.
     QColor At(const QVector3D &World) const
@@ -137,6 +145,7 @@ TEST_F(View3DDrawn, ATextureFoundOnlyIgnoringLetterCaseIsApplied)
         Material.SetDiffuse(1, 1, 1, 1);
         Material.SetTexture("maps\\skin.PNG");
     });
+    DrawWithTextures();
     EXPECT_TRUE(Near(At(Centre), QColor(40, 160, 220))) << Text(At(Centre));
     EXPECT_TRUE(Pane->Label_Message->isHidden());
 
@@ -146,6 +155,7 @@ TEST_F(View3DDrawn, ATextureFoundOnlyIgnoringLetterCaseIsApplied)
         Material.SetDiffuse(1, 1, 1, 1);
         Material.SetTexture("gone.bmp");
     });
+    DrawWithTextures();
     EXPECT_TRUE(Near(At(Centre), QColor(255, 255, 255))) << Text(At(Centre));
     EXPECT_TRUE(Pane->Label_Message->text().contains(QStringLiteral("gone.bmp")));
     EXPECT_TRUE(Dialogs.Warnings.empty());

@@ -165,8 +165,13 @@ QImage LoadTextureImage(const QString &Path)
     QBuffer Buffer(&Data);
     Buffer.open(QIODevice::ReadOnly);
     QImageReader Reader(&Buffer, Suffix.toLatin1());
-    // Every image Qt decodes here stays far below this; a forged header asking for more fails.
-    QImageReader::setAllocationLimit(int(TexturePixelLimit * 4 / (1024 * 1024)));
+    // Every image Qt decodes here stays far below this; a forged header asking for more
+    // fails. Set once, as textures are read on a thread of their own.
+    static const bool LimitSet = [] {
+        QImageReader::setAllocationLimit(int(TexturePixelLimit * 4 / (1024 * 1024)));
+        return true;
+    }();
+    Q_UNUSED(LimitSet);
     if (Reader.canRead() && Reader.size().isValid() && !WithinLimits(Reader.size()))
         return {};
     QImage Image;
