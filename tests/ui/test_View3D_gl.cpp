@@ -8,6 +8,7 @@
 #include "ui/form_Main.h"
 #include "ui/unit_ViewLink.h"
 #include "ui/view3d/frame_View3D.h"
+#include "ui/view3d/unit_TextureLoader.h"
 #include "ui/view3d/widget_View3D.h"
 
 #include <QCheckBox>
@@ -17,6 +18,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocumentFragment>
 
 #include <gtest/gtest.h>
 
@@ -66,6 +68,13 @@ protected:
     }
 
     void Draw() { Frame = Pane->View->grabFramebuffer(); }
+
+    // Textures are read off the window thread; waits for them, then draws.
+    void DrawWithTextures()
+    {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !Pane->TextureLoader->Busy(); }, 120000));
+        Draw();
+    }
 
     // The colour drawn where World lands on the screen.
     QColor At(const QVector3D &World) const
@@ -137,17 +146,24 @@ TEST_F(View3DDrawn, ATextureFoundOnlyIgnoringLetterCaseIsApplied)
         Material.SetDiffuse(1, 1, 1, 1);
         Material.SetTexture("maps\\skin.PNG");
     });
+    DrawWithTextures();
     EXPECT_TRUE(Near(At(Centre), QColor(40, 160, 220))) << Text(At(Centre));
     EXPECT_TRUE(Pane->Label_Message->isHidden());
 
-    // A texture that is not there leaves the group in its colours and is named once.
+    // A texture that is not there leaves the group in its colours and is named once, as
+    // text even where its name looks like markup.
     Open([](TMS3D_Model &Model) {
         TMS3D_Material &Material = BuildTriangle(Model);
         Material.SetDiffuse(1, 1, 1, 1);
-        Material.SetTexture("gone.bmp");
+        Material.SetTexture("<h1>gone</h1>.bmp");
     });
+    DrawWithTextures();
     EXPECT_TRUE(Near(At(Centre), QColor(255, 255, 255))) << Text(At(Centre));
-    EXPECT_TRUE(Pane->Label_Message->text().contains(QStringLiteral("gone.bmp")));
+    EXPECT_EQ(Pane->Label_Message->textFormat(), Qt::PlainText);
+    EXPECT_TRUE(Pane->Label_Message->text().contains(QStringLiteral("<h1>gone</h1>.bmp")));
+    EXPECT_TRUE(QTextDocumentFragment::fromHtml(Pane->Label_Message->toolTip())
+                    .toPlainText()
+                    .contains(QStringLiteral("<h1>gone</h1>.bmp")));
     EXPECT_TRUE(Dialogs.Warnings.empty());
 }
 

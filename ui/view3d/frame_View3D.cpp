@@ -2,6 +2,7 @@
 
 #include "model/unit_MS3D.h"
 #include "ui/unit_PlainText.h"
+#include "ui/view3d/unit_TextureLoader.h"
 #include "ui/view3d/widget_View3D.h"
 
 #include <QCheckBox>
@@ -64,6 +65,8 @@ TView3DPane::TView3DPane(bool UseOpenGL, QWidget *Parent) : QWidget(Parent)
     Timer_Play = new QTimer(this);
     Timer_Play->setTimerType(Qt::PreciseTimer);
     connect(Timer_Play, &QTimer::timeout, this, &TView3DPane::PlayTick);
+    TextureLoader = new TTextureLoader(this);
+    connect(TextureLoader, &TTextureLoader::Arrived, this, &TView3DPane::TextureArrived);
     UpdateFrameControls();
 }
 
@@ -165,10 +168,11 @@ void TView3DPane::ShowModel(const TMS3D_Model *Model, const QString &FileName)
 {
     SetPlaying(false);
     MissingTextures.clear();
+    OverBudgetTextures.clear();
     Label_Message->hide();
     Scene.Load(Model, FileName);
+    RequestTextures();
     UpdateFrameControls();
-    ReportMissingTextures();
     Redraw();
 }
 
@@ -180,7 +184,7 @@ void TView3DPane::ModelEdited()
     if (Scene.Frame > float(LastFrame()))
         Scene.SetFrame(float(LastFrame()));
     UpdateFrameControls();
-    ReportMissingTextures();
+    RequestTextures();
     Redraw();
 }
 
@@ -263,14 +267,40 @@ void TView3DPane::PlayTick()
     Redraw();
 }
 
+void TView3DPane::RequestTextures()
+{
+    std::vector<TTextureRequest> Requests;
+    bool NewModel = false;
+    if (Scene.TakeTextureRequests(Requests, NewModel))
+        TextureLoader->Load(Scene.ModelFolder, std::move(Requests), NewModel);
+}
+
+void TView3DPane::TextureArrived(const TTextureArrival &Arrival)
+{
+    if (Scene.AcceptTexture(Arrival))
+        Redraw();
+    ReportMissingTextures();
+}
+
 void TView3DPane::ReportMissingTextures()
 {
     const QStringList Found = Scene.TakeMissingTextures();
-    if (Found.isEmpty())
+    const QStringList Over = Scene.TakeOverBudgetTextures();
+    if (Found.isEmpty() && Over.isEmpty())
         return;
     MissingTextures += Found;
-    Label_Message->setText(QStringLiteral("Texture not found or unreadable: ") +
-                           MissingTextures.join(QStringLiteral(", ")));
-    Label_Message->setToolTip(PlainToolTip(MissingTextures.join(QLatin1Char('\n'))));
+    OverBudgetTextures += Over;
+    QStringList Lines;
+    if (!MissingTextures.isEmpty())
+        Lines.append(QStringLiteral("Texture not found or unreadable: ") + MissingTextures.join(QStringLiteral(", ")));
+    if (!OverBudgetTextures.isEmpty()) {
+        const qint64 Budget = TextureLoader->PixelBudget();
+        const QString Pixels = Budget % (1024 * 1024) == 0 ? QStringLiteral("%1 M").arg(Budget / (1024 * 1024))
+                                                            : QString::number(Budget);
+        Lines.append(QStringLiteral("Shown smaller or untextured to keep the textures within %1 pixels: %2")
+                         .arg(Pixels, OverBudgetTextures.join(QStringLiteral(", "))));
+    }
+    Label_Message->setText(Lines.join(QLatin1Char('\n')));
+    Label_Message->setToolTip(PlainToolTip((MissingTextures + OverBudgetTextures).join(QLatin1Char('\n'))));
     Label_Message->show();
 }

@@ -16,7 +16,9 @@ class QStackedLayout;
 class QTimer;
 class QToolButton;
 class TMS3D_Model;
+class TTextureLoader;
 class TView3DWidget;
+struct TTextureArrival;
 
 class TView3DPane : public QWidget
 {
@@ -41,6 +43,7 @@ public:
     QLabel *Label_NoOpenGL = nullptr;
     TView3DWidget *View = nullptr; // null without OpenGL
     QTimer *Timer_Play = nullptr;
+    TTextureLoader *TextureLoader = nullptr;
 
     TViewScene Scene;
 
@@ -65,12 +68,15 @@ private:
     QElapsedTimer PlayClock;
     float PlayStartFrame = 1;
     QStringList MissingTextures;
+    QStringList OverBudgetTextures;
 
     QWidget *MakeToolRow();
     QWidget *MakeAnimationRow();
     void ShowNoOpenGL();
     void Redraw();
     void UpdateFrameControls();
+    void RequestTextures();
+    void TextureArrived(const TTextureArrival &Arrival);
     void ReportMissingTextures();
     void PlayTick();
     int LastFrame() const;

@@ -1,52 +1,87 @@
 #include "ui/view3d/unit_TextureFiles.h"
 
+#include "model/unit_FileName.h"
+#include "ui/editors/unit_Text8.h"
 #include "ui/view3d/unit_TgaImage.h"
 
 #include <QBuffer>
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 
-#include <algorithm>
-
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-// Follows Parts from Folder, each component as written or else the first entry whose name
-// differs only in letter case; empty when a component is missing.
-QString WalkFolder(const QString &Folder, const QStringList &Parts)
+// The entry of Folder named Part: as written, or else the entry whose name differs from it
+// only in letter case (the first in byte order, should there be several); empty when none.
+QByteArray FindEntry(const QByteArray &Folder, const QByteArray &Part)
 {
-    QString Path = Folder.isEmpty() ? QStringLiteral(".") : Folder;
-    for (const QString &Part : Parts) {
-        if (Part == QLatin1String("."))
+    const QByteArray Exact = Folder + '/' + Part;
+    struct stat Info = {};
+    if (::stat(Exact.constData(), &Info) == 0)
+        return Exact;
+    DIR *Listing = ::opendir(Folder.constData());
+    if (!Listing)
+        return {};
+    const QString Wanted = FileName8::FromBytes(Part);
+    QByteArray Match;
+    while (const dirent *Entry = ::readdir(Listing)) {
+        const QByteArray Name(Entry->d_name);
+        if (Name == "." || Name == "..")
             continue;
-        const QString Exact = Path + QLatin1Char('/') + Part;
-        if (Part == QLatin1String("..") || QFileInfo::exists(Exact)) {
-            Path = Exact;
+        if (FileName8::FromBytes(Name).compare(Wanted, Qt::CaseInsensitive) == 0 && (Match.isEmpty() || Name < Match))
+            Match = Name;
+    }
+    ::closedir(Listing);
+    return Match.isEmpty() ? QByteArray() : Folder + '/' + Match;
+}
+
+// Follows Parts (no "." or ".." among them) from Folder; empty when a part is missing or
+// the end is a folder, which is never a texture.
+QByteArray WalkFolder(const QByteArray &Folder, const QByteArrayList &Parts)
+{
+    QByteArray Path = Folder;
+    for (const QByteArray &Part : Parts) {
+        Path = FindEntry(Path, Part);
+        if (Path.isEmpty())
+            return {};
+    }
+    struct stat Info = {};
+    return ::stat(Path.constData(), &Info) == 0 && S_ISDIR(Info.st_mode) ? QByteArray() : Path;
+}
+
+// The parts of a relative name with each "." dropped and each ".." taking back the part
+// before it; false when a ".." would climb above the folder the name starts in.
+//
+// Only the name as written is judged, so a ".." is settled here and never walked: after a
+// symbolic link it would lead into the link target's parent. Links that are inside the
+// model's folder are followed all the same: whoever owns the folder put them there, while
+// the name comes from the model file, which anyone may have written.
+bool StayInside(const QByteArrayList &Parts, QByteArrayList &Clean)
+{
+    Clean.clear();
+    for (const QByteArray &Part : Parts) {
+        if (Part == ".")
+            continue;
+        if (Part != "..") {
+            Clean.append(Part);
             continue;
         }
-        const QStringList Entries =
-            QDir(Path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-        const auto Match = std::find_if(Entries.begin(), Entries.end(), [&](const QString &Entry) {
-            return Entry.compare(Part, Qt::CaseInsensitive) == 0;
-        });
-        if (Match == Entries.end())
-            return {};
-        Path += QLatin1Char('/') + *Match;
+        if (Clean.isEmpty())
+            return false;
+        Clean.removeLast();
     }
-    // A folder is never a texture.
-    return QFileInfo(Path).isDir() ? QString() : Path;
+    return true;
 }
 
 // The whole file at Path when it is a regular file within the size limit; opened without
 // blocking, so a FIFO or a device named as a texture cannot stall the window.
 QByteArray ReadRegularFile(const QString &Path)
 {
-    const int Fd = ::open(QFile::encodeName(Path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int Fd = ::open(FileName8::ToBytes(Path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (Fd < 0)
         return {};
     QByteArray Data;
@@ -76,22 +111,43 @@ bool WithinLimits(const QSize &Size)
 
 QString ResolveTextureFile(const QString &ModelFolder, const QByteArray &Name)
 {
-    QString Text = QString::fromLatin1(Name);
-    Text.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    const QStringList Parts = Text.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    if (Parts.isEmpty())
+    QByteArray Text = Name;
+    Text.replace('\\', '/');
+    const auto PartsOf = [](const QByteArray &Path) {
+        QByteArrayList Parts = Path.split('/');
+        Parts.removeAll(QByteArray());
+        return Parts;
+    };
+    if (PartsOf(Text).isEmpty())
         return {};
+    const QByteArray Folder = ModelFolder.isEmpty() ? QByteArray(".") : FileName8::ToBytes(ModelFolder);
+    // The name as the panels show it (the code page's characters, in the system's UTF-8),
+    // then its bytes as they are: a name written in UTF-8, or a file whose name is in
+    // another 8-bit encoding.
+    QByteArrayList Spellings = {Text8ToString(Text).toUtf8()};
+    if (Spellings.front() != Text)
+        Spellings.append(Text);
     // A path from another machine ("C:/art/skin.bmp", "/home/me/skin.png") is never
-    // followed; its file name may still sit beside the model.
-    const bool Absolute = Text.startsWith(QLatin1Char('/')) || (Text.size() >= 2 && Text[1] == QLatin1Char(':'));
-    if (!Absolute) {
-        const QString Found = WalkFolder(ModelFolder, Parts);
+    // followed, nor is one that climbs out of the model's folder; their file name may
+    // still sit beside the model.
+    const bool Absolute = Text.startsWith('/') || (Text.size() >= 2 && Text[1] == ':');
+    QByteArrayList Clean;
+    for (const QByteArray &Spelling : Spellings) {
+        if (Absolute || !StayInside(PartsOf(Spelling), Clean) || Clean.isEmpty())
+            continue;
+        const QByteArray Found = WalkFolder(Folder, Clean);
         if (!Found.isEmpty())
-            return Found;
+            return FileName8::FromBytes(Found);
     }
-    if (Parts.last() == QLatin1String("..") || Parts.last() == QLatin1String("."))
-        return {};
-    return WalkFolder(ModelFolder, {Parts.last()});
+    for (const QByteArray &Spelling : Spellings) {
+        const QByteArray Last = PartsOf(Spelling).last();
+        if (Last == ".." || Last == ".")
+            return {};
+        const QByteArray Found = WalkFolder(Folder, {Last});
+        if (!Found.isEmpty())
+            return FileName8::FromBytes(Found);
+    }
+    return {};
 }
 
 QImage LoadTextureImage(const QString &Path)
@@ -109,8 +165,13 @@ QImage LoadTextureImage(const QString &Path)
     QBuffer Buffer(&Data);
     Buffer.open(QIODevice::ReadOnly);
     QImageReader Reader(&Buffer, Suffix.toLatin1());
-    // Every image Qt decodes here stays far below this; a forged header asking for more fails.
-    QImageReader::setAllocationLimit(int(TexturePixelLimit * 4 / (1024 * 1024)));
+    // Every image Qt decodes here stays far below this; a forged header asking for more
+    // fails. Set once, as textures are read on a thread of their own.
+    static const bool LimitSet = [] {
+        QImageReader::setAllocationLimit(int(TexturePixelLimit * 4 / (1024 * 1024)));
+        return true;
+    }();
+    Q_UNUSED(LimitSet);
     if (Reader.canRead() && Reader.size().isValid() && !WithinLimits(Reader.size()))
         return {};
     QImage Image;

@@ -15,11 +15,14 @@ constexpr qint64 TextureFileLimit = 64 * 1024 * 1024;
 constexpr int TextureSideLimit = 8192;
 constexpr qint64 TexturePixelLimit = qint64(8192) * 8192;
 
-// The file that Name (the material's texture field) names, looked up in ModelFolder;
-// empty when there is none. Backslashes are separators; a path component that is not
-// there exactly is matched ignoring letter case. A name that does not resolve as written
-// is tried once more as its bare file name in ModelFolder, which finds textures that were
-// stored with the modeller's absolute path.
+// The file that Name (the material's texture field) names, looked up in ModelFolder and
+// its subfolders only; empty when there is none. Backslashes are separators; a path
+// component that is not there exactly is matched ignoring letter case. The bytes are read
+// through the panels' code page, and failing that taken as they are. An absolute name, or
+// one whose ".." would climb out of ModelFolder, is not followed. A name that does not
+// resolve as written is tried once more as its bare file name in ModelFolder, which finds
+// textures that were stored with the modeller's absolute path. The path is in the form of
+// FileName8, so a file name that is not UTF-8 survives.
 QString ResolveTextureFile(const QString &ModelFolder, const QByteArray &Name);
 
 // The image in the regular file at Path, as RGBA8888; a null image when the file is not a

@@ -228,7 +228,7 @@ void TViewRenderer::Release()
         return;
     for (const TTextureObject &Texture : Textures)
         if (Texture.Id)
-            Gl->glDeleteTextures(1, &Texture.Id);
+            DeleteTexture(Texture.Id);
     Textures.clear();
     for (uint32_t *Vao : {&MeshVao, &LinesVao, &PointsVao})
         Gl->glDeleteVertexArrays(1, Vao);
@@ -285,34 +285,57 @@ void TViewRenderer::SyncMesh(TViewScene &Scene)
 
 void TViewRenderer::SyncTextures(const TViewScene &Scene)
 {
-    if (Textures.size() > Scene.Textures.size()) {
-        for (std::size_t M = Scene.Textures.size(); M < Textures.size(); ++M)
-            if (Textures[M].Id)
-                Gl->glDeleteTextures(1, &Textures[M].Id);
-    }
-    Textures.resize(Scene.Textures.size());
-    for (std::size_t M = 0; M < Textures.size(); ++M) {
-        const TViewTexture &Source = Scene.Textures[M];
-        TTextureObject &Texture = Textures[M];
-        if (Texture.Serial == Source.Serial)
+    const auto Same = [&] {
+        if (Textures.size() != Scene.Textures.size())
+            return false;
+        for (std::size_t M = 0; M < Textures.size(); ++M)
+            if (Textures[M].Key != Scene.Textures[M].Image.cacheKey())
+                return false;
+        return true;
+    };
+    if (Same())
+        return;
+    // Materials that show one image share one texture object: a file that a dozen
+    // materials name goes up once.
+    std::vector<TTextureObject> Next(Scene.Textures.size());
+    const auto Find = [](const std::vector<TTextureObject> &Objects, qint64 Key) {
+        const auto Found = std::find_if(Objects.begin(), Objects.end(),
+                                        [&](const TTextureObject &Object) { return Object.Id && Object.Key == Key; });
+        return Found == Objects.end() ? 0u : Found->Id;
+    };
+    for (std::size_t M = 0; M < Next.size(); ++M) {
+        const QImage &Image = Scene.Textures[M].Image;
+        Next[M].Key = Image.cacheKey();
+        if (Image.isNull())
             continue;
-        Texture.Serial = Source.Serial;
-        if (Texture.Id) {
-            Gl->glDeleteTextures(1, &Texture.Id);
-            Texture.Id = 0;
-        }
-        if (Source.Image.isNull())
+        Next[M].Id = Find(Next, Next[M].Key);
+        if (!Next[M].Id)
+            Next[M].Id = Find(Textures, Next[M].Key);
+        if (Next[M].Id)
             continue;
-        Gl->glGenTextures(1, &Texture.Id);
-        Gl->glBindTexture(GL_TEXTURE_2D, Texture.Id);
+        Gl->glGenTextures(1, &Next[M].Id);
+        Gl->glBindTexture(GL_TEXTURE_2D, Next[M].Id);
         Gl->glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
         // Rows go up top row first, so T = 0 samples the image's top row, as the file means.
-        Gl->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, Source.Image.width(), Source.Image.height(), 0, GL_RGBA,
-                         GL_UNSIGNED_BYTE, Source.Image.constBits());
+        Gl->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, Image.width(), Image.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         Image.constBits());
         Gl->glGenerateMipmap(GL_TEXTURE_2D);
         Gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
         Gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     }
+    for (const TTextureObject &Old : Textures)
+        if (Old.Id && !Find(Next, Old.Key))
+            DeleteTexture(Old.Id);
+    Textures = std::move(Next);
+}
+
+void TViewRenderer::DeleteTexture(uint32_t Id)
+{
+    // Shared objects appear under several materials; each is deleted once.
+    Gl->glDeleteTextures(1, &Id);
+    for (TTextureObject &Object : Textures)
+        if (Object.Id == Id)
+            Object.Id = 0;
 }
 
 // The skinning matrices of the joints a vertex can name; the rest are never read.

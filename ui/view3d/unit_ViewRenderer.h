@@ -39,10 +39,11 @@ public:
     static constexpr int MaxSkinJoints = 128;
 
 private:
+    // A material's texture object, and the image it holds (its cache key).
     struct TTextureObject
     {
         uint32_t Id = 0;
-        uint32_t Serial = 0;
+        qint64 Key = 0;
     };
     // Where a program's uniforms are, looked up once.
     struct TUniforms
@@ -86,6 +87,7 @@ private:
     void Use(TProgram &Program);
     void SyncMesh(TViewScene &Scene);
     void SyncTextures(const TViewScene &Scene);
+    void DeleteTexture(uint32_t Id);
     void SyncSkin(const TViewScene &Scene);
     void SyncSkeleton(TViewScene &Scene);
     void DrawMesh(const TViewScene &Scene);

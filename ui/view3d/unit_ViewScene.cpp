@@ -2,11 +2,12 @@
 
 #include "model/unit_MS3D.h"
 #include "scene/unit_SceneBounds.h"
-#include "ui/view3d/unit_TextureFiles.h"
+#include "ui/editors/unit_Text8.h"
 
 #include <QFileInfo>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -24,8 +25,10 @@ void TViewScene::Load(const TMS3D_Model *AModel, const QString &FileName)
     Selected = {};
     HighlightRanges.clear();
     Textures.clear();
-    Missing.clear();
-    Reported.clear();
+    Missing = {};
+    OverBudget = {};
+    TexturesWanted = true;
+    NewTextureModel = true;
     Frame = 0;
     MeshRebuilt = true;
     PickerBuilt = false;
@@ -79,33 +82,75 @@ void TViewScene::FrameAll()
 
 void TViewScene::ReadTextures()
 {
+    bool Changed = Textures.size() != Model->Materials.size();
     Textures.resize(Model->Materials.size());
     for (std::size_t M = 0; M < Textures.size(); ++M) {
         TViewTexture &Texture = Textures[M];
         const QByteArray Name = TMS3D_FieldText(Model->Materials[M].Texture);
-        if (Name == Texture.Name && Texture.Serial != 0)
+        if (Name == Texture.Name && Texture.Ticket != 0)
             continue;
         Texture.Name = Name;
         Texture.Image = QImage();
-        Texture.Serial = ++TextureSerials;
-        if (Name.isEmpty())
-            continue;
-        const QString Path = ResolveTextureFile(ModelFolder, Name);
-        if (!Path.isEmpty())
-            Texture.Image = LoadTextureImage(Path);
-        const QString Shown = QString::fromLatin1(Name);
-        if (Texture.Image.isNull() && !Reported.contains(Shown)) {
-            Reported.append(Shown);
-            Missing.append(Shown);
-        }
+        Changed = true;
     }
+    if (!Changed)
+        return;
+    // Every material is asked for again, so that the budget is spent on the textures in
+    // use; unchanged ones keep their image meanwhile and get the same one back.
+    for (TViewTexture &Texture : Textures)
+        Texture.Ticket = ++TextureTickets;
+    TexturesWanted = true;
+}
+
+bool TViewScene::TakeTextureRequests(std::vector<TTextureRequest> &Requests, bool &NewModel)
+{
+    if (!TexturesWanted)
+        return false;
+    TexturesWanted = false;
+    NewModel = NewTextureModel;
+    NewTextureModel = false;
+    Requests.clear();
+    for (std::size_t M = 0; M < Textures.size(); ++M)
+        if (!Textures[M].Name.isEmpty())
+            Requests.push_back({int(M), Textures[M].Ticket, Textures[M].Name});
+    return true;
+}
+
+bool TViewScene::AcceptTexture(const TTextureArrival &Arrival)
+{
+    if (Arrival.Material < 0 || std::size_t(Arrival.Material) >= Textures.size())
+        return false;
+    TViewTexture &Texture = Textures[std::size_t(Arrival.Material)];
+    if (Texture.Ticket != Arrival.Ticket)
+        return false;
+    const QString Shown = Text8ToString(Arrival.Name);
+    switch (Arrival.State) {
+    case TTextureArrival::TState::Missing: Missing.Add(Shown); break;
+    case TTextureArrival::TState::Reduced:
+    case TTextureArrival::TState::OverBudget: OverBudget.Add(Shown); break;
+    case TTextureArrival::TState::Shown: break;
+    }
+    const bool Changed = Texture.Image.cacheKey() != Arrival.Image.cacheKey();
+    Texture.Image = Arrival.Image;
+    return Changed;
+}
+
+void TViewScene::TNames::Add(const QString &Name)
+{
+    if (Seen.contains(Name))
+        return;
+    Seen.append(Name);
+    New.append(Name);
 }
 
 QStringList TViewScene::TakeMissingTextures()
 {
-    QStringList Taken;
-    Taken.swap(Missing);
-    return Taken;
+    return std::exchange(Missing.New, {});
+}
+
+QStringList TViewScene::TakeOverBudgetTextures()
+{
+    return std::exchange(OverBudget.New, {});
 }
 
 void TViewScene::Select(const TViewEntity &Entity)

@@ -9,6 +9,7 @@
 #include "scene/unit_SceneMesh.h"
 #include "scene/unit_ScenePicker.h"
 #include "scene/unit_ScenePose.h"
+#include "ui/view3d/unit_TextureLoader.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -39,12 +40,13 @@ struct TViewCornerRange
     int Count = 0;
 };
 
-// One material's texture image; Serial is new whenever Image is replaced.
+// One material's texture: its name, its image once it has arrived, and the ticket of the
+// latest request for it.
 struct TViewTexture
 {
     QByteArray Name;
     QImage Image;
-    uint32_t Serial = 0;
+    uint32_t Ticket = 0;
 };
 
 class TViewScene
@@ -85,9 +87,20 @@ public:
     void Select(const TViewEntity &Entity);
     void FrameAll();
 
-    // The texture file names that were given but not found or not readable, each once per
-    // model; the caller takes them.
+    // After Load, and after an edit that changed a texture name: every material's texture
+    // to read, each under a new ticket, and whether they are for a new model; false when
+    // there is nothing new to read. Until they arrive, changed textures show as none.
+    bool TakeTextureRequests(std::vector<TTextureRequest> &Requests, bool &NewModel);
+    // Puts a texture that arrived in its material's place when it answers that material's
+    // latest request; anything else (an earlier name, a model since replaced) is dropped.
+    // Whether the image shown changed.
+    bool AcceptTexture(const TTextureArrival &Arrival);
+
+    // The texture file names that were given but not found or not readable, and those that
+    // were scaled down or left out to keep the model's textures within the budget, each
+    // once per model; the caller takes them.
     QStringList TakeMissingTextures();
+    QStringList TakeOverBudgetTextures();
 
     // The joint under Pixel when the skeleton is shown (within a few pixels), else the
     // front-most triangle under it; None when nothing is there.
@@ -101,10 +114,19 @@ private:
     TScenePicker Picker;
     bool PickerBuilt = false; // for the mesh of this model
     bool PickerStale = false; // the pose moved since the picker last saw the mesh
-    QStringList Missing;
-    QStringList Reported;
-    // Never reused, so a texture of the next model never passes for the last one's.
-    uint32_t TextureSerials = 0;
+    // Names not yet taken, and all named since the model was loaded.
+    struct TNames
+    {
+        QStringList New;
+        QStringList Seen;
+        void Add(const QString &Name);
+    };
+    TNames Missing;
+    TNames OverBudget;
+    // Never reused, so a texture meant for the last model never passes for this one's.
+    uint32_t TextureTickets = 0;
+    bool TexturesWanted = false;
+    bool NewTextureModel = false;
 
     void Repose();
     void ReadTextures();
