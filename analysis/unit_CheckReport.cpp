@@ -142,10 +142,10 @@ QString FormatInfo(const QString &FileName, const TMS3D_Model &Model, const TMS3
 {
     QStringList Lines;
     Lines << FileName + QLatin1Char(':');
+    // One arg() for all three: a foreign id may hold "%2", which a later arg() would fill.
     Lines << QStringLiteral("  header: id \"%1\", version %2, %3")
-                 .arg(QString::fromLatin1(Model.GetId()))
-                 .arg(Model.GetVersion())
-                 .arg(LoadStatusText(Model.LastLoad));
+                 .arg(QString::fromLatin1(Model.GetId()), QString::number(Model.GetVersion()),
+                      LoadStatusText(Model.LastLoad));
     Lines << QStringLiteral("  vertices %1, triangles %2, groups %3, materials %4, joints %5")
                  .arg(Model.NumVertices)
                  .arg(Model.NumTriangles)

@@ -174,3 +174,12 @@ TEST(CheckReport, InfoSummary)
     EXPECT_TRUE(Info.contains(QStringLiteral("version 7, refused\n"))) << Info.toStdString();
     EXPECT_TRUE(Info.endsWith(QStringLiteral("  problems: 1\n")));
 }
+
+TEST(CheckReport, InfoQuotesAForeignIdAsRead)
+{
+    TMS3D_Model Foreign;
+    LoadBytes(Foreign, QByteArray(BlankFile()).replace(4, 6, "%2%1xx"));
+    const QString Info = FormatInfo(QStringLiteral("f.ms3d"), Foreign, ParseSections(Foreign), CheckModel(Foreign));
+    EXPECT_TRUE(Info.startsWith(QStringLiteral("f.ms3d:\n  header: id \"MS3D%2%1xx\", version 4, refused\n")))
+        << Info.toStdString();
+}
