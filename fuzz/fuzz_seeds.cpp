@@ -55,6 +55,9 @@ void TgaSeeds()
     // Runs: a repeated pixel, then literal ones.
     Seed("fuzz_tga", "rle24", Tga(10, 24, 4, 2, 0, QByteArray::fromHex("83102030" "030102030405060708090a0b0c")));
     Seed("fuzz_tga", "rle_grey", Tga(11, 8, 5, 1, 0x20, QByteArray::fromHex("8280" "01ff00")));
+    // Colour-mapped, plain and run-length encoded: indices into a two-entry map.
+    Seed("fuzz_tga", "mapped", Tga(1, 8, 2, 2, 0, QByteArray::fromHex("00010100"), {}, 2));
+    Seed("fuzz_tga", "rle_mapped", Tga(9, 8, 4, 1, 0, QByteArray::fromHex("8300"), {}, 2));
 }
 
 void SectionSeeds()
