@@ -79,13 +79,14 @@ QString LoadStatusText(const TMS3D_LoadResult &Load)
     return QStringLiteral("not loaded");
 }
 
-// Bytes as text: printable ASCII as it is, every other byte as \xhh.
+// Bytes as text: printable ASCII as it is, every other byte as \xhh, and the quote and
+// the backslash too, so that the quoted text can be read back exactly.
 QString EscapedBytes(QByteArrayView Bytes)
 {
     QString Text;
     for (const char C : Bytes) {
         const auto Byte = static_cast<unsigned char>(C);
-        if (Byte >= 0x20 && Byte < 0x7f)
+        if (Byte >= 0x20 && Byte < 0x7f && C != '"' && C != '\\')
             Text += QLatin1Char(C);
         else
             Text += QStringLiteral("\\x%1").arg(Byte, 2, 16, QLatin1Char('0'));

@@ -89,7 +89,8 @@ QString Number(double Value)
 }
 
 // A text field as plain one-line ASCII: bytes up to the first NUL, every byte outside
-// printable ASCII written as \xNN, so that no code page is guessed at.
+// printable ASCII written as \xNN, so that no code page is guessed at. It may still hold
+// "%1": a message takes it in the one arg() that fills all its places, never in a chain.
 QString Printable(const char *Field, std::size_t Width)
 {
     QString Text;
@@ -345,8 +346,7 @@ std::vector<TMS3D_Problem> TChecker::Run()
     case TMS3D_LoadResult::TStatus::Refused:
         Add(TEntityKind::File, std::nullopt, FileRefused,
             QStringLiteral("the header was not accepted (id \"%1\", version %2)")
-                .arg(Printable(Model.Header.Id))
-                .arg(Model.Header.Version));
+                .arg(Printable(Model.Header.Id), QString::number(Model.Header.Version)));
         return std::move(Problems);
     case TMS3D_LoadResult::TStatus::CutShort:
         Add(TEntityKind::File, std::nullopt, FileCutShort,
@@ -578,7 +578,8 @@ void TChecker::CheckJoints()
                                     : QStringLiteral("the joint is on a cycle of %1 parents").arg(CycleLength[I]));
         if (DuplicateOf[I] >= 0)
             Add(TEntityKind::Joint, int(I), JointNameDuplicate,
-                QStringLiteral("the name \"%1\" is also joint %2's").arg(Printable(Joint.Name)).arg(DuplicateOf[I]));
+                QStringLiteral("the name \"%1\" is also joint %2's")
+                    .arg(Printable(Joint.Name), QString::number(DuplicateOf[I])));
         // One pass over the keyframes tells whether either detailed look is needed.
         const TJointFloats Floats{Joint, int(I)};
         uint32_t Carry = JointCarry(Floats, Sections);

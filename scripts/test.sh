@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test: the whole suite, the
-# fuzzer for a bounded time, then the whole suite again under AddressSanitizer and
+# fuzz targets for a bounded time, then the whole suite again under AddressSanitizer and
 # UndefinedBehaviorSanitizer.
 set -euo pipefail
 
@@ -31,25 +31,36 @@ cmake -S "$ROOT" -B "$BUILD/release" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo 
 cmake --build "$BUILD/release"
 ctest --test-dir "$BUILD/release" --output-on-failure -j"$JOBS"
 
-echo "== fuzz the model file reader for ${FUZZ_SECONDS}s =="
+echo "== fuzz every reader of outside input for ${FUZZ_SECONDS}s =="
 CC=clang CXX=clang++ cmake -S "$ROOT" -B "$BUILD/fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSARIN_FUZZ=ON
 cmake --build "$BUILD/fuzz"
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"; stop_xvfb' EXIT
-SEEDS=()
-[[ -d "$ROOT/../shared/fixtures/ms3d" ]] && SEEDS+=("$ROOT/../shared/fixtures/ms3d")
-# Half the time each for the two targets: whole-buffer reads and a device that gives a
-# few bytes per read. One input that runs for a minute counts as a hang. Memory is capped
+"$BUILD/fuzz/fuzz/fuzz_seeds" "$WORK/seeds"
+MODEL_SEEDS=()
+[[ -d "$ROOT/../shared/fixtures/ms3d" ]] && MODEL_SEEDS+=("$ROOT/../shared/fixtures/ms3d")
+# The model reader's two targets (whole-buffer reads, and a device that gives a few bytes
+# per read) start from the real model files; the others from the small seeds the
+# generator writes. Each target gets an equal share of the time, and a length limit that
+# fits what it reads. One input that runs for a minute counts as a hang. Memory is capped
 # far below what a count could make a careless reader take.
-for TARGET in fuzz_ms3d fuzz_ms3d_trickle; do
+TARGETS=(fuzz_ms3d fuzz_ms3d_trickle fuzz_sections fuzz_report fuzz_command_line fuzz_numbers fuzz_tga)
+declare -A MAX_LEN=([fuzz_ms3d]=65536 [fuzz_ms3d_trickle]=65536 [fuzz_sections]=1024 [fuzz_report]=4096
+                    [fuzz_command_line]=4096 [fuzz_numbers]=256 [fuzz_tga]=8192)
+SHARE=$((FUZZ_SECONDS / ${#TARGETS[@]}))
+((SHARE > 0)) || SHARE=1
+for TARGET in "${TARGETS[@]}"; do
   mkdir -p "$WORK/$TARGET"
+  SEEDS=("${MODEL_SEEDS[@]}")
+  [[ -d "$WORK/seeds/$TARGET" ]] && SEEDS=("$WORK/seeds/$TARGET")
   FUZZ_LOG="$WORK/$TARGET.log"
   set +e
   "$BUILD/fuzz/fuzz/$TARGET" "$WORK/$TARGET" "${SEEDS[@]}" \
-    -max_total_time=$((FUZZ_SECONDS / 2)) -max_len=65536 -timeout=60 -rss_limit_mb=1024 -malloc_limit_mb=64 \
+    -max_total_time=$SHARE -max_len=${MAX_LEN[$TARGET]} -timeout=60 -rss_limit_mb=1024 -malloc_limit_mb=64 \
     -print_final_stats=1 >"$FUZZ_LOG" 2>&1
   FUZZ_RC=$?
   set -e
+  echo "-- $TARGET"
   grep -E "INITED|DONE|stat::number_of_executed_units|^Done" "$FUZZ_LOG" || true
   if [[ $FUZZ_RC -ne 0 ]]; then
     tail -60 "$FUZZ_LOG"

@@ -207,3 +207,12 @@ TEST(CheckReport, InfoSummary)
         QStringLiteral("  reading stopped 8 bytes after the last joint; the rest of the file was not read\n")))
         << LongInfo.toStdString();
 }
+
+TEST(CheckReport, InfoQuotesAForeignIdAsRead)
+{
+    TMS3D_Model Foreign;
+    LoadBytes(Foreign, QByteArray(BlankFile()).replace(4, 6, "%2%1xx"));
+    const QString Info = FormatInfo(QStringLiteral("f.ms3d"), Foreign, ParseSections(Foreign), CheckModel(Foreign));
+    EXPECT_TRUE(Info.startsWith(QStringLiteral("f.ms3d:\n  header: id \"MS3D%2%1xx\", version 4, refused\n")))
+        << Info.toStdString();
+}

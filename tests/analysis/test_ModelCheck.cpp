@@ -205,6 +205,13 @@ TEST(ModelCheck, MessagesNameTheFaultyField)
         {[](TMS3D_Model &M) { M.Joints[0].SetParentName("Hand"); }, "cycle of 3"},
         {[](TMS3D_Model &M) { M.Joints[2].KeyFramesTrans[2].Time = 0.25f; }, "KeyFramesTrans[1].Time 0.5"},
         {[](TMS3D_Model &M) { SetExtraBoneId(M, 3, 7); }, "extra bone id 7"},
+        // A name is quoted as it is, even when it looks like a placeholder of the message.
+        {[](TMS3D_Model &M) {
+             M.Joints[1].SetName("%1%2");
+             M.Joints[2].SetName("%1%2");
+             M.Joints[2].SetParentName("Root");
+         },
+         "the name \"%1%2\" is also joint 1's"},
     };
     for (const TCase &Case : Cases) {
         SCOPED_TRACE(Case.Text);
@@ -235,6 +242,8 @@ TEST(ModelCheck, ARefusedOrCutShortFileGetsOnlyThatProblem)
          "the header was not accepted (id \"MS3D000000\", version 5)"},
         {"a text file", QByteArray("\xef\xbb\xbf<?xml version"), Code::FileRefused,
          "the header was not accepted (id \"\\xef\\xbb\\xbf<?xml v\", version 1769173605)"},
+        {"an id like placeholders", QByteArray(File).replace(4, 6, "%2%1xx"), Code::FileRefused,
+         "the header was not accepted (id \"MS3D%2%1xx\", version 4)"},
         {"cut inside the triangles", File.left(14 + 2 + 4 * 15 + 2 + 100), Code::FileCutShort,
          "the data ends after 178 bytes, inside the triangles"},
         {"cut inside the last keyframe", File.left(File.size() - 3), Code::FileCutShort,

@@ -1,0 +1,106 @@
+// Formats the check of any model under any file name, the way --check and --info print
+// it. The JSON must read back as the documented objects with the same texts and the file
+// name's exact bytes, each line must begin with the file name, and the summary must quote
+// the header's id as read.
+
+#include "analysis/unit_CheckReport.h"
+#include "fuzz_support.h"
+#include "model/unit_FileName.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+// The text as it comes back from UTF-8: a stand-in for a byte that is not text cannot.
+QString ThroughUtf8(const QString &Text)
+{
+    return QString::fromUtf8(Text.toUtf8());
+}
+
+// Undoes the escapes of a report: \\xhh is that byte, and in a file name \\\\ is one
+// backslash.
+QByteArray Unescaped(const QString &Text, bool FileName)
+{
+    const QByteArray Utf8 = Text.toUtf8();
+    QByteArray Bytes;
+    for (qsizetype I = 0; I < Utf8.size(); ++I) {
+        if (Utf8[I] == '\\' && I + 3 < Utf8.size() && Utf8[I + 1] == 'x') {
+            Bytes += char(Utf8.mid(I + 2, 2).toUInt(nullptr, 16));
+            I += 3;
+        } else if (FileName && Utf8[I] == '\\' && I + 1 < Utf8.size() && Utf8[I + 1] == '\\') {
+            Bytes += '\\';
+            ++I;
+        } else {
+            Bytes += Utf8[I];
+        }
+    }
+    return Bytes;
+}
+
+bool SameObject(const QJsonObject &Object, const QString &FileName, const TMS3D_Problem &Problem)
+{
+    const QJsonValue Index = Object.value(QLatin1String("index"));
+    const bool IndexHolds = Problem.Index ? Index.isDouble() && Index.toInt() == *Problem.Index : Index.isNull();
+    return Object.size() == 5 && IndexHolds && Unescaped(Object.value(QLatin1String("file")).toString(), true) == FileName8::ToBytes(FileName)
+        && Object.value(QLatin1String("entity")).toString() == TEntityKindName(Problem.Entity)
+        && Object.value(QLatin1String("code")).toString() == Problem.Code
+        && Object.value(QLatin1String("message")).toString() == ThroughUtf8(Problem.Message);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size)
+{
+    // The file name's bytes, a zero byte, then the model file.
+    const auto *Zero = static_cast<const uint8_t *>(std::memchr(Data, 0, Size));
+    if (Zero == nullptr)
+        return -1;
+    const QString FileName = FileName8::FromBytes(
+        QByteArrayView(reinterpret_cast<const char *>(Data), static_cast<qsizetype>(Zero - Data)));
+    const uint8_t *File = Zero + 1;
+    const std::size_t FileSize = Size - std::size_t(File - Data);
+    if (!TInputCost(File, FileSize).AboutItsSize())
+        return -1;
+
+    TMS3D_Model Model;
+    LoadForFuzzing(Model, QByteArray(reinterpret_cast<const char *>(File), static_cast<qsizetype>(FileSize)));
+    const TMS3D_Sections Sections = ParseSections(Model);
+    // A second file that could not be read: it gives no line and no object.
+    const std::vector<TMS3D_FileReport> Reports = {{FileName, {}, CheckModel(Model, Sections)},
+                                                   {FileName, QStringLiteral("unread"), {}}};
+    const std::vector<TMS3D_Problem> &Problems = Reports.front().Problems;
+
+    for (const TMS3D_Problem &Problem : Problems)
+        if (!FormatProblemLine(FileName, Problem).startsWith(FileName + QLatin1String(": ")))
+            std::abort();
+    const QString Lines = FormatProblemLines(Reports);
+    if (Problems.empty() ? !Lines.isEmpty() : !Lines.startsWith(FileName) || !Lines.endsWith(QLatin1Char('\n')))
+        std::abort();
+
+    QJsonParseError Error{};
+    const QJsonDocument Json = QJsonDocument::fromJson(FormatProblemsJson(Reports), &Error);
+    if (Error.error != QJsonParseError::NoError || !Json.isArray() || Json.array().size() != qsizetype(Problems.size()))
+        std::abort();
+    for (std::size_t I = 0; I < Problems.size(); ++I)
+        if (!SameObject(Json.array().at(qsizetype(I)).toObject(), FileName, Problems[I]))
+            std::abort();
+
+    const QString Info = FormatInfo(FileName, Model, Sections, Problems);
+    const QString Start = FileName + QLatin1String(":\n  header: id \"");
+    if (!Info.startsWith(Start) || !Info.endsWith(QLatin1Char('\n')))
+        std::abort();
+    // The id as the file holds it: printable, and its bytes those read, all ten of them
+    // unless the file ended inside them.
+    const QString Id = Info.mid(Start.size(), Info.indexOf(QLatin1Char('"'), Start.size()) - Start.size());
+    const QByteArray Read = Unescaped(Id, false);
+    const bool Short = Model.LastLoad.Status == TMS3D_LoadResult::TStatus::CutShort
+        && Model.LastLoad.Section == TMS3D_Section::Header && Model.LastLoad.EndOffset < 10;
+    for (const QChar C : Id)
+        if (C.unicode() < 0x20 || C.unicode() >= 0x7f)
+            std::abort();
+    if (Read != (Short ? Model.GetId().left(qsizetype(Model.LastLoad.EndOffset)) : Model.GetId()))
+        std::abort();
+    return 0;
+}

@@ -1,0 +1,137 @@
+// Writes small seed inputs for the fuzz targets: FOLDER/TARGET/NAME for each. Small on
+// purpose: libFuzzer raises its length limit to its largest seed.
+
+#include "tests/analysis/analysis_testing.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cstdio>
+#include <initializer_list>
+#include <utility>
+
+namespace {
+
+QString Root;
+
+void Seed(const char *Target, const char *Name, const QByteArray &Bytes)
+{
+    const QString Folder = Root + QLatin1Char('/') + QLatin1String(Target);
+    QDir().mkpath(Folder);
+    QFile File(Folder + QLatin1Char('/') + QLatin1String(Name));
+    if (!File.open(QIODevice::WriteOnly | QIODevice::Truncate) || File.write(Bytes) != Bytes.size()) {
+        std::fprintf(stderr, "cannot write %s/%s\n", Target, Name);
+        std::exit(1);
+    }
+}
+
+QByteArray CleanFile(bool WithSections)
+{
+    TMS3D_Model Model;
+    BuildCleanModel(Model);
+    if (WithSections)
+        Model.TrailingBytes = CleanSections(4, 3);
+    return SaveBytes(Model);
+}
+
+// A TGA header, then Pixels as they are stored.
+QByteArray Tga(int Type, int Bits, int Width, int Height, int Descriptor, const QByteArray &Pixels,
+               const QByteArray &Id = {}, int MapLength = 0)
+{
+    TFileBytes F;
+    F.U8(uint8_t(Id.size())).U8(MapLength > 0 ? 1 : 0).U8(uint8_t(Type));
+    F.U16(0).U16(uint16_t(MapLength)).U8(MapLength > 0 ? 24 : 0);
+    F.U16(0).U16(0).U16(uint16_t(Width)).U16(uint16_t(Height)).U8(uint8_t(Bits)).U8(uint8_t(Descriptor));
+    F.Raw(Id).Raw(QByteArray(MapLength * 3, '\x40')).Raw(Pixels);
+    return F.Bytes;
+}
+
+void TgaSeeds()
+{
+    Seed("fuzz_tga", "true24", Tga(2, 24, 2, 2, 0, QByteArray::fromHex("0000ff00ff00ff0000ffffff")));
+    Seed("fuzz_tga", "true32_top", Tga(2, 32, 2, 1, 0x28, QByteArray::fromHex("01020304050607f8")));
+    Seed("fuzz_tga", "true16_map", Tga(2, 16, 3, 1, 0, QByteArray::fromHex("1f00e003007c"), "id", 2));
+    Seed("fuzz_tga", "grey", Tga(3, 8, 3, 2, 0x10, QByteArray::fromHex("00406080c0ff")));
+    // Runs: a repeated pixel, then literal ones.
+    Seed("fuzz_tga", "rle24", Tga(10, 24, 4, 2, 0, QByteArray::fromHex("83102030" "030102030405060708090a0b0c")));
+    Seed("fuzz_tga", "rle_grey", Tga(11, 8, 5, 1, 0x20, QByteArray::fromHex("8280" "01ff00")));
+    // Colour-mapped, plain and run-length encoded: indices into a two-entry map.
+    Seed("fuzz_tga", "mapped", Tga(1, 8, 2, 2, 0, QByteArray::fromHex("00010100"), {}, 2));
+    Seed("fuzz_tga", "rle_mapped", Tga(9, 8, 4, 1, 0, QByteArray::fromHex("8300"), {}, 2));
+}
+
+void SectionSeeds()
+{
+    for (const int SubVersion : {1, 2, 3})
+        Seed("fuzz_sections", qPrintable(QStringLiteral("clean%1").arg(SubVersion)), CleanSections(4, 3, SubVersion));
+    const QByteArray Whole = CleanSections(4, 3);
+    Seed("fuzz_sections", "comments_only", Whole.left(47));
+    Seed("fuzz_sections", "cut", Whole.left(Whole.size() - 3));
+    Seed("fuzz_sections", "leftover", Whole + "xyz");
+}
+
+void NumberSeeds()
+{
+    // The first byte: locale (point, comma, Arabic) and digits shown.
+    const std::pair<char, const char *> Texts[] = {
+        {12, "1.5"},     {1, "-0,25"},  {2, "3\xd9\xab" "25"}, {12, "1e10"},        {6, "3.4028236E38"},
+        {12, " 12 "},    {0, ".5"},     {21, "1E-45"},         {12, "-1.0000000001"}, {12, "1e500"},
+        {4, "+7,5e-3"},  {12, "abc"},   {9, "123456789012345678901234"},
+    };
+    int I = 0;
+    for (const auto &[First, Text] : Texts)
+        Seed("fuzz_numbers", qPrintable(QStringLiteral("n%1").arg(I++)), QByteArray(1, First) + Text);
+}
+
+QByteArray Arguments(std::initializer_list<const char *> List)
+{
+    QByteArray Bytes;
+    for (const char *Argument : List)
+        Bytes += QByteArray(Argument) + '\0';
+    return Bytes + '\0';
+}
+
+void CommandLineSeeds()
+{
+    // A name's first byte picks the file: 'b' (98) the model, '`' (96) a missing file,
+    // 'a' (97) a folder.
+    const QByteArray Clean = CleanFile(true);
+    const QByteArray Sample = SampleModelBytes();
+    Seed("fuzz_command_line", "check", Arguments({"--check", "b.ms3d"}) + Sample);
+    Seed("fuzz_command_line", "check_json", Arguments({"--check", "--json", "b", "`", "a"}) + Clean);
+    Seed("fuzz_command_line", "info", Arguments({"--info", "b", "c"}) + Clean);
+    Seed("fuzz_command_line", "qt_options", Arguments({"-platform", "offscreen", "--check", "-style=x", "b"}) + Sample);
+    Seed("fuzz_command_line", "help", Arguments({"--help"}));
+    Seed("fuzz_command_line", "version", Arguments({"-v"}));
+    Seed("fuzz_command_line", "wrong", Arguments({"--check", "--info", "--", "-x"}));
+    Seed("fuzz_command_line", "window", Arguments({"b.ms3d"}));
+}
+
+void ReportSeeds()
+{
+    Seed("fuzz_report", "sample", QByteArray("model.ms3d") + '\0' + SampleModelBytes());
+    Seed("fuzz_report", "clean", QByteArray("dir/\xff\"\\\n%1.ms3d") + '\0' + CleanFile(true));
+    TMS3D_Model Model;
+    BuildCleanModel(Model);
+    Model.Joints[0].SetParentName("Hand");
+    Model.Joints[1].SetName("Hand\t\x01");
+    Seed("fuzz_report", "broken", QByteArray("b") + '\0' + SaveBytes(Model));
+    Seed("fuzz_report", "foreign", QByteArray("f") + '\0' + QByteArray("MS3D%2%1xx\x03\0\0\0", 14));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: fuzz_seeds FOLDER\n");
+        return 2;
+    }
+    Root = QString::fromLocal8Bit(argv[1]);
+    TgaSeeds();
+    SectionSeeds();
+    NumberSeeds();
+    CommandLineSeeds();
+    ReportSeeds();
+    return 0;
+}
