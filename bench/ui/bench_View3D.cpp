@@ -7,6 +7,7 @@
 #include "ui/form_Main.h"
 #include "ui/unit_ViewLink.h"
 #include "ui/view3d/frame_View3D.h"
+#include "ui/view3d/unit_TextureLoader.h"
 #include "ui/view3d/widget_View3D.h"
 
 #include <benchmark/benchmark.h>
@@ -15,6 +16,7 @@
 #include <QDockWidget>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QMenu>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
@@ -159,6 +161,47 @@ void ReportViewMemory()
                 Pane.View ? ", uploaded buffers" : "", double(After - Before) / 1e6);
 }
 
+// Twelve materials naming one run-length TGA of 4096x4096: how long showing the model
+// keeps the window thread, how long until every texture has arrived, and the heap the
+// textures take (one decoded image, shared).
+void ReportSharedLargeTexture()
+{
+    QTemporaryDir Dir;
+    QByteArray Tga(18, '\0');
+    Tga[2] = 10; // run-length true colour
+    Tga[12] = Tga[14] = 0;
+    Tga[13] = Tga[15] = 0x10; // 4096
+    Tga[16] = 24;
+    for (int Row = 0; Row < 4096; ++Row)
+        for (int Packet = 0; Packet < 32; ++Packet)
+            Tga += QByteArray("\xff") + char(Row) + char(Packet * 8) + char(128);
+    QFile File(Dir.filePath(QStringLiteral("big.tga")));
+    if (!File.open(QIODevice::WriteOnly) || File.write(Tga) != Tga.size())
+        return;
+    File.close();
+    TMS3D_Model Model;
+    BuildLargestModel(Model);
+    for (int I = 0; I < Model.NumMaterials && I < 12; ++I)
+        Model.Materials[I].SetTexture("big.tga");
+    TView3DPane Pane(true);
+    if (Pane.View)
+        Pane.View->setFixedSize(800, 600);
+    ShowExposed(Pane);
+    const size_t Before = HeapInUse();
+    QElapsedTimer Clock;
+    Clock.start();
+    Pane.ShowModel(&Model, Dir.filePath(QStringLiteral("model.ms3d")));
+    const qint64 Held = Clock.elapsed();
+    QTest::qWaitFor([&] { return !Pane.TextureLoader->Busy(); }, 600000);
+    if (Pane.View)
+        DrawFrame(Pane.View);
+    const qint64 Arrived = Clock.elapsed();
+    std::printf("Twelve materials naming one 4096x4096 TGA (%.0f KB): the window thread held %lld ms, "
+                "textures arrived after %lld ms, heap added %.1f MB\n",
+                double(Tga.size()) / 1024, static_cast<long long>(Held), static_cast<long long>(Arrived),
+                double(HeapInUse() - Before) / 1e6);
+}
+
 } // namespace
 
 BENCHMARK(BM_OpenLargestWithoutView)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -182,6 +225,7 @@ int main(int argc, char **argv)
         std::printf("Open up to the first frame, with the view / without: %.2f\n",
                     T["BM_OpenLargestWithView"] / T["BM_OpenLargestWithoutView"]);
     ReportViewMemory();
+    ReportSharedLargeTexture();
     benchmark::Shutdown();
     return 0;
 }
