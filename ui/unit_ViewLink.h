@@ -12,7 +12,7 @@
 class QDockWidget;
 class TMainForm;
 class TView3DPane;
-struct TViewEntity;
+struct TEntityAddress;
 
 class TViewLink : public QObject
 {
@@ -24,9 +24,9 @@ public:
     TView3DPane *Pane = nullptr;
     QDockWidget *Dock = nullptr;
 
-    // After the model was loaded or cleared in place.
+    // The document's model was loaded or cleared in place.
     void ModelOpened();
-    // After a value of the model was changed.
+    // A value of the document's model was changed.
     void ModelEdited();
     // The model is about to be destroyed.
     void ModelGone();
@@ -39,5 +39,5 @@ private:
     bool Shown() const;
     void PaneVisibilityChanged(bool Visible);
     void TreeSelectionChanged();
-    void ViewClicked(const TViewEntity &Entity);
+    void ViewClicked(const TEntityAddress &Entity);
 };

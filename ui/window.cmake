@@ -10,6 +10,7 @@ add_library(tessarin_window STATIC
   ${CMAKE_CURRENT_LIST_DIR}/unit_SidePanes.h ${CMAKE_CURRENT_LIST_DIR}/unit_SidePanes.cpp
   ${CMAKE_CURRENT_LIST_DIR}/unit_FileDrop.h ${CMAKE_CURRENT_LIST_DIR}/unit_FileDrop.cpp
   ${CMAKE_CURRENT_LIST_DIR}/unit_PanelHost.h ${CMAKE_CURRENT_LIST_DIR}/unit_PanelHost.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/unit_Document.h ${CMAKE_CURRENT_LIST_DIR}/unit_Document.cpp
   ${CMAKE_CURRENT_LIST_DIR}/unit_EditHistory.h ${CMAKE_CURRENT_LIST_DIR}/unit_EditHistory.cpp
   ${CMAKE_CURRENT_LIST_DIR}/unit_ViewLink.h ${CMAKE_CURRENT_LIST_DIR}/unit_ViewLink.cpp
 )

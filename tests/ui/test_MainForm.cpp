@@ -140,9 +140,9 @@ protected:
 TEST_F(MainForm, StartsBlankWithTheFixedNodesAndEveryControlInPlace)
 {
     EXPECT_EQ(ShownTitle(), QStringLiteral("Tessarin - Blank MS3D"));
-    EXPECT_EQ(Form->CurrentFileName, QStringLiteral("Blank MS3D"));
-    EXPECT_FALSE(Form->Modified);
-    EXPECT_EQ(Form->Model->NumVertices + Form->Model->NumJoints, 0);
+    EXPECT_EQ(Form->CurrentFileName(), QStringLiteral("Blank MS3D"));
+    EXPECT_FALSE(Form->Modified());
+    EXPECT_EQ(Form->Model()->NumVertices + Form->Model()->NumJoints, 0);
     // The side panes, shown at start, widen the window by their area; its own part keeps its size.
     const int Area = Form->style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent, nullptr, Form.get()) +
                      TSidePanes::AreaWidth;
@@ -246,7 +246,7 @@ TEST_F(MainForm, SelectingTheRootAtStartShowsTheBlankModel)
     EXPECT_EQ(VisiblePanel(), TPanel::None);
     ClickOn(Form->NodeModel);
     EXPECT_EQ(VisiblePanel(), TPanel::Model);
-    EXPECT_EQ(Form->FrameModel->Entity, Form->Model.get());
+    EXPECT_EQ(Form->FrameModel->Entity, Form->Model());
     EXPECT_EQ(Form->FrameModel->Edit_FPS->text(), QStringLiteral("24.0000"));
 }
 
@@ -254,7 +254,7 @@ TEST_F(MainForm, SelectingTheRootAtStartShowsTheBlankModel)
 TEST_F(MainForm, DispatchFollowsTheNodeKind)
 {
     Open(WriteSample());
-    TMS3D_Model &Model = *Form->Model;
+    TMS3D_Model &Model = *Form->Model();
     struct TCase
     {
         std::initializer_list<int> Path;
@@ -373,9 +373,9 @@ TEST_F(MainForm, OpenReplacesTreeAndStatusAndShowsTheModel)
     EXPECT_TRUE(Request.Folder.isEmpty());
     EXPECT_TRUE(Request.FileName.isEmpty());
 
-    EXPECT_EQ(Form->CurrentFileName, Path);
+    EXPECT_EQ(Form->CurrentFileName(), Path);
     EXPECT_EQ(ShownTitle(), QStringLiteral("Tessarin - ") + Path);
-    EXPECT_FALSE(Form->Modified);
+    EXPECT_FALSE(Form->Modified());
     EXPECT_EQ(StatusText(0), QStringLiteral("FPS: 30.00"));
     EXPECT_EQ(StatusText(1), QStringLiteral("Total frames: -5"));
     EXPECT_EQ(Form->TreeModel_Entities->rowCount(Form->NodeVertices), 2);
@@ -392,7 +392,7 @@ TEST_F(MainForm, OpenReplacesTreeAndStatusAndShowsTheModel)
     // A cancelled open changes nothing.
     Dialogs.FileAnswers.push_back(std::nullopt);
     Form->MenuItem_OpenMS3DFile->trigger();
-    EXPECT_EQ(Form->CurrentFileName, Path);
+    EXPECT_EQ(Form->CurrentFileName(), Path);
     EXPECT_EQ(Form->TreeModel_Entities->rowCount(Form->NodeVertices), 2);
 }
 
@@ -442,12 +442,12 @@ TEST_F(MainForm, ARenameKeepsTheOldCaptionUntilTheSavedFileIsOpened)
     Select({0, 3, 0});
     Form->FrameMaterial->Edit_Name->setText(QStringLiteral("renamed"));
     Form->FrameMaterial->Button_Update->click();
-    EXPECT_TRUE(Form->Modified);
+    EXPECT_TRUE(Form->Modified());
     EXPECT_EQ(Caption(Node({0, 3, 0})), QStringLiteral("Material# 0 (\"skin\")"));
 
     const QString Saved = PathOf(QStringLiteral("renamed.ms3d"));
     Save(Saved);
-    EXPECT_FALSE(Form->Modified);
+    EXPECT_FALSE(Form->Modified());
     EXPECT_EQ(Caption(Node({0, 3, 0})), QStringLiteral("Material# 0 (\"skin\")"));
     EXPECT_EQ(StatusText(0), QStringLiteral("FPS: 30.00"));
     Open(Saved);
@@ -468,12 +468,12 @@ TEST_F(MainForm, AFileThatCannotBeOpenedLeavesEverythingButTheName)
     ASSERT_EQ(Dialogs.Errors.size(), 1u);
     EXPECT_EQ(Dialogs.Errors[0].Text, QStringLiteral("Cannot open file ") + Held + QLatin1Char('.'));
     EXPECT_EQ(Dialogs.Errors[0].Caption, ApplicationTitle());
-    EXPECT_EQ(Form->CurrentFileName, Held);
+    EXPECT_EQ(Form->CurrentFileName(), Held);
     EXPECT_EQ(ShownTitle(), QStringLiteral("Tessarin - ") + Held);
-    EXPECT_TRUE(Form->Modified);
+    EXPECT_TRUE(Form->Modified());
     EXPECT_EQ(Form->TreeView_Entities->SelectedNode(), Node({0, 4, 0}));
     EXPECT_EQ(VisiblePanel(), TPanel::Joint);
-    EXPECT_EQ(Form->Model->NumJoints, 2);
+    EXPECT_EQ(Form->Model()->NumJoints, 2);
 
     // The next save proposes the new folder and name.
     Save(std::nullopt);
@@ -491,10 +491,10 @@ TEST_F(MainForm, AFileGoneBeforeLoadingRebuildsFromTheUnchangedModel)
     Open(PathOf(QStringLiteral("gone.ms3d")));
     EXPECT_TRUE(Dialogs.Errors.empty());
     EXPECT_TRUE(Dialogs.Warnings.empty());
-    EXPECT_FALSE(Form->Modified);
+    EXPECT_FALSE(Form->Modified());
     EXPECT_TRUE(IsCollapsed({0, 4}));
     EXPECT_EQ(Form->TreeModel_Entities->rowCount(Form->NodeJoints), 2);
-    EXPECT_EQ(Form->CurrentFileName, PathOf(QStringLiteral("gone.ms3d")));
+    EXPECT_EQ(Form->CurrentFileName(), PathOf(QStringLiteral("gone.ms3d")));
 }
 
 TEST_F(MainForm, SaveWritesThroughTheDialogAndRenamesTheWindow)
@@ -510,7 +510,7 @@ TEST_F(MainForm, SaveWritesThroughTheDialogAndRenamesTheWindow)
     EXPECT_EQ(Request.Folder, QString());
     EXPECT_EQ(Request.FileName, QStringLiteral("Blank MS3D"));
     EXPECT_EQ(QFileInfo(Blank).size(), 36);
-    EXPECT_EQ(Form->CurrentFileName, Blank);
+    EXPECT_EQ(Form->CurrentFileName(), Blank);
     EXPECT_EQ(ShownTitle(), QStringLiteral("Tessarin - ") + Blank);
 
     // After an open: that file's folder and name; a cancel changes nothing.
@@ -520,8 +520,8 @@ TEST_F(MainForm, SaveWritesThroughTheDialogAndRenamesTheWindow)
     Save(std::nullopt);
     EXPECT_EQ(Dialogs.FileRequests.back().Folder, Dir.path() + QLatin1Char('/'));
     EXPECT_EQ(Dialogs.FileRequests.back().FileName, QStringLiteral("sample.ms3d"));
-    EXPECT_TRUE(Form->Modified);
-    EXPECT_EQ(Form->CurrentFileName, Path);
+    EXPECT_TRUE(Form->Modified());
+    EXPECT_EQ(Form->CurrentFileName(), Path);
 
     // A file held by another program cannot be replaced.
     {
@@ -530,13 +530,13 @@ TEST_F(MainForm, SaveWritesThroughTheDialogAndRenamesTheWindow)
     }
     ASSERT_EQ(Dialogs.Errors.size(), 1u);
     EXPECT_EQ(Dialogs.Errors[0].Text, QStringLiteral("Cannot create file ") + Path + QLatin1Char('.'));
-    EXPECT_TRUE(Form->Modified);
-    EXPECT_EQ(Form->CurrentFileName, Path);
+    EXPECT_TRUE(Form->Modified());
+    EXPECT_EQ(Form->CurrentFileName(), Path);
 
     const QString Copy = PathOf(QStringLiteral("copy"));
     Save(Copy);
-    EXPECT_FALSE(Form->Modified);
-    EXPECT_EQ(Form->CurrentFileName, Copy); // no extension added
+    EXPECT_FALSE(Form->Modified());
+    EXPECT_EQ(Form->CurrentFileName(), Copy); // no extension added
     EXPECT_TRUE(QFileInfo::exists(Copy));
     EXPECT_EQ(Caption(Node({0, 3, 0})), QStringLiteral("Material# 0 (\"skin\")"));
 }
@@ -553,10 +553,10 @@ TEST_F(MainForm, ClosePromptAnswers)
     // Update without typing changes nothing; a typed rate does.
     Select({0});
     Form->FrameModel->Button_Update->click();
-    ASSERT_FALSE(Form->Modified);
+    ASSERT_FALSE(Form->Modified());
     Form->FrameModel->Edit_FPS->setText(QStringLiteral("25"));
     Form->FrameModel->Button_Update->click();
-    ASSERT_TRUE(Form->Modified);
+    ASSERT_TRUE(Form->Modified());
 
     Dialogs.PromptAnswers.push_back(TSaveAnswer::Cancel);
     Form->MenuItem_Exit->trigger();
@@ -567,7 +567,7 @@ TEST_F(MainForm, ClosePromptAnswers)
     Dialogs.PromptAnswers.push_back(TSaveAnswer::Yes);
     Dialogs.FileAnswers.push_back(std::nullopt);
     EXPECT_FALSE(Form->close());
-    EXPECT_TRUE(Form->Modified);
+    EXPECT_TRUE(Form->Modified());
     EXPECT_EQ(Dialogs.FileRequests.back().Kind, TFileDialogRequest::TKind::Save);
     EXPECT_EQ(Dialogs.FileRequests.back().FileName, QStringLiteral("sample.ms3d"));
 
@@ -581,7 +581,7 @@ TEST_F(MainForm, ClosePromptAnswers)
     }
     ASSERT_EQ(Dialogs.Errors.size(), 1u);
     EXPECT_TRUE(Dialogs.Errors[0].Text.startsWith(QStringLiteral("Cannot create file ")));
-    EXPECT_TRUE(Form->Modified);
+    EXPECT_TRUE(Form->Modified());
 
     // Yes, and the save succeeds: the window closes; name, title and flag stay.
     const QString Before = ShownTitle();
@@ -590,7 +590,7 @@ TEST_F(MainForm, ClosePromptAnswers)
     EXPECT_TRUE(Form->close());
     EXPECT_GT(QFileInfo(Target).size(), 36);
     EXPECT_EQ(ShownTitle(), Before);
-    EXPECT_TRUE(Form->Modified);
+    EXPECT_TRUE(Form->Modified());
     EXPECT_EQ(Dialogs.Prompts, 4);
 }
 
@@ -619,14 +619,14 @@ TEST_F(MainForm, OpeningWithUnsavedChangesAsksFirst)
     Dialogs.PromptAnswers.push_back(TSaveAnswer::Cancel);
     Form->MenuItem_OpenMS3DFile->trigger();
     EXPECT_EQ(Dialogs.FileRequests.size(), 1u);
-    EXPECT_TRUE(Form->Modified);
+    EXPECT_TRUE(Form->Modified());
 
     // Yes with a cancelled save ends the command before the open dialog.
     Dialogs.PromptAnswers.push_back(TSaveAnswer::Yes);
     Dialogs.FileAnswers.push_back(std::nullopt);
     Form->MenuItem_OpenMS3DFile->trigger();
     EXPECT_EQ(Dialogs.FileRequests.size(), 2u);
-    EXPECT_TRUE(Form->Modified);
+    EXPECT_TRUE(Form->Modified());
 
     // Yes with a failed save ends it too, with the message.
     {
@@ -638,7 +638,7 @@ TEST_F(MainForm, OpeningWithUnsavedChangesAsksFirst)
     EXPECT_EQ(Dialogs.FileRequests.size(), 3u);
     ASSERT_EQ(Dialogs.Errors.size(), 1u);
     EXPECT_EQ(Dialogs.Errors[0].Text, QStringLiteral("Cannot create file ") + First + QLatin1Char('.'));
-    EXPECT_TRUE(Form->Modified);
+    EXPECT_TRUE(Form->Modified());
 
     // Yes: save under a new name, then open.
     const QString Kept = PathOf(QStringLiteral("kept.ms3d"));
@@ -649,16 +649,16 @@ TEST_F(MainForm, OpeningWithUnsavedChangesAsksFirst)
     EXPECT_EQ(Dialogs.FileRequests[3].Kind, TFileDialogRequest::TKind::Save);
     EXPECT_EQ(Dialogs.FileRequests[4].Kind, TFileDialogRequest::TKind::Open);
     EXPECT_TRUE(QFileInfo::exists(Kept));
-    EXPECT_EQ(Form->CurrentFileName, Second);
-    EXPECT_FALSE(Form->Modified);
+    EXPECT_EQ(Form->CurrentFileName(), Second);
+    EXPECT_FALSE(Form->Modified());
 
     // No: the changes go and the open goes ahead.
     Form->SetModified(nullptr);
     Dialogs.PromptAnswers.push_back(TSaveAnswer::No);
     Open(First);
-    EXPECT_EQ(Form->CurrentFileName, First);
-    EXPECT_FALSE(Form->Modified);
-    EXPECT_EQ(Form->Model->NumJoints, 2);
+    EXPECT_EQ(Form->CurrentFileName(), First);
+    EXPECT_FALSE(Form->Modified());
+    EXPECT_EQ(Form->Model()->NumJoints, 2);
 }
 
 TEST_F(MainForm, RefusedAndCutShortFilesAreReported)
@@ -678,7 +678,7 @@ TEST_F(MainForm, RefusedAndCutShortFilesAreReported)
     EXPECT_TRUE(Refused.contains(QStringLiteral("\"MS3D000000\""))) << Refused.toStdString();
     EXPECT_TRUE(Refused.contains(QStringLiteral("version 5"))) << Refused.toStdString();
     EXPECT_TRUE(Refused.contains(QStringLiteral("saving will write what the model now holds")));
-    EXPECT_EQ(Form->Model->NumMaterials, 0);
+    EXPECT_EQ(Form->Model()->NumMaterials, 0);
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(Form->TreeModel_Entities->rowCount(Node({0, i})), 0);
     EXPECT_EQ(StatusText(0), QStringLiteral("FPS: 24.00"));
@@ -719,7 +719,7 @@ TEST_F(MainForm, SignallingNaNsShowAsNaNInsteadOfStopping)
     Open(Path);
     // The open runs to its end: every node is there, the flag is cleared, the root shown.
     EXPECT_TRUE(Dialogs.Errors.empty());
-    EXPECT_FALSE(Form->Modified);
+    EXPECT_FALSE(Form->Modified());
     EXPECT_EQ(StatusText(0), QStringLiteral("FPS: NAN"));
     EXPECT_EQ(Caption(Node({0, 0, 0})), QStringLiteral("Vertex# 0 (1.0000,NAN,0.0000)"));
     EXPECT_EQ(Form->TreeModel_Entities->rowCount(Form->NodeJoints), 2);
@@ -778,14 +778,14 @@ TEST_F(MainForm, NoPanelKeepsAnEntityOfAnEarlierModel)
     EXPECT_EQ(VisiblePanel(), TPanel::Model);
     // Pressing Update on a panel that lost its entity stores nothing and reports nothing.
     Form->FrameJoint->Button_UpdateClick(nullptr);
-    EXPECT_FALSE(Form->Modified);
+    EXPECT_FALSE(Form->Modified());
 }
 
 // A tail longer than the limit is reported like a file cut short, and the save dialog,
 // prefilled with that file, asks before saving over it; other names are not asked about.
 TEST_F(MainForm, ATailCutAtTheLimitIsReportedAndSavingOverItAsksFirst)
 {
-    Form->Model->TrailingLimit = 100;
+    Form->Model()->TrailingLimit = 100;
     const QString Path = WriteSample(QStringLiteral("long %1.ms3d"));
     QFile File(Path);
     ASSERT_TRUE(File.open(QIODevice::Append));
@@ -807,11 +807,11 @@ TEST_F(MainForm, ATailCutAtTheLimitIsReportedAndSavingOverItAsksFirst)
     EXPECT_TRUE(Dialogs.Questions[0].Text.contains(Path)) << Dialogs.Questions[0].Text.toStdString();
     EXPECT_TRUE(Dialogs.Questions[0].Text.contains(QStringLiteral("100 bytes")));
     EXPECT_EQ(QFileInfo(Path).size(), Original.size());
-    EXPECT_TRUE(Form->Modified);
+    EXPECT_TRUE(Form->Modified());
 
     Save(PathOf(QStringLiteral("other.ms3d")));
     EXPECT_EQ(Dialogs.Questions.size(), 1u);
-    EXPECT_FALSE(Form->Modified);
+    EXPECT_FALSE(Form->Modified());
 
     // Another name for the same file is the same file.
     ASSERT_TRUE(QFile::link(Path, PathOf(QStringLiteral("alias.ms3d"))));
@@ -836,7 +836,7 @@ TEST_F(MainForm, ANameThatIsNotTextOpensAndSavesUnderItsBytes)
     Sample.SaveToFile(FileName8::FromBytes(Bytes));
     Open(FileName8::FromBytes(Bytes));
     EXPECT_TRUE(Dialogs.Errors.empty());
-    EXPECT_EQ(Form->Model->NumJoints, 2);
+    EXPECT_EQ(Form->Model()->NumJoints, 2);
     EXPECT_EQ(ShownTitle(), QStringLiteral("Tessarin - ") + Dir.path() + QStringLiteral("/mod\uFFFDle.ms3d"));
 
     Save(std::nullopt);
@@ -858,7 +858,7 @@ TEST_F(MainForm, OpensRealModelFiles)
     Open(Fixtures.filePath(QStringLiteral("terra_dwarf.ms3d")));
     EXPECT_TRUE(Dialogs.Errors.empty());
     EXPECT_TRUE(Dialogs.Warnings.empty());
-    const TMS3D_Model &Model = *Form->Model;
+    const TMS3D_Model &Model = *Form->Model();
     auto *Tree = Form->TreeModel_Entities;
     EXPECT_GT(Model.NumJoints, 0);
     EXPECT_EQ(Tree->rowCount(Form->NodeVertices), Model.NumVertices);
