@@ -193,6 +193,14 @@ TEST(ModelCheck, EachPlantedProblemIsFoundOnceAndNothingElse)
         for (const TMS3D_Problem &Problem : Problems) {
             EXPECT_FALSE(Problem.Message.isEmpty());
             EXPECT_FALSE(Problem.Message.contains(QLatin1Char('\n')));
+            // Reported on what its definition says.
+            const TMS3D_ProblemCodeInfo *Info = FindProblemCode(Problem.Code.toStdString());
+            ASSERT_NE(Info, nullptr) << Problem.Code.toStdString();
+            const QString Where = ProblemEntityName(Problem);
+            if (Info->Entity == "any entity")
+                EXPECT_NE(Where, K::File);
+            else
+                EXPECT_EQ(Where.toStdString(), Info->Entity);
         }
     }
 }
