@@ -1,9 +1,9 @@
 // The Properties and Problems panes: the text shown for each kind of entity, and the
 // panes at work in the real window.
 
-#include "support_WindowTest.h"
+#include "tests/ui/support_WindowTest.h"
 
-#include "../model/ms3d_bytes.h"
+#include "tests/model/ms3d_bytes.h"
 
 #include "ui/editors/frame_Joint.h"
 #include "ui/form_Main.h"

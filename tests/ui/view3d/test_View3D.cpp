@@ -1,7 +1,7 @@
 // The 3D view in the window without OpenGL (the offscreen platform): the pane, its ties to
 // the tree and the animation controls work; only the drawing is missing.
 
-#include "support_WindowTest.h"
+#include "tests/ui/support_WindowTest.h"
 #include "tests/model/model_io.h"
 
 #include "ui/form_Main.h"
