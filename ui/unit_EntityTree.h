@@ -2,7 +2,7 @@
 
 // The entity tree as an item model. A node is a kind and up to two indices packed into
 // the model index itself, so a model of hundreds of thousands of entities costs no node
-// objects, and a node's kind decides what it opens, whatever its caption says. Captions
+// objects, and a node's entity address decides what it opens, whatever its caption says. Captions
 // are made when the view asks for them, except the names that an editor panel can change
 // (materials, joints): those are kept as they were at the last fill, so the tree goes on
 // showing the file as it was opened.
@@ -16,6 +16,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class TEntityTreeModel : public QAbstractItemModel
