@@ -180,7 +180,7 @@ void TMainForm::CreateControls()
     new TFileDrop(this, [this](const QString &FileName) {
         RunUserAction([&] { OpenDroppedFile(FileName); });
     });
-    View3D = new TViewLink(this);
+    View3D = new TViewLink(SidePanes, TreeView_Entities, TreeModel_Entities, Document, this);
     Inspector = new TModelInspector(SidePanes, TreeView_Entities, TreeModel_Entities, Document, this);
     MenuItem_Tools = menuBar()->addMenu(QStringLiteral("&Tools"));
     MenuItem_Tools->setObjectName(QStringLiteral("MenuItem_Tools"));

@@ -1,7 +1,8 @@
 #include "ui/unit_ViewLink.h"
 
-#include "ui/form_Main.h"
 #include "ui/unit_Document.h"
+#include "ui/unit_EntityTree.h"
+#include "ui/unit_SidePanes.h"
 #include "ui/view3d/frame_View3D.h"
 
 #include <QDockWidget>
@@ -9,17 +10,19 @@
 
 #include <cmath>
 
-TViewLink::TViewLink(TMainForm *AForm) : QObject(AForm), Form(AForm)
+TViewLink::TViewLink(TSidePanes *Panes, TEntityTreeView *ATree, TEntityTreeModel *ATreeModel, TDocument *ADocument,
+                     QObject *Parent)
+    : QObject(Parent), Tree(ATree), TreeModel(ATreeModel), Document(ADocument)
 {
     Pane = new TView3DPane(true);
     // Added before any other pane, so it is the tab in front.
-    Dock = Form->SidePanes->AddPane(QStringLiteral("3D View"), Pane, true);
+    Dock = Panes->AddPane(QStringLiteral("3D View"), Pane, true);
     connect(Dock, &QDockWidget::visibilityChanged, this, &TViewLink::PaneVisibilityChanged);
-    connect(Form->TreeView_Entities->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+    connect(Tree->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TViewLink::TreeSelectionChanged);
     connect(Pane, &TView3DPane::EntityClicked, this, &TViewLink::ViewClicked);
-    connect(Form->Document, &TDocument::ModelReplaced, this, &TViewLink::ModelOpened);
-    connect(Form->Document, &TDocument::EntityChanged, this, &TViewLink::ModelEdited);
+    connect(Document, &TDocument::ModelReplaced, this, &TViewLink::ModelOpened);
+    connect(Document, &TDocument::EntityChanged, this, &TViewLink::ModelEdited);
 }
 
 bool TViewLink::Shown() const
@@ -32,7 +35,7 @@ void TViewLink::PaneVisibilityChanged(bool Visible)
     if (!Visible || !Behind)
         return;
     Behind = false;
-    Pane->ShowModel(Form->Model(), Form->CurrentFileName());
+    Pane->ShowModel(Document->Model.get(), Document->CurrentFileName);
     TreeSelectionChanged();
 }
 
@@ -62,8 +65,8 @@ void TViewLink::ModelGone()
 
 void TViewLink::TreeSelectionChanged()
 {
-    const TMS3D_Model *Model = Form->Model();
-    const QModelIndex Node = Form->TreeView_Entities->SelectedNode();
+    const TMS3D_Model *Model = Document->Model.get();
+    const QModelIndex Node = Tree->SelectedNode();
     if (!Model || !Pane->Scene.Model || Behind)
         return;
     const auto InRange = [](int I, const auto &List) { return I >= 0 && std::size_t(I) < List.size(); };
@@ -106,11 +109,11 @@ void TViewLink::TreeSelectionChanged()
 
 void TViewLink::ViewClicked(const TEntityAddress &Entity)
 {
-    const QModelIndex Node = Form->TreeModel_Entities->IndexOf(Entity);
+    const QModelIndex Node = TreeModel->IndexOf(Entity);
     if (!Node.isValid())
         return;
     for (QModelIndex Up = Node.parent(); Up.isValid(); Up = Up.parent())
-        Form->TreeView_Entities->expand(Up);
-    Form->TreeView_Entities->SelectNode(Node);
-    Form->TreeView_Entities->scrollTo(Node);
+        Tree->expand(Up);
+    Tree->SelectNode(Node);
+    Tree->scrollTo(Node);
 }

@@ -10,7 +10,10 @@
 #include <QObject>
 
 class QDockWidget;
-class TMainForm;
+class TDocument;
+class TEntityTreeModel;
+class TEntityTreeView;
+class TSidePanes;
 class TView3DPane;
 struct TEntityAddress;
 
@@ -19,7 +22,9 @@ class TViewLink : public QObject
     Q_OBJECT
 
 public:
-    explicit TViewLink(TMainForm *AForm);
+    // The pane goes first into Panes; it follows ADocument's model and ATree's selection.
+    TViewLink(TSidePanes *Panes, TEntityTreeView *ATree, TEntityTreeModel *ATreeModel, TDocument *ADocument,
+              QObject *Parent);
 
     TView3DPane *Pane = nullptr;
     QDockWidget *Dock = nullptr;
@@ -32,7 +37,9 @@ public:
     void ModelGone();
 
 private:
-    TMainForm *Form;
+    TEntityTreeView *Tree;
+    TEntityTreeModel *TreeModel;
+    TDocument *Document;
     // The model changed while the pane was hidden.
     bool Behind = false;
 
