@@ -142,9 +142,9 @@ TMS3D_FileReport CheckFile(const QString &FileName)
 
 QString FormatProblemLine(const QString &FileName, const TMS3D_Problem &Problem)
 {
-    QString Where = TEntityKindName(Problem.Entity);
-    if (Problem.Index)
-        Where += QLatin1Char(' ') + QString::number(*Problem.Index);
+    QString Where = ProblemEntityName(Problem);
+    if (const std::optional<int> Index = ProblemIndex(Problem))
+        Where += QLatin1Char(' ') + QString::number(*Index);
     return QStringLiteral("%1: %2: %3: %4").arg(FileName, Where, Problem.Code, Problem.Message);
 }
 
@@ -168,9 +168,9 @@ QByteArray FormatProblemsJson(const std::vector<TMS3D_FileReport> &Reports)
             Out += "{\"file\":";
             AppendJsonString(Out, EscapedFileName(Report.FileName));
             Out += ",\"entity\":";
-            AppendJsonString(Out, TEntityKindName(Problem.Entity));
+            AppendJsonString(Out, ProblemEntityName(Problem));
             Out += ",\"index\":";
-            Out += Problem.Index ? QByteArray::number(*Problem.Index) : QByteArray("null");
+            Out += ProblemIndex(Problem) ? QByteArray::number(*ProblemIndex(Problem)) : QByteArray("null");
             Out += ",\"code\":";
             AppendJsonString(Out, Problem.Code);
             Out += ",\"message\":";

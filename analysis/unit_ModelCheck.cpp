@@ -308,19 +308,19 @@ private:
     const TMS3D_Sections &Sections;
     std::vector<TMS3D_Problem> Problems;
 
-    void Add(TEntityKind Kind, std::optional<int> Index, const char *Code, QString Message)
+    void Add(std::optional<TEntityAddress> Where, const char *Code, QString Message)
     {
-        Problems.push_back({Kind, Index, QString::fromLatin1(Code), std::move(Message)});
+        Problems.push_back({Where, QString::fromLatin1(Code), std::move(Message)});
     }
 
     template <class TEntity>
-    void CheckFinite(TEntityKind Kind, std::optional<int> Index, const TEntity &Entity)
+    void CheckFinite(const TEntityAddress &Where, const TEntity &Entity)
     {
         if (!HasNotFinite(Entity, Sections))
             return;
         TFiniteNamer Namer;
         VisitFloats(Namer, Entity, Sections);
-        Add(Kind, Index, ValueNotFinite, Namer.Message());
+        Add(Where, ValueNotFinite, Namer.Message());
     }
 
     // -1 (no joint) or a joint's position: one unsigned comparison.
@@ -344,12 +344,12 @@ std::vector<TMS3D_Problem> TChecker::Run()
     // those would only report what the reader made up.
     switch (Model.LastLoad.Status) {
     case TMS3D_LoadResult::TStatus::Refused:
-        Add(TEntityKind::File, std::nullopt, FileRefused,
+        Add(std::nullopt, FileRefused,
             QStringLiteral("the header was not accepted (id \"%1\", version %2)")
                 .arg(Printable(Model.Header.Id), QString::number(Model.Header.Version)));
         return std::move(Problems);
     case TMS3D_LoadResult::TStatus::CutShort:
-        Add(TEntityKind::File, std::nullopt, FileCutShort,
+        Add(std::nullopt, FileCutShort,
             QStringLiteral("the data ends after %1 bytes, inside the %2")
                 .arg(Model.LastLoad.EndOffset)
                 .arg(TMS3D_SectionName(Model.LastLoad.Section)));
@@ -358,9 +358,9 @@ std::vector<TMS3D_Problem> TChecker::Run()
         break;
     }
     if (!Sections.Consistent())
-        Add(TEntityKind::File, std::nullopt, SectionInconsistent,
+        Add(std::nullopt, SectionInconsistent,
             QStringLiteral("the bytes after the joints do not read as the later sections: ") + Sections.Inconsistency());
-    CheckFinite(TEntityKind::Model, std::nullopt, TModelFloats{Model});
+    CheckFinite(TEntityAddress::Model(), TModelFloats{Model});
     CheckVertices();
     CheckTriangles();
     CheckGroups();
@@ -402,10 +402,10 @@ void TChecker::CheckVertices()
                     Bad = QStringLiteral("extra bone id %1 (number %2 of 3)").arg(Extra[K]).arg(K + 1);
                     break;
                 }
-            Add(TEntityKind::Vertex, int(I), VertexBoneId,
+            Add(TEntityAddress::Vertex(int(I)), VertexBoneId,
                 QStringLiteral("%1 is neither -1 nor one of the %2 joints").arg(Bad).arg(Model.Joints.size()));
         }
-        CheckFinite(TEntityKind::Vertex, int(I), Vertex);
+        CheckFinite(TEntityAddress::Vertex(int(I)), Vertex);
     }
 }
 
@@ -442,7 +442,7 @@ void TChecker::CheckTriangles()
         const TMS3D_Triangle &Triangle = Model.Triangles[I];
         for (int C = 0; C < 3; ++C)
             if (Triangle.VertexIndices[C] >= NumVertices) {
-                Add(TEntityKind::Triangle, int(I), TriangleVertexIndex,
+                Add(TEntityAddress::Triangle(int(I)), TriangleVertexIndex,
                     QStringLiteral("corner %1 is vertex %2, past the last of %3 vertices")
                         .arg(C)
                         .arg(Triangle.VertexIndices[C])
@@ -450,16 +450,16 @@ void TChecker::CheckTriangles()
                 break;
             }
         if (Triangle.GroupIndex >= NumGroups) {
-            Add(TEntityKind::Triangle, int(I), TriangleGroupIndex,
+            Add(TEntityAddress::Triangle(int(I)), TriangleGroupIndex,
                 QStringLiteral("GroupIndex %1 is past the last of %2 groups").arg(Triangle.GroupIndex).arg(NumGroups));
         } else if (ListedBy[I] != Triangle.GroupIndex) {
             const QString Where = ListedBy[I] == -1 ? QStringLiteral("no group lists it")
                 : ListedBy[I] == -2                 ? QStringLiteral("it is listed more than once")
                                                     : QStringLiteral("group %1 lists it").arg(ListedBy[I]);
-            Add(TEntityKind::Triangle, int(I), TriangleGroupMismatch,
+            Add(TEntityAddress::Triangle(int(I)), TriangleGroupMismatch,
                 QStringLiteral("GroupIndex is %1 but %2").arg(Triangle.GroupIndex).arg(Where));
         }
-        CheckFinite(TEntityKind::Triangle, int(I), Triangle);
+        CheckFinite(TEntityAddress::Triangle(int(I)), Triangle);
     }
 }
 
@@ -476,14 +476,14 @@ void TChecker::CheckGroups()
         if (!Group.TriangleIndices.empty() && Largest >= NumTriangles) {
             const auto Bad = std::find_if(Group.TriangleIndices.begin(), Group.TriangleIndices.end(),
                                           [&](uint16_t Index) { return Index >= NumTriangles; });
-            Add(TEntityKind::Group, int(I), GroupTriangleIndex,
+            Add(TEntityAddress::Group(int(I)), GroupTriangleIndex,
                 QStringLiteral("TriangleIndices[%1] is %2, past the last of %3 triangles")
                     .arg(Bad - Group.TriangleIndices.begin())
                     .arg(*Bad)
                     .arg(NumTriangles));
         }
         if (Group.MaterialIndex != -1 && (Group.MaterialIndex < 0 || std::size_t(Group.MaterialIndex) >= Model.Materials.size()))
-            Add(TEntityKind::Group, int(I), GroupMaterialIndex,
+            Add(TEntityAddress::Group(int(I)), GroupMaterialIndex,
                 QStringLiteral("MaterialIndex %1 is neither -1 nor one of the %2 materials")
                     .arg(Group.MaterialIndex)
                     .arg(Model.Materials.size()));
@@ -493,7 +493,7 @@ void TChecker::CheckGroups()
 void TChecker::CheckMaterials()
 {
     for (std::size_t I = 0; I < Model.Materials.size(); ++I)
-        CheckFinite(TEntityKind::Material, int(I), Model.Materials[I]);
+        CheckFinite(TEntityAddress::Material(int(I)), Model.Materials[I]);
 }
 
 std::string_view NameOf(const char (&Field)[32])
@@ -570,14 +570,14 @@ void TChecker::CheckJoints()
     for (std::size_t I = 0; I < N; ++I) {
         const TMS3D_Joint &Joint = Model.Joints[I];
         if (Parent[I] == -2)
-            Add(TEntityKind::Joint, int(I), JointParentMissing,
+            Add(TEntityAddress::Joint(int(I)), JointParentMissing,
                 QStringLiteral("ParentName \"%1\" names no joint").arg(Printable(Joint.ParentName)));
         if (CycleLength[I] > 0)
-            Add(TEntityKind::Joint, int(I), JointParentCycle,
+            Add(TEntityAddress::Joint(int(I)), JointParentCycle,
                 CycleLength[I] == 1 ? QStringLiteral("the joint is its own parent")
                                     : QStringLiteral("the joint is on a cycle of %1 parents").arg(CycleLength[I]));
         if (DuplicateOf[I] >= 0)
-            Add(TEntityKind::Joint, int(I), JointNameDuplicate,
+            Add(TEntityAddress::Joint(int(I)), JointNameDuplicate,
                 QStringLiteral("the name \"%1\" is also joint %2's")
                     .arg(Printable(Joint.Name), QString::number(DuplicateOf[I])));
         // One pass over the keyframes tells whether either detailed look is needed.
@@ -590,34 +590,25 @@ void TChecker::CheckJoints()
             if (Order.isEmpty())
                 Order = FirstOutOfOrder(Joint.KeyFramesTrans, "KeyFramesTrans");
             if (!Order.isEmpty())
-                Add(TEntityKind::Joint, int(I), KeyframeTimeOrder, Order);
+                Add(TEntityAddress::Joint(int(I)), KeyframeTimeOrder, Order);
         }
         if (Signals(Carry))
-            CheckFinite(TEntityKind::Joint, int(I), Floats);
+            CheckFinite(TEntityAddress::Joint(int(I)), Floats);
     }
 }
 
 } // namespace
 
-QString TEntityKindName(TEntityKind Kind)
+QString ProblemEntityName(const TMS3D_Problem &Problem)
 {
-    switch (Kind) {
-    case TEntityKind::File:
-        return QStringLiteral("file");
-    case TEntityKind::Model:
-        return QStringLiteral("model");
-    case TEntityKind::Vertex:
-        return QStringLiteral("vertex");
-    case TEntityKind::Triangle:
-        return QStringLiteral("triangle");
-    case TEntityKind::Group:
-        return QStringLiteral("group");
-    case TEntityKind::Material:
-        return QStringLiteral("material");
-    case TEntityKind::Joint:
-        return QStringLiteral("joint");
-    }
-    return {};
+    return Problem.Entity ? EntityKindName(Problem.Entity->Kind) : QStringLiteral("file");
+}
+
+std::optional<int> ProblemIndex(const TMS3D_Problem &Problem)
+{
+    if (!Problem.Entity || Problem.Entity->Kind == TEntityKind::Model)
+        return std::nullopt;
+    return Problem.Entity->Index;
 }
 
 std::vector<TMS3D_Problem> CheckModel(const TMS3D_Model &Model, const TMS3D_Sections &Sections)
@@ -630,13 +621,12 @@ std::vector<TMS3D_Problem> CheckModel(const TMS3D_Model &Model)
     return CheckModel(Model, ParseSections(Model));
 }
 
-std::vector<TMS3D_Problem> ProblemsOf(const std::vector<TMS3D_Problem> &Problems, TEntityKind Entity,
-                                      std::optional<int> Index)
+std::vector<TMS3D_Problem> ProblemsOf(const std::vector<TMS3D_Problem> &Problems,
+                                      const std::optional<TEntityAddress> &Entity)
 {
-    const bool Indexed = Entity != TEntityKind::File && Entity != TEntityKind::Model;
     std::vector<TMS3D_Problem> Result;
     for (const TMS3D_Problem &Problem : Problems)
-        if (Problem.Entity == Entity && (!Indexed || Problem.Index == Index))
+        if (Problem.Entity == Entity)
             Result.push_back(Problem);
     return Result;
 }

@@ -4,21 +4,16 @@
 // that resolve to nothing, parent cycles, unordered keyframes, NaN or infinite numbers,
 // unreadable sections after the joints). Read-only; it reports and never repairs.
 //
-// Each problem names an entity kind, the entity's 0-based index (none for the file and
-// the model) and one fixed code:
-//   file:     file-refused, file-cut-short, section-inconsistent
-//   triangle: triangle-vertex-index, triangle-group-index, triangle-group-mismatch
-//   group:    group-triangle-index, group-material-index
-//   vertex:   vertex-bone-id
-//   joint:    joint-parent-missing, joint-parent-cycle, joint-name-duplicate,
-//             keyframe-time-order
-//   any kind but file: value-not-finite
+// Each problem names the entity it lies in (none for the file itself) and one fixed code
+// of MS3D_ProblemCodes (unit_ProblemCodes.h), which also says what each is reported on.
 // A refused or cut-short file gets only that one problem. Otherwise each entity gets at
 // most one problem per code. Problems come in a fixed order: file, model, vertices,
 // triangles, groups, materials, joints; by index within a kind; by the order of the
-// codes above within one entity.
+// codes in MS3D_ProblemCodes within one entity.
 
 #include "analysis/unit_MS3D_Sections.h"
+#include "analysis/unit_ProblemCodes.h"
+#include "model/unit_EntityAddress.h"
 
 #include <QString>
 
@@ -27,32 +22,10 @@
 
 class TMS3D_Model;
 
-enum class TEntityKind { File, Model, Vertex, Triangle, Group, Material, Joint };
-
-// "file", "model", "vertex", "triangle", "group", "material", "joint".
-QString TEntityKindName(TEntityKind Kind);
-
-namespace MS3D_ProblemCode {
-inline constexpr char FileRefused[] = "file-refused";
-inline constexpr char FileCutShort[] = "file-cut-short";
-inline constexpr char SectionInconsistent[] = "section-inconsistent";
-inline constexpr char TriangleVertexIndex[] = "triangle-vertex-index";
-inline constexpr char TriangleGroupIndex[] = "triangle-group-index";
-inline constexpr char TriangleGroupMismatch[] = "triangle-group-mismatch";
-inline constexpr char GroupTriangleIndex[] = "group-triangle-index";
-inline constexpr char GroupMaterialIndex[] = "group-material-index";
-inline constexpr char VertexBoneId[] = "vertex-bone-id";
-inline constexpr char JointParentMissing[] = "joint-parent-missing";
-inline constexpr char JointParentCycle[] = "joint-parent-cycle";
-inline constexpr char JointNameDuplicate[] = "joint-name-duplicate";
-inline constexpr char KeyframeTimeOrder[] = "keyframe-time-order";
-inline constexpr char ValueNotFinite[] = "value-not-finite";
-} // namespace MS3D_ProblemCode
 
 struct TMS3D_Problem
 {
-    TEntityKind Entity = TEntityKind::File;
-    std::optional<int> Index; // none for File and Model
+    std::optional<TEntityAddress> Entity; // none for the file itself
     QString Code;             // one of MS3D_ProblemCode
     QString Message;          // one line, plain English, numbers in the C locale
 
@@ -64,6 +37,12 @@ struct TMS3D_Problem
 std::vector<TMS3D_Problem> CheckModel(const TMS3D_Model &Model, const TMS3D_Sections &Sections);
 std::vector<TMS3D_Problem> CheckModel(const TMS3D_Model &Model);
 
-// The problems that concern one entity, in order (Index ignored for File and Model).
-std::vector<TMS3D_Problem> ProblemsOf(const std::vector<TMS3D_Problem> &Problems, TEntityKind Entity,
-                                      std::optional<int> Index);
+// Where a problem lies, as the reports print it: "file" for the file itself, else the
+// entity's kind ("model", "vertex" ...), and the entity's index, none for the file and
+// the model.
+QString ProblemEntityName(const TMS3D_Problem &Problem);
+std::optional<int> ProblemIndex(const TMS3D_Problem &Problem);
+
+// The problems that lie in one entity, or with none in the file itself, in order.
+std::vector<TMS3D_Problem> ProblemsOf(const std::vector<TMS3D_Problem> &Problems,
+                                      const std::optional<TEntityAddress> &Entity);

@@ -4,7 +4,7 @@
 // The printing goes to /dev/null; the exit status must be one of the documented three.
 
 #include "fuzz_support.h"
-#include "ui/cli/unit_CommandLine.h"
+#include "app/cli/unit_CommandLine.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -42,9 +42,10 @@ QByteArray Unescaped(const QString &Text, bool FileName)
 bool SameObject(const QJsonObject &Object, const QString &FileName, const TMS3D_Problem &Problem)
 {
     const QJsonValue Index = Object.value(QLatin1String("index"));
-    const bool IndexHolds = Problem.Index ? Index.isDouble() && Index.toInt() == *Problem.Index : Index.isNull();
+    const std::optional<int> Wanted = ProblemIndex(Problem);
+    const bool IndexHolds = Wanted ? Index.isDouble() && Index.toInt() == *Wanted : Index.isNull();
     return Object.size() == 5 && IndexHolds && Unescaped(Object.value(QLatin1String("file")).toString(), true) == FileName8::ToBytes(FileName)
-        && Object.value(QLatin1String("entity")).toString() == TEntityKindName(Problem.Entity)
+        && Object.value(QLatin1String("entity")).toString() == ProblemEntityName(Problem)
         && Object.value(QLatin1String("code")).toString() == Problem.Code
         && Object.value(QLatin1String("message")).toString() == ThroughUtf8(Problem.Message);
 }

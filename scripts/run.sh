@@ -8,4 +8,4 @@ BUILD=${TESSARIN_BUILD_DIR:-$ROOT/build}
 bash "$ROOT/scripts/setup.sh"
 cmake -S "$ROOT" -B "$BUILD/release" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$BUILD/release" --target tessarin
-exec "$BUILD/release/ui/tessarin" "$@"
+exec "$BUILD/release/app/tessarin" "$@"

@@ -11,6 +11,7 @@
 #include "ui/panes/unit_ModelInspector.h"
 #include "ui/unit_FileDrop.h"
 #include "ui/unit_PanelHost.h"
+#include "ui/unit_Document.h"
 #include "ui/unit_EditHistory.h"
 #include "ui/unit_LoadReport.h"
 #include "ui/unit_ViewLink.h"
@@ -55,8 +56,8 @@ void WithPanelOf(const TMainForm &Form, const TEntityRef &Entity, TAct Act)
 
 const QString FileFilter = QStringLiteral("Milkshape3d Binary File (*.ms3d)");
 
-constexpr std::array CategoryKinds = {TNodeKind::Vertices, TNodeKind::Triangles, TNodeKind::Groups,
-                                      TNodeKind::Materials, TNodeKind::Joints};
+constexpr std::array CategoryKinds = {TEntityKind::Vertex, TEntityKind::Triangle, TEntityKind::Group,
+                                      TEntityKind::Material, TEntityKind::Joint};
 
 bool IsWithin(QModelIndex Node, const QModelIndex &Ancestor)
 {
@@ -74,6 +75,7 @@ TMainForm::TMainForm(TDialogs *ADialogs, QWidget *Parent) : QMainWindow(Parent),
         OwnDialogs = std::make_unique<TQtDialogs>();
         Dialogs = OwnDialogs.get();
     }
+    Document = new TDocument(this);
     CreateControls();
     FormCreate(this);
 }
@@ -81,6 +83,21 @@ TMainForm::TMainForm(TDialogs *ADialogs, QWidget *Parent) : QMainWindow(Parent),
 TMainForm::~TMainForm()
 {
     FormDestroy(this);
+}
+
+bool TMainForm::Modified() const
+{
+    return Document->Modified();
+}
+
+const QString &TMainForm::CurrentFileName() const
+{
+    return Document->CurrentFileName;
+}
+
+TMS3D_Model *TMainForm::Model() const
+{
+    return Document->Model.get();
 }
 
 void TMainForm::CreateControls()
@@ -139,9 +156,6 @@ void TMainForm::CreateControls()
     TreePalette.setColor(QPalette::Inactive, QPalette::HighlightedText,
                          TreePalette.color(QPalette::Inactive, QPalette::Text));
     TreeView_Entities->setPalette(TreePalette);
-    TreeView_Entities->OnEditing = [this](QObject *Sender, const QModelIndex &Node, bool &AllowEdit) {
-        TreeView_EntitiesEditing(Sender, Node, AllowEdit);
-    };
     connect(TreeView_Entities->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         RunUserAction([this] { TreeView_EntitiesChange(TreeView_Entities, TreeView_Entities->SelectedNode()); });
     });
@@ -166,9 +180,8 @@ void TMainForm::CreateControls()
     new TFileDrop(this, [this](const QString &FileName) {
         RunUserAction([&] { OpenDroppedFile(FileName); });
     });
-    View3D = new TViewLink(this);
-    Inspector = new TModelInspector(SidePanes, TreeView_Entities, TreeModel_Entities,
-                                    [this]() -> const TMS3D_Model * { return Model.get(); }, this);
+    View3D = new TViewLink(SidePanes, TreeView_Entities, TreeModel_Entities, Document, this);
+    Inspector = new TModelInspector(SidePanes, TreeView_Entities, TreeModel_Entities, Document, this);
     MenuItem_Tools = menuBar()->addMenu(QStringLiteral("&Tools"));
     MenuItem_Tools->setObjectName(QStringLiteral("MenuItem_Tools"));
     MenuItem_CheckModel = MenuItem_Tools->addAction(QStringLiteral("&Check Model"));
@@ -184,15 +197,14 @@ void TMainForm::CreateControls()
 void TMainForm::FormCreate(QObject *)
 {
     TreeModel_Entities->Clear();
-    Modified = false;
-    CurrentFileName = QStringLiteral("Blank MS3D");
+    Document->SetModified(false);
+    Document->CurrentFileName = QStringLiteral("Blank MS3D");
     SetTitle();
-    Model = std::make_unique<TMS3D_Model>();
     LoadModelFile = [](TMS3D_Model &AModel, const QString &FileName) { AModel.LoadFromFile(FileName); };
     MakeFixedNodes();
     CreatePanels();
     // A clear destroys every entity: no panel may keep one, shown or hidden.
-    ClearListener = Model->AddClearListener([this] {
+    ClearListener = Model()->AddClearListener([this] {
         for (TEditorFrame *Panel : std::initializer_list<TEditorFrame *>{FrameMaterial, FrameJoint, FrameKeyFramePos,
                                                                           FrameKeyFrameRot})
             Panel->ForgetEntity();
@@ -202,38 +214,35 @@ void TMainForm::FormCreate(QObject *)
 
 void TMainForm::CreateEditHistory()
 {
-    EditHistory = new TEditHistory(*Model, this);
+    EditHistory = Document->History;
     MenuItem_Edit = EditHistory->AddMenu(menuBar(), MenuItem_View->menuAction());
     MenuItem_Undo = EditHistory->UndoAction;
     MenuItem_Redo = EditHistory->RedoAction;
-    connect(EditHistory->Stack, &QUndoStack::cleanChanged, this, [this](bool Clean) { Modified = !Clean; });
-    EditHistory->OnRestored = [this](const TEntityRef &Entity) {
-        RefreshPanelsOf(Entity);
-        Inspector->Refresh();
-        View3D->ModelEdited();
-    };
+    connect(Document, &TDocument::EntityChanged, this, [this](const TEntityAddress &Entity, QObject *By) {
+        RunUserAction([&] { RefreshPanelsOf(Entity, By); });
+    });
 }
 
-void TMainForm::RefreshPanelsOf(const TEntityRef &Entity)
+void TMainForm::RefreshPanelsOf(const TEntityAddress &Entity, QObject *By)
 {
-    WithPanelOf(*this, Entity, [](auto *Panel, auto *Shown) {
-        if (Panel->Entity == Shown)
+    WithPanelOf(*this, ResolveEntity(*Model(), Entity), [By](auto *Panel, auto *Shown) {
+        if (Panel->Entity == Shown && Panel != By)
             Panel->ShowEntity(Shown, Panel->OnModified);
     });
 }
 
 void TMainForm::MakeFixedNodes()
 {
-    TreeModel_Entities->MakeFixedNodes(Model.get());
+    TreeModel_Entities->MakeFixedNodes(Model());
     NodeModel = TreeModel_Entities->RootIndex();
-    NodeVertices = TreeModel_Entities->CategoryIndex(TNodeKind::Vertices);
-    NodeTriangles = TreeModel_Entities->CategoryIndex(TNodeKind::Triangles);
-    NodeGroups = TreeModel_Entities->CategoryIndex(TNodeKind::Groups);
-    NodeMaterials = TreeModel_Entities->CategoryIndex(TNodeKind::Materials);
-    NodeJoints = TreeModel_Entities->CategoryIndex(TNodeKind::Joints);
+    NodeVertices = TreeModel_Entities->CategoryIndex(TEntityKind::Vertex);
+    NodeTriangles = TreeModel_Entities->CategoryIndex(TEntityKind::Triangle);
+    NodeGroups = TreeModel_Entities->CategoryIndex(TEntityKind::Group);
+    NodeMaterials = TreeModel_Entities->CategoryIndex(TEntityKind::Material);
+    NodeJoints = TreeModel_Entities->CategoryIndex(TEntityKind::Joint);
     TreeView_Entities->selectionModel()->clear();
     TreeView_Entities->expand(NodeModel);
-    for (TNodeKind Category : CategoryKinds)
+    for (TEntityKind Category : CategoryKinds)
         TreeView_Entities->expand(TreeModel_Entities->CategoryIndex(Category));
 }
 
@@ -268,8 +277,8 @@ void TMainForm::FormDestroy(QObject *)
     // The selection model must not dispatch to panels that are going away.
     if (TreeView_Entities && TreeView_Entities->selectionModel())
         disconnect(TreeView_Entities->selectionModel(), nullptr, this, nullptr);
-    if (Model)
-        Model->RemoveClearListener(ClearListener);
+    if (Model())
+        Model()->RemoveClearListener(ClearListener);
     delete FrameModel;
     delete FrameMaterial;
     delete FrameJoint;
@@ -282,13 +291,13 @@ void TMainForm::FormDestroy(QObject *)
     FrameKeyFrameRot = nullptr;
     TreeModel_Entities->DetachModel();
     View3D->ModelGone();
-    Model.reset();
+    Document->Model.reset();
 }
 
 void TMainForm::SetTitle()
 {
     // Qt reads "[*]" in a title as the modified mark; doubled, it shows as written.
-    QString Name = FileName8::ForDisplay(CurrentFileName);
+    QString Name = FileName8::ForDisplay(CurrentFileName());
     Name.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
     setWindowTitle(QStringLiteral("Tessarin - ") + Name);
 }
@@ -320,7 +329,7 @@ TFileDialogRequest TMainForm::SaveDialogRequest(const QString &FileName)
 
 bool TMainForm::AskToKeepChanges()
 {
-    if (!Modified)
+    if (!Modified())
         return true;
     switch (Dialogs->AskSaveChanges(this)) {
     case TSaveAnswer::Cancel: return false;
@@ -363,38 +372,37 @@ void TMainForm::OpenMS3DFile(const QString &FileName)
         throw EMS3D_FileError(QStringLiteral("Cannot open file %1").arg(FileName8::ForDisplay(FileName)));
     // A refused open leaves the model as it was, and so its record and name: a later save
     // must still know what the model never read, and must not offer the refused file.
-    const TMS3D_LoadResult Earlier = Model->LastLoad;
-    const QString EarlierName = Model->FileName;
+    const TMS3D_LoadResult Earlier = Model()->LastLoad;
+    const QString EarlierName = Model()->FileName;
     const auto KeepEarlier = [&] {
-        Model->LastLoad = Earlier;
-        Model->FileName = EarlierName;
+        Model()->LastLoad = Earlier;
+        Model()->FileName = EarlierName;
     };
     // Cleared, so that only a load that read the file leaves a record.
-    Model->LastLoad = TMS3D_LoadResult();
+    Model()->LastLoad = TMS3D_LoadResult();
     try {
-        LoadModelFile(*Model, FileName);
+        LoadModelFile(*Model(), FileName);
     } catch (const EMS3D_FileError &) {
         // Raised before anything in the model changed: the tree and panels still fit it.
         KeepEarlier();
         throw;
     } catch (...) {
         // Part of the file is in the model now, so the window names that file.
-        CurrentFileName = FileName;
+        Document->CurrentFileName = FileName;
         SetTitle();
         ForgetOldEntities();
         throw;
     }
-    if (Model->LastLoad.Status == TMS3D_LoadResult::TStatus::NotLoaded) {
+    if (Model()->LastLoad.Status == TMS3D_LoadResult::TStatus::NotLoaded) {
         // The file went away after it was looked at.
         KeepEarlier();
         throw EMS3D_FileError(QStringLiteral("Cannot open file %1").arg(FileName8::ForDisplay(FileName)));
     }
-    CurrentFileName = FileName;
+    Document->CurrentFileName = FileName;
     SetTitle();
-    View3D->ModelOpened();
+    Document->ReplaceModel();
     RebuildEntityTree();
-    EditHistory->Clear();
-    Modified = false;
+    Document->ClearHistory();
     TreeView_Entities->SelectNode(NodeModel);
     TreeView_EntitiesClick(this);
     ReportLastLoad();
@@ -403,25 +411,23 @@ void TMainForm::OpenMS3DFile(const QString &FileName)
 void TMainForm::ForgetOldEntities()
 {
     HideEntityPanels();
-    View3D->ModelOpened();
+    Document->ReplaceModel();
     RebuildEntityTree();
     // The steps name entities of the model that is gone; the changes stay as unsaved as
     // they were.
-    const bool WasModified = Modified;
-    EditHistory->Clear();
-    Modified = WasModified;
+    Document->ClearHistory(true);
 }
 
 void TMainForm::ReportLastLoad()
 {
-    const QString Text = LoadWarningText(*Model, CurrentFileName);
+    const QString Text = LoadWarningText(*Model(), CurrentFileName());
     if (!Text.isEmpty())
         Dialogs->ShowWarning(this, ApplicationTitle(), Text);
 }
 
 bool TMainForm::ConfirmSaveAs(const QString &Name)
 {
-    for (const QString &Question : {SaveLossQuestion(*Model, Name), ForeignFileQuestion(Name)})
+    for (const QString &Question : {SaveLossQuestion(*Model(), Name), ForeignFileQuestion(Name)})
         if (!Question.isEmpty() && !Dialogs->AskYesNo(this, ApplicationTitle(), Question))
             return false;
     return true;
@@ -429,17 +435,16 @@ bool TMainForm::ConfirmSaveAs(const QString &Name)
 
 bool TMainForm::SaveWithDialog()
 {
-    const std::optional<QString> Name = Dialogs->ExecFileDialog(this, SaveDialogRequest(CurrentFileName));
+    const std::optional<QString> Name = Dialogs->ExecFileDialog(this, SaveDialogRequest(CurrentFileName()));
     if (!Name || !ConfirmSaveAs(*Name))
         return false;
-    Model->SaveToFile(*Name);
+    Model()->SaveToFile(*Name);
     // The file now holds what the model holds: nothing more is lost by saving over it.
-    if (FileName8::SameFile(*Name, Model->FileName))
-        Model->LastLoad.TrailingCut = false;
-    CurrentFileName = *Name;
+    if (FileName8::SameFile(*Name, Model()->FileName))
+        Model()->LastLoad.TrailingCut = false;
+    Document->CurrentFileName = *Name;
     SetTitle();
-    EditHistory->SetClean();
-    Modified = false;
+    Document->MarkSaved();
     return true;
 }
 
@@ -455,15 +460,13 @@ void TMainForm::MenuItem_ExitClick(QObject *)
 
 void TMainForm::SetModified(QObject *)
 {
-    Modified = true;
-    Inspector->Refresh();
-    View3D->ModelEdited();
+    Document->SetModified(true);
 }
 
 void TMainForm::FormCloseQuery(QObject *, bool &CanClose)
 {
     CanClose = true;
-    if (!Modified)
+    if (!Modified())
         return;
     const TSaveAnswer Answer = Dialogs->AskSaveChanges(this);
     if (Answer == TSaveAnswer::No)
@@ -472,10 +475,10 @@ void TMainForm::FormCloseQuery(QObject *, bool &CanClose)
     if (Answer == TSaveAnswer::Cancel)
         return;
     // The window is about to close, so the name, title and flag are left as they are.
-    const std::optional<QString> Name = Dialogs->ExecFileDialog(this, SaveDialogRequest(CurrentFileName));
+    const std::optional<QString> Name = Dialogs->ExecFileDialog(this, SaveDialogRequest(CurrentFileName()));
     if (!Name || !ConfirmSaveAs(*Name))
         return;
-    Model->SaveToFile(*Name);
+    Model()->SaveToFile(*Name);
     CanClose = true;
 }
 
@@ -511,6 +514,7 @@ void TMainForm::changeEvent(QEvent *Event)
     QMainWindow::changeEvent(Event);
 }
 
+// The tree's items are never editable, so nothing asks this; it answers as the tree does.
 void TMainForm::TreeView_EntitiesEditing(QObject *, const QModelIndex &, bool &AllowEdit)
 {
     AllowEdit = false;
@@ -535,24 +539,28 @@ void TMainForm::TreeView_EntitiesClick(QObject *)
     if (!Node.isValid())
         return;
     HideEntityPanels();
-    const auto OnModified = [this, Place = TEditHistory::PlaceOf(Node)](QObject *Sender) {
-        if (const auto *Panel = qobject_cast<const TEditorFrame *>(Sender))
-            EditHistory->RecordUpdate(Place, Panel->LastChange.Before, Panel->LastChange.After);
-        SetModified(Sender);
-    };
+    const std::optional<TEntityAddress> Address = TEntityTreeModel::AddressOf(Node);
+    if (!Address)
+        return;
     // The node's kind, not its caption, picks the panel: a name may contain any label.
     // The model panel shows the model itself, which outlives every clear.
     const auto Show = [&](auto *Panel, auto *Entity) {
         constexpr bool ShowsTheModel = std::is_same_v<decltype(Panel), TFrameModel *>;
-        Panel->ShowEntity(Entity, OnModified, ShowsTheModel ? nullptr : Model.get());
+        // The panel hands its change to the document, which keeps the undo step and tells
+        // everyone who shows the entity.
+        const auto OnModified = [this, Place = *Address, Panel](QObject *Sender) {
+            Document->RecordEdit(Place, Panel->LastChange.Before, Panel->LastChange.After, Panel);
+            SetModified(Sender);
+        };
+        Panel->ShowEntity(Entity, OnModified, ShowsTheModel ? nullptr : Model());
         Panel->show();
     };
-    WithPanelOf(*this, TreeModel_Entities->EntityOf(Node), Show);
+    WithPanelOf(*this, ResolveEntity(*Model(), *Address), Show);
 }
 
 void TMainForm::RebuildEntityTree()
 {
-    for (TNodeKind Category : CategoryKinds) {
+    for (TEntityKind Category : CategoryKinds) {
         const QModelIndex Node = TreeModel_Entities->CategoryIndex(Category);
         TreeView_Entities->collapse(Node);
         // The selection falls to the category before its nodes go, which runs the
@@ -561,9 +569,8 @@ void TMainForm::RebuildEntityTree()
             TreeView_Entities->SelectNode(Node);
         TreeModel_Entities->RemoveChildren(Category);
     }
-    StatusBar_Panels[0]->setText(QStringLiteral("FPS: ") + FloatToText(Model->AnimationFPS, 2));
-    StatusBar_Panels[1]->setText(QStringLiteral("Total frames: ") + QString::number(Model->TotalFrames));
-    for (TNodeKind Category : CategoryKinds)
+    StatusBar_Panels[0]->setText(QStringLiteral("FPS: ") + FloatToText(Model()->AnimationFPS, 2));
+    StatusBar_Panels[1]->setText(QStringLiteral("Total frames: ") + QString::number(Model()->TotalFrames));
+    for (TEntityKind Category : CategoryKinds)
         TreeModel_Entities->FillCategory(Category);
-    Inspector->ModelReloaded();
 }

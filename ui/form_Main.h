@@ -22,6 +22,7 @@ class QLabel;
 class QMenu;
 class QSplitter;
 class QStatusBar;
+class TDocument;
 class TEditHistory;
 class TFrameJoint;
 class TFrameKeyFramePos;
@@ -65,22 +66,24 @@ public:
     // The "3D View" pane and its ties to the tree.
     TViewLink *View3D = nullptr;
 
-    // State.
-    bool Modified = false;
+    // State. The model, its file name, the undo history and the unsaved changes are the
+    // document's; the window shows them.
+    TDocument *Document = nullptr;
+    bool Modified() const;
+    const QString &CurrentFileName() const;
+    TMS3D_Model *Model() const;
     QPersistentModelIndex NodeModel;
     QPersistentModelIndex NodeVertices;
     QPersistentModelIndex NodeTriangles;
     QPersistentModelIndex NodeGroups;
     QPersistentModelIndex NodeMaterials;
     QPersistentModelIndex NodeJoints;
-    QString CurrentFileName;
-    std::unique_ptr<TMS3D_Model> Model;
     TFrameModel *FrameModel = nullptr;
     TFrameMaterial *FrameMaterial = nullptr;
     TFrameJoint *FrameJoint = nullptr;
     TFrameKeyFramePos *FrameKeyFramePos = nullptr;
     TFrameKeyFrameRot *FrameKeyFrameRot = nullptr;
-    // Each update that changed something is one step; Modified follows its clean state.
+    // The document's undo history, under the Edit menu.
     TEditHistory *EditHistory = nullptr;
 
     // How the open command loads the chosen file into Model. Tests replace it to provoke
@@ -126,8 +129,9 @@ private:
     void MakeFixedNodes();
     void CreatePanels();
     void CreateEditHistory();
-    // Shows an entity's bytes again in every panel that holds it, after undo or redo.
-    void RefreshPanelsOf(const TEntityRef &Entity);
+    // Shows an entity's bytes again in the panel that holds it, unless that panel made
+    // the change and so shows it already.
+    void RefreshPanelsOf(const TEntityAddress &Entity, QObject *By);
     void SetTitle();
     void HideEntityPanels();
     // Asks about unsaved changes before they would be lost; false when the user cancelled.

@@ -1,7 +1,6 @@
 #include "ui/unit_EditHistory.h"
 
 #include "ui/editors/unit_EditedBytes.h"
-#include "ui/editors/unit_UserAction.h"
 
 #include <QAction>
 #include <QKeySequence>
@@ -14,7 +13,7 @@ namespace {
 class TUpdateStep : public QUndoCommand
 {
 public:
-    TUpdateStep(TEditHistory &AHistory, const TEntityPlace &APlace, const QByteArray &ABefore,
+    TUpdateStep(TEditHistory &AHistory, const TEntityAddress &APlace, const QByteArray &ABefore,
                 const QByteArray &AAfter)
         : QUndoCommand(QStringLiteral("Update ") + TEditHistory::Label(APlace)), History(AHistory),
           Place(APlace), Before(ABefore), After(AAfter)
@@ -33,7 +32,7 @@ public:
 
 private:
     TEditHistory &History;
-    TEntityPlace Place;
+    TEntityAddress Place;
     QByteArray Before;
     QByteArray After;
     bool Pushed = false;
@@ -46,23 +45,12 @@ TEditHistory::TEditHistory(TMS3D_Model &AModel, QObject *Parent)
 {
 }
 
-TEntityPlace TEditHistory::PlaceOf(const QModelIndex &Node)
+QString TEditHistory::Label(const TEntityAddress &Place)
 {
-    return {TEntityTreeModel::KindOf(Node), TEntityTreeModel::EntityIndexOf(Node),
-            TEntityTreeModel::SubIndexOf(Node)};
-}
-
-QString TEditHistory::Label(const TEntityPlace &Place)
-{
-    const QString Joint = QStringLiteral("Joint# ") + QString::number(Place.Index);
-    switch (Place.Kind) {
-    case TNodeKind::Model: return QStringLiteral("MS3D Model");
-    case TNodeKind::Material: return QStringLiteral("Material# ") + QString::number(Place.Index);
-    case TNodeKind::Joint: return Joint;
-    case TNodeKind::KeyFrameRot: return Joint + QStringLiteral(" keyFramesRot# ") + QString::number(Place.SubIndex);
-    case TNodeKind::KeyFramePos: return Joint + QStringLiteral(" KeyframePos# ") + QString::number(Place.SubIndex);
-    default: return QString();
-    }
+    // A keyframe is named with its joint, as its number alone repeats in every joint.
+    if (Place.IsKeyFrame())
+        return EntityCaption(Place.Owner()) + QLatin1Char(' ') + EntityCaption(Place);
+    return EntityCaption(Place);
 }
 
 QMenu *TEditHistory::AddMenu(QMenuBar *Bar, QAction *Before)
@@ -81,15 +69,15 @@ QMenu *TEditHistory::AddMenu(QMenuBar *Bar, QAction *Before)
     return Menu;
 }
 
-void TEditHistory::RecordUpdate(const TEntityPlace &Place, const QByteArray &Before, const QByteArray &After)
+void TEditHistory::RecordUpdate(const TEntityAddress &Place, const QByteArray &Before, const QByteArray &After)
 {
     Stack->push(new TUpdateStep(*this, Place, Before, After));
 }
 
-void TEditHistory::Restore(const TEntityPlace &Place, const QByteArray &Bytes)
+void TEditHistory::Restore(const TEntityAddress &Place, const QByteArray &Bytes)
 {
-    const TEntityRef Entity = EntityAt(&Model, Place.Kind, Place.Index, Place.SubIndex);
-    const bool Restored = std::visit(
+    const TEntityRef Entity = ResolveEntity(Model, Place);
+    const bool Wrote = std::visit(
         [&](auto Found) {
             // Only the kinds a panel edits have bytes to put back.
             if constexpr (requires { RestoreEditedBytes(*Found, Bytes); }) {
@@ -100,8 +88,8 @@ void TEditHistory::Restore(const TEntityPlace &Place, const QByteArray &Bytes)
             }
         },
         Entity);
-    if (Restored && OnRestored)
-        RunUserAction([&] { OnRestored(Entity); });
+    if (Wrote)
+        emit Restored(Place);
 }
 
 void TEditHistory::Clear()

@@ -5,26 +5,18 @@
 // pointer: opening a file empties the history, and a step that no longer finds its entity
 // does nothing rather than write into memory that belongs to something else.
 
-#include "ui/unit_EntityTree.h"
+#include "model/unit_EntityAddress.h"
 
 #include <QByteArray>
 #include <QObject>
 #include <QString>
 
-#include <functional>
 
 class QAction;
 class QMenu;
 class QMenuBar;
 class QUndoStack;
 class TMS3D_Model;
-
-struct TEntityPlace
-{
-    TNodeKind Kind = TNodeKind::None;
-    int Index = -1;    // the entity's, or the keyframe's joint's, place in its list
-    int SubIndex = -1; // the keyframe's place in its joint's list
-};
 
 class TEditHistory : public QObject
 {
@@ -37,14 +29,9 @@ public:
 
     QUndoStack *Stack = nullptr;
 
-    // Called after an undo or a redo put an entity's bytes back, so that a panel showing
-    // that entity can show them.
-    std::function<void(const TEntityRef &Entity)> OnRestored;
-
-    static TEntityPlace PlaceOf(const QModelIndex &Node);
     // The step's name, in the tree's words: "MS3D Model", "Joint# 3",
     // "Joint# 3 keyFramesRot# 0".
-    static QString Label(const TEntityPlace &Place);
+    static QString Label(const TEntityAddress &Place);
 
     // "&Edit" with Undo and Redo, their texts naming the step; placed before the menu of
     // Before, or last when that is null.
@@ -53,12 +40,16 @@ public:
     QAction *RedoAction = nullptr;
 
     // An update that has already changed the entity from Before to After.
-    void RecordUpdate(const TEntityPlace &Place, const QByteArray &Before, const QByteArray &After);
+    void RecordUpdate(const TEntityAddress &Place, const QByteArray &Before, const QByteArray &After);
     // Writes Bytes into the entity at Place, if the model still holds one there.
-    void Restore(const TEntityPlace &Place, const QByteArray &Bytes);
+    void Restore(const TEntityAddress &Place, const QByteArray &Bytes);
 
     void Clear();
     void SetClean();
+
+signals:
+    // An undo or a redo put the entity's bytes back.
+    void Restored(const TEntityAddress &Entity);
 
 private:
     TMS3D_Model &Model;

@@ -21,29 +21,14 @@ constexpr quintptr IndexMask = (quintptr(1) << IndexBits) - 1;
 
 static_assert(sizeof(quintptr) >= 8, "a node's identity needs a 64-bit internal id");
 
-quintptr PackId(TNodeKind Kind, int EntityIndex, int SubIndex)
-{
-    return (quintptr(Kind) << (2 * IndexBits)) | (quintptr(EntityIndex) << IndexBits) | quintptr(SubIndex);
-}
-
-TNodeKind UnpackKind(quintptr Id)
-{
-    return TNodeKind(Id >> (2 * IndexBits));
-}
-
-bool IsCategory(TNodeKind Kind)
-{
-    return Kind >= TNodeKind::Vertices && Kind <= TNodeKind::Joints;
-}
-
 QString NameText(const char *Field, std::size_t Width)
 {
     return Text8ToString(TMS3D_FieldText(Field, Width));
 }
 
-QString Quoted(const QString &Label, int Index, const QString &Name)
+QString Quoted(const QString &Caption, const QString &Name)
 {
-    return Label + QString::number(Index) + QStringLiteral(" (\"") + Name + QStringLiteral("\")");
+    return Caption + QStringLiteral(" (\"") + Name + QStringLiteral("\")");
 }
 
 // The application's style for everything but the branches, which the classic Windows style
@@ -97,63 +82,65 @@ void TEntityTreeModel::DetachModel()
     Model = nullptr;
 }
 
-void TEntityTreeModel::RemoveChildren(TNodeKind Category)
+void TEntityTreeModel::RemoveChildren(TEntityKind Kind)
 {
-    const QModelIndex Parent = CategoryIndex(Category);
+    const QModelIndex Parent = CategoryIndex(Kind);
+    const TShape Category = CategoryShape(Kind);
     const int Count = rowCount(Parent);
     if (Count == 0)
         return;
     beginRemoveRows(Parent, 0, Count - 1);
     switch (Category) {
-    case TNodeKind::Vertices: NumVertices = 0; break;
-    case TNodeKind::Triangles: NumTriangles = 0; break;
-    case TNodeKind::Groups: GroupSizes = {}; break;
-    case TNodeKind::Materials: MaterialNames = {}; break;
-    case TNodeKind::Joints: JointNodes = {}; break;
+    case TShape::Vertices: NumVertices = 0; break;
+    case TShape::Triangles: NumTriangles = 0; break;
+    case TShape::Groups: GroupSizes = {}; break;
+    case TShape::Materials: MaterialNames = {}; break;
+    case TShape::Joints: JointNodes = {}; break;
     default: break;
     }
     endRemoveRows();
 }
 
-void TEntityTreeModel::FillCategory(TNodeKind Category)
+void TEntityTreeModel::FillCategory(TEntityKind Kind)
 {
-    RemoveChildren(Category);
+    RemoveChildren(Kind);
     if (!Model)
         return;
-    const QModelIndex Parent = CategoryIndex(Category);
+    const QModelIndex Parent = CategoryIndex(Kind);
+    const TShape Category = CategoryShape(Kind);
     int Count = 0;
     switch (Category) {
-    case TNodeKind::Vertices: Count = Model->NumVertices; break;
-    case TNodeKind::Triangles: Count = Model->NumTriangles; break;
-    case TNodeKind::Groups: Count = Model->NumGroups; break;
-    case TNodeKind::Materials: Count = Model->NumMaterials; break;
-    case TNodeKind::Joints: Count = Model->NumJoints; break;
+    case TShape::Vertices: Count = Model->NumVertices; break;
+    case TShape::Triangles: Count = Model->NumTriangles; break;
+    case TShape::Groups: Count = Model->NumGroups; break;
+    case TShape::Materials: Count = Model->NumMaterials; break;
+    case TShape::Joints: Count = Model->NumJoints; break;
     default: return;
     }
     if (Count == 0)
         return;
     // Room first: running out of memory must not leave an insertion announced but unfinished.
     switch (Category) {
-    case TNodeKind::Groups: GroupSizes.reserve(Count); break;
-    case TNodeKind::Materials: MaterialNames.reserve(Count); break;
-    case TNodeKind::Joints: JointNodes.reserve(Count); break;
+    case TShape::Groups: GroupSizes.reserve(Count); break;
+    case TShape::Materials: MaterialNames.reserve(Count); break;
+    case TShape::Joints: JointNodes.reserve(Count); break;
     default: break;
     }
     beginInsertRows(Parent, 0, Count - 1);
     switch (Category) {
-    case TNodeKind::Vertices: NumVertices = Count; break;
-    case TNodeKind::Triangles: NumTriangles = Count; break;
-    case TNodeKind::Groups:
+    case TShape::Vertices: NumVertices = Count; break;
+    case TShape::Triangles: NumTriangles = Count; break;
+    case TShape::Groups:
         GroupSizes.resize(Count);
         for (int i = 0; i < Count; ++i)
             GroupSizes[i] = Model->GetGroup(i)->NumTriangles;
         break;
-    case TNodeKind::Materials:
+    case TShape::Materials:
         MaterialNames.resize(Count);
         for (int i = 0; i < Count; ++i)
             std::memcpy(MaterialNames[i].data(), Model->GetMaterial(i)->Name, sizeof(TName));
         break;
-    case TNodeKind::Joints:
+    case TShape::Joints:
         JointNodes.resize(Count);
         for (int i = 0; i < Count; ++i) {
             const TMS3D_Joint *Joint = Model->GetJoint(i);
@@ -167,61 +154,117 @@ void TEntityTreeModel::FillCategory(TNodeKind Category)
     endInsertRows();
 }
 
-QModelIndex TEntityTreeModel::MakeIndex(int Row, TNodeKind Kind, int EntityIndex, int SubIndex) const
+TEntityTreeModel::TShape TEntityTreeModel::CategoryShape(TEntityKind Category)
 {
-    return createIndex(Row, 0, PackId(Kind, EntityIndex, SubIndex));
+    switch (Category) {
+    case TEntityKind::Vertex: return TShape::Vertices;
+    case TEntityKind::Triangle: return TShape::Triangles;
+    case TEntityKind::Group: return TShape::Groups;
+    case TEntityKind::Material: return TShape::Materials;
+    case TEntityKind::Joint: return TShape::Joints;
+    default: return TShape::None;
+    }
+}
+
+QModelIndex TEntityTreeModel::MakeIndex(int Row, TShape Shape, int EntityIndex, int SubIndex) const
+{
+    return createIndex(Row, 0,
+                       (quintptr(Shape) << (2 * IndexBits)) | (quintptr(EntityIndex) << IndexBits) | quintptr(SubIndex));
 }
 
 QModelIndex TEntityTreeModel::RootIndex() const
 {
-    return HasFixedNodes ? MakeIndex(0, TNodeKind::Model, 0, 0) : QModelIndex();
+    return HasFixedNodes ? MakeIndex(0, TShape::Model, 0, 0) : QModelIndex();
 }
 
-QModelIndex TEntityTreeModel::CategoryIndex(TNodeKind Category) const
+QModelIndex TEntityTreeModel::CategoryIndex(TEntityKind Category) const
 {
-    if (!HasFixedNodes || !IsCategory(Category))
+    const TShape Shape = CategoryShape(Category);
+    if (!HasFixedNodes || Shape == TShape::None)
         return QModelIndex();
-    return MakeIndex(int(Category) - int(TNodeKind::Vertices), Category, 0, 0);
+    return MakeIndex(int(Shape) - int(TShape::Vertices), Shape, 0, 0);
 }
 
-TNodeKind TEntityTreeModel::KindOf(const QModelIndex &Index)
+QModelIndex TEntityTreeModel::IndexOf(const TEntityAddress &Address) const
 {
-    return Index.isValid() ? UnpackKind(Index.internalId()) : TNodeKind::None;
+    if (Address.Kind == TEntityKind::Model)
+        return RootIndex();
+    if (Address.IsKeyFrame()) {
+        const QModelIndex Joint = IndexOf(TEntityAddress::Joint(Address.Index));
+        return index(Address.Sub, 0, index(Address.Kind == TEntityKind::KeyFrameRot ? 0 : 1, 0, Joint));
+    }
+    return index(Address.Index, 0, CategoryIndex(Address.Kind));
+}
+
+TEntityTreeModel::TShape TEntityTreeModel::ShapeOf(const QModelIndex &Index)
+{
+    return Index.isValid() ? TShape(Index.internalId() >> (2 * IndexBits)) : TShape::None;
 }
 
 int TEntityTreeModel::EntityIndexOf(const QModelIndex &Index)
 {
-    const TNodeKind Kind = KindOf(Index);
-    if (Kind < TNodeKind::Vertex)
+    if (ShapeOf(Index) < TShape::Vertex)
         return -1;
     return int((Index.internalId() >> IndexBits) & IndexMask);
 }
 
 int TEntityTreeModel::SubIndexOf(const QModelIndex &Index)
 {
-    switch (KindOf(Index)) {
-    case TNodeKind::TriangleIndex:
-    case TNodeKind::KeyFrameRot:
-    case TNodeKind::KeyFramePos: return int(Index.internalId() & IndexMask);
-    default: return -1;
+    return int(Index.internalId() & IndexMask);
+}
+
+std::optional<TEntityAddress> TEntityTreeModel::AddressOf(const QModelIndex &Node)
+{
+    const int Entity = EntityIndexOf(Node);
+    switch (ShapeOf(Node)) {
+    case TShape::Model: return TEntityAddress::Model();
+    case TShape::Vertex: return TEntityAddress::Vertex(Entity);
+    case TShape::Triangle: return TEntityAddress::Triangle(Entity);
+    case TShape::Group: return TEntityAddress::Group(Entity);
+    case TShape::Material: return TEntityAddress::Material(Entity);
+    case TShape::Joint: return TEntityAddress::Joint(Entity);
+    case TShape::KeyFrameRot: return TEntityAddress::KeyFrameRot(Entity, SubIndexOf(Node));
+    case TShape::KeyFramePos: return TEntityAddress::KeyFramePos(Entity, SubIndexOf(Node));
+    default: return std::nullopt;
     }
 }
 
-int TEntityTreeModel::ChildCount(TNodeKind Kind, int EntityIndex) const
+std::optional<TEntityKind> TEntityTreeModel::ListKindOf(const QModelIndex &Node)
+{
+    switch (ShapeOf(Node)) {
+    case TShape::Vertices: return TEntityKind::Vertex;
+    case TShape::Triangles: return TEntityKind::Triangle;
+    case TShape::Groups: return TEntityKind::Group;
+    case TShape::Materials: return TEntityKind::Material;
+    case TShape::Joints: return TEntityKind::Joint;
+    case TShape::KeyFramesRot: return TEntityKind::KeyFrameRot;
+    case TShape::KeyFramesTrans: return TEntityKind::KeyFramePos;
+    default: return std::nullopt;
+    }
+}
+
+std::optional<std::pair<int, int>> TEntityTreeModel::TriangleIndexOf(const QModelIndex &Node)
+{
+    if (ShapeOf(Node) != TShape::TriangleIndex)
+        return std::nullopt;
+    return std::pair{EntityIndexOf(Node), SubIndexOf(Node)};
+}
+
+int TEntityTreeModel::ChildCount(TShape Kind, int EntityIndex) const
 {
     switch (Kind) {
-    case TNodeKind::None: return HasFixedNodes ? 1 : 0;
-    case TNodeKind::Model: return 5;
-    case TNodeKind::Vertices: return NumVertices;
-    case TNodeKind::Triangles: return NumTriangles;
-    case TNodeKind::Groups: return int(GroupSizes.size());
-    case TNodeKind::Materials: return int(MaterialNames.size());
-    case TNodeKind::Joints: return int(JointNodes.size());
-    case TNodeKind::Group: return EntityIndex < int(GroupSizes.size()) ? GroupSizes[EntityIndex] : 0;
-    case TNodeKind::Joint: return 2;
-    case TNodeKind::KeyFramesRot:
+    case TShape::None: return HasFixedNodes ? 1 : 0;
+    case TShape::Model: return 5;
+    case TShape::Vertices: return NumVertices;
+    case TShape::Triangles: return NumTriangles;
+    case TShape::Groups: return int(GroupSizes.size());
+    case TShape::Materials: return int(MaterialNames.size());
+    case TShape::Joints: return int(JointNodes.size());
+    case TShape::Group: return EntityIndex < int(GroupSizes.size()) ? GroupSizes[EntityIndex] : 0;
+    case TShape::Joint: return 2;
+    case TShape::KeyFramesRot:
         return EntityIndex < int(JointNodes.size()) ? JointNodes[EntityIndex].NumKeyFramesRot : 0;
-    case TNodeKind::KeyFramesTrans:
+    case TShape::KeyFramesTrans:
         return EntityIndex < int(JointNodes.size()) ? JointNodes[EntityIndex].NumKeyFramesTrans : 0;
     default: return 0;
     }
@@ -231,47 +274,47 @@ QModelIndex TEntityTreeModel::index(int Row, int Column, const QModelIndex &Pare
 {
     if (Column != 0 || Row < 0)
         return QModelIndex();
-    const TNodeKind Kind = KindOf(Parent);
+    const TShape Kind = ShapeOf(Parent);
     const int Entity = EntityIndexOf(Parent);
     if (Row >= ChildCount(Kind, Entity))
         return QModelIndex();
     switch (Kind) {
-    case TNodeKind::None: return MakeIndex(Row, TNodeKind::Model, 0, 0);
-    case TNodeKind::Model: return MakeIndex(Row, TNodeKind(int(TNodeKind::Vertices) + Row), 0, 0);
-    case TNodeKind::Vertices: return MakeIndex(Row, TNodeKind::Vertex, Row, 0);
-    case TNodeKind::Triangles: return MakeIndex(Row, TNodeKind::Triangle, Row, 0);
-    case TNodeKind::Groups: return MakeIndex(Row, TNodeKind::Group, Row, 0);
-    case TNodeKind::Materials: return MakeIndex(Row, TNodeKind::Material, Row, 0);
-    case TNodeKind::Joints: return MakeIndex(Row, TNodeKind::Joint, Row, 0);
-    case TNodeKind::Group: return MakeIndex(Row, TNodeKind::TriangleIndex, Entity, Row);
-    case TNodeKind::Joint:
-        return MakeIndex(Row, Row == 0 ? TNodeKind::KeyFramesRot : TNodeKind::KeyFramesTrans, Entity, 0);
-    case TNodeKind::KeyFramesRot: return MakeIndex(Row, TNodeKind::KeyFrameRot, Entity, Row);
-    case TNodeKind::KeyFramesTrans: return MakeIndex(Row, TNodeKind::KeyFramePos, Entity, Row);
+    case TShape::None: return MakeIndex(Row, TShape::Model, 0, 0);
+    case TShape::Model: return MakeIndex(Row, TShape(int(TShape::Vertices) + Row), 0, 0);
+    case TShape::Vertices: return MakeIndex(Row, TShape::Vertex, Row, 0);
+    case TShape::Triangles: return MakeIndex(Row, TShape::Triangle, Row, 0);
+    case TShape::Groups: return MakeIndex(Row, TShape::Group, Row, 0);
+    case TShape::Materials: return MakeIndex(Row, TShape::Material, Row, 0);
+    case TShape::Joints: return MakeIndex(Row, TShape::Joint, Row, 0);
+    case TShape::Group: return MakeIndex(Row, TShape::TriangleIndex, Entity, Row);
+    case TShape::Joint:
+        return MakeIndex(Row, Row == 0 ? TShape::KeyFramesRot : TShape::KeyFramesTrans, Entity, 0);
+    case TShape::KeyFramesRot: return MakeIndex(Row, TShape::KeyFrameRot, Entity, Row);
+    case TShape::KeyFramesTrans: return MakeIndex(Row, TShape::KeyFramePos, Entity, Row);
     default: return QModelIndex();
     }
 }
 
 QModelIndex TEntityTreeModel::parent(const QModelIndex &Child) const
 {
-    const TNodeKind Kind = KindOf(Child);
+    const TShape Kind = ShapeOf(Child);
     const int Entity = EntityIndexOf(Child);
     switch (Kind) {
-    case TNodeKind::Vertices:
-    case TNodeKind::Triangles:
-    case TNodeKind::Groups:
-    case TNodeKind::Materials:
-    case TNodeKind::Joints: return RootIndex();
-    case TNodeKind::Vertex: return CategoryIndex(TNodeKind::Vertices);
-    case TNodeKind::Triangle: return CategoryIndex(TNodeKind::Triangles);
-    case TNodeKind::Group: return CategoryIndex(TNodeKind::Groups);
-    case TNodeKind::Material: return CategoryIndex(TNodeKind::Materials);
-    case TNodeKind::Joint: return CategoryIndex(TNodeKind::Joints);
-    case TNodeKind::TriangleIndex: return MakeIndex(Entity, TNodeKind::Group, Entity, 0);
-    case TNodeKind::KeyFramesRot:
-    case TNodeKind::KeyFramesTrans: return MakeIndex(Entity, TNodeKind::Joint, Entity, 0);
-    case TNodeKind::KeyFrameRot: return MakeIndex(0, TNodeKind::KeyFramesRot, Entity, 0);
-    case TNodeKind::KeyFramePos: return MakeIndex(1, TNodeKind::KeyFramesTrans, Entity, 0);
+    case TShape::Vertices:
+    case TShape::Triangles:
+    case TShape::Groups:
+    case TShape::Materials:
+    case TShape::Joints: return RootIndex();
+    case TShape::Vertex: return CategoryIndex(TEntityKind::Vertex);
+    case TShape::Triangle: return CategoryIndex(TEntityKind::Triangle);
+    case TShape::Group: return CategoryIndex(TEntityKind::Group);
+    case TShape::Material: return CategoryIndex(TEntityKind::Material);
+    case TShape::Joint: return CategoryIndex(TEntityKind::Joint);
+    case TShape::TriangleIndex: return MakeIndex(Entity, TShape::Group, Entity, 0);
+    case TShape::KeyFramesRot:
+    case TShape::KeyFramesTrans: return MakeIndex(Entity, TShape::Joint, Entity, 0);
+    case TShape::KeyFrameRot: return MakeIndex(0, TShape::KeyFramesRot, Entity, 0);
+    case TShape::KeyFramePos: return MakeIndex(1, TShape::KeyFramesTrans, Entity, 0);
     default: return QModelIndex();
     }
 }
@@ -280,7 +323,7 @@ int TEntityTreeModel::rowCount(const QModelIndex &Parent) const
 {
     if (Parent.column() > 0)
         return 0;
-    return ChildCount(KindOf(Parent), EntityIndexOf(Parent));
+    return ChildCount(ShapeOf(Parent), EntityIndexOf(Parent));
 }
 
 int TEntityTreeModel::columnCount(const QModelIndex &) const
@@ -293,92 +336,54 @@ bool TEntityTreeModel::hasChildren(const QModelIndex &Parent) const
     return rowCount(Parent) > 0;
 }
 
-TEntityRef TEntityTreeModel::EntityOf(const QModelIndex &Index) const
+TEntityRef TEntityTreeModel::EntityOf(const QModelIndex &Node) const
 {
-    return EntityAt(Model, KindOf(Index), EntityIndexOf(Index), SubIndexOf(Index));
-}
-
-TEntityRef EntityAt(TMS3D_Model *Model, TNodeKind Kind, int Entity, int Sub)
-{
-    if (!Model)
+    const std::optional<TEntityAddress> Address = AddressOf(Node);
+    if (!Model || !Address)
         return {};
-    switch (Kind) {
-    case TNodeKind::Model: return Model;
-    case TNodeKind::Vertex:
-        if (TMS3D_Vertex *Vertex = Model->GetVertex(Entity))
-            return Vertex;
-        return {};
-    case TNodeKind::Triangle:
-        if (TMS3D_Triangle *Triangle = Model->GetTriangle(Entity))
-            return Triangle;
-        return {};
-    case TNodeKind::Material:
-        if (TMS3D_Material *Material = Model->GetMaterial(Entity))
-            return Material;
-        return {};
-    case TNodeKind::Joint:
-        if (TMS3D_Joint *Joint = Model->GetJoint(Entity))
-            return Joint;
-        return {};
-    case TNodeKind::KeyFrameRot:
-        if (TMS3D_Joint *Joint = Model->GetJoint(Entity); Joint && Sub >= 0 && Sub < int(Joint->KeyFramesRot.size()))
-            return &Joint->KeyFramesRot[Sub];
-        return {};
-    case TNodeKind::KeyFramePos:
-        if (TMS3D_Joint *Joint = Model->GetJoint(Entity); Joint && Sub >= 0 && Sub < int(Joint->KeyFramesTrans.size()))
-            return &Joint->KeyFramesTrans[Sub];
-        return {};
-    default: return {};
-    }
+    return ResolveEntity(*Model, *Address);
 }
 
 QString TEntityTreeModel::Caption(const QModelIndex &Index) const
 {
     const int Entity = EntityIndexOf(Index);
     const int Sub = SubIndexOf(Index);
-    switch (KindOf(Index)) {
-    case TNodeKind::None: return QString();
-    case TNodeKind::Model: return QStringLiteral("MS3D Model");
-    case TNodeKind::Vertices: return QStringLiteral("Vertices");
-    case TNodeKind::Triangles: return QStringLiteral("Triangles");
-    case TNodeKind::Groups: return QStringLiteral("Groups");
-    case TNodeKind::Materials: return QStringLiteral("Materials");
-    case TNodeKind::Joints: return QStringLiteral("Joints");
-    case TNodeKind::KeyFramesRot: return QStringLiteral("keyFramesRot");
-    case TNodeKind::KeyFramesTrans: return QStringLiteral("keyFramesTrans");
-    case TNodeKind::KeyFrameRot: return QStringLiteral("keyFramesRot# ") + QString::number(Sub);
-    case TNodeKind::KeyFramePos: return QStringLiteral("KeyframePos# ") + QString::number(Sub);
-    case TNodeKind::Material:
-        return Quoted(QStringLiteral("Material# "), Entity,
-                      NameText(MaterialNames[Entity].data(), sizeof(TName)));
-    case TNodeKind::Joint:
-        return Quoted(QStringLiteral("Joint# "), Entity,
-                      NameText(JointNodes[Entity].Name.data(), sizeof(TName)));
+    const TShape Shape = ShapeOf(Index);
+    if (const std::optional<TEntityKind> Listed = ListKindOf(Index))
+        return EntityListCaption(*Listed);
+    const std::optional<TEntityAddress> Address = AddressOf(Index);
+    switch (Shape) {
+    case TShape::None: return QString();
+    case TShape::Model:
+    case TShape::KeyFrameRot:
+    case TShape::KeyFramePos: return EntityCaption(*Address);
+    case TShape::Material:
+        return Quoted(EntityCaption(*Address), NameText(MaterialNames[Entity].data(), sizeof(TName)));
+    case TShape::Joint: return Quoted(EntityCaption(*Address), NameText(JointNodes[Entity].Name.data(), sizeof(TName)));
     default: break;
     }
     // The rest is read from the model; its entities cannot be edited, so it stays as filled.
     if (!Model)
         return QString();
-    switch (KindOf(Index)) {
-    case TNodeKind::Vertex:
+    switch (Shape) {
+    case TShape::Vertex:
         if (const TMS3D_Vertex *Vertex = Model->GetVertex(Entity))
-            return QStringLiteral("Vertex# ") + QString::number(Entity) + QStringLiteral(" (") +
-                   FloatToText(Vertex->Position[0], 4) + QLatin1Char(',') +
-                   FloatToText(Vertex->Position[1], 4) + QLatin1Char(',') +
+            return EntityCaption(*Address) + QStringLiteral(" (") + FloatToText(Vertex->Position[0], 4) +
+                   QLatin1Char(',') + FloatToText(Vertex->Position[1], 4) + QLatin1Char(',') +
                    FloatToText(Vertex->Position[2], 4) + QLatin1Char(')');
         break;
-    case TNodeKind::Triangle:
+    case TShape::Triangle:
         if (const TMS3D_Triangle *Triangle = Model->GetTriangle(Entity))
-            return QStringLiteral("Triangle# ") + QString::number(Entity) + QStringLiteral(" (") +
-                   QString::number(Triangle->VertexIndices[0]) + QLatin1Char(',') +
-                   QString::number(Triangle->VertexIndices[1]) + QLatin1Char(',') +
+            return EntityCaption(*Address) + QStringLiteral(" (") + QString::number(Triangle->VertexIndices[0]) +
+                   QLatin1Char(',') + QString::number(Triangle->VertexIndices[1]) + QLatin1Char(',') +
                    QString::number(Triangle->VertexIndices[2]) + QLatin1Char(')');
         break;
-    case TNodeKind::Group:
+    case TShape::Group:
         if (const TMS3D_Group *Group = Model->GetGroup(Entity))
-            return Quoted(QStringLiteral("Group# "), Entity, NameText(Group->Name, sizeof(Group->Name)));
+            return Quoted(EntityCaption(*Address), NameText(Group->Name, sizeof(Group->Name)));
         break;
-    case TNodeKind::TriangleIndex:
+    case TShape::TriangleIndex:
+        // A place in a group's list, not an entity: its caption is the tree's own.
         if (const TMS3D_Group *Group = Model->GetGroup(Entity); Group && Sub < int(Group->TriangleIndices.size()))
             return QStringLiteral("Tri Index# ") + QString::number(Sub) + QStringLiteral(" (") +
                    QString::number(Group->TriangleIndices[Sub]) + QLatin1Char(')');
@@ -483,12 +488,3 @@ QItemSelectionModel::SelectionFlags TEntityTreeView::selectionCommand(const QMod
     return Flags;
 }
 
-bool TEntityTreeView::edit(const QModelIndex &Index, EditTrigger Trigger, QEvent *Event)
-{
-    bool AllowEdit = true;
-    if (OnEditing && Trigger != QAbstractItemView::NoEditTriggers)
-        OnEditing(this, Index, AllowEdit);
-    if (!AllowEdit)
-        return false;
-    return QTreeView::edit(Index, Trigger, Event);
-}

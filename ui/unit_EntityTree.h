@@ -2,11 +2,12 @@
 
 // The entity tree as an item model. A node is a kind and up to two indices packed into
 // the model index itself, so a model of hundreds of thousands of entities costs no node
-// objects, and a node's kind decides what it opens, whatever its caption says. Captions
+// objects, and a node's entity address decides what it opens, whatever its caption says. Captions
 // are made when the view asks for them, except the names that an editor panel can change
 // (materials, joints): those are kept as they were at the last fill, so the tree goes on
 // showing the file as it was opened.
 
+#include "model/unit_EntityAddress.h"
 #include "model/unit_MS3D.h"
 
 #include <QAbstractItemModel>
@@ -14,38 +15,9 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
-#include <variant>
+#include <optional>
+#include <utility>
 #include <vector>
-
-enum class TNodeKind : uint8_t {
-    None,
-    Model,
-    Vertices,
-    Triangles,
-    Groups,
-    Materials,
-    Joints,
-    Vertex,
-    Triangle,
-    Group,
-    TriangleIndex,
-    Material,
-    Joint,
-    KeyFramesRot,
-    KeyFramesTrans,
-    KeyFrameRot,
-    KeyFramePos,
-};
-
-// The entity a node refers to, or none.
-using TEntityRef = std::variant<std::monostate, TMS3D_Model *, TMS3D_Vertex *, TMS3D_Triangle *,
-                                TMS3D_Material *, TMS3D_Joint *, TMS3D_KeyFrameRot *,
-                                TMS3D_KeyFramePos *>;
-
-// The entity of a node of that kind and those indices in Model, or none when the model
-// holds no such entity (any more).
-TEntityRef EntityAt(TMS3D_Model *Model, TNodeKind Kind, int Entity, int Sub);
 
 class TEntityTreeModel : public QAbstractItemModel
 {
@@ -61,20 +33,26 @@ public:
     // Forgets the model before it is destroyed; nothing is read from it afterwards.
     void DetachModel();
 
-    // Category is one of Vertices .. Joints.
-    void RemoveChildren(TNodeKind Category);
-    void FillCategory(TNodeKind Category);
+    // Category is one of Vertex .. Joint: the list of those entities below the root.
+    void RemoveChildren(TEntityKind Category);
+    void FillCategory(TEntityKind Category);
 
     QModelIndex RootIndex() const;
-    QModelIndex CategoryIndex(TNodeKind Category) const;
+    QModelIndex CategoryIndex(TEntityKind Category) const;
+    // The node of the entity at Address, as far as the last fill listed it; invalid
+    // when it did not.
+    QModelIndex IndexOf(const TEntityAddress &Address) const;
 
-    static TNodeKind KindOf(const QModelIndex &Index);
-    // The entity's position in its list (vertex .. joint, and the joint of a keyframe list
-    // or keyframe); -1 for the fixed nodes.
-    static int EntityIndexOf(const QModelIndex &Index);
-    // The triangle index's or keyframe's position within its parent; -1 otherwise.
-    static int SubIndexOf(const QModelIndex &Index);
-    TEntityRef EntityOf(const QModelIndex &Index) const;
+    // The entity a node stands for: the root is the model, an entity's node the entity.
+    // None for the five lists, a joint's two keyframe lists and a group's triangle
+    // indices, which are no entities of their own.
+    static std::optional<TEntityAddress> AddressOf(const QModelIndex &Node);
+    // For the five lists and a joint's two keyframe lists: the kind they list.
+    static std::optional<TEntityKind> ListKindOf(const QModelIndex &Node);
+    // For a group's triangle index: the group and the index's place in its list.
+    static std::optional<std::pair<int, int>> TriangleIndexOf(const QModelIndex &Node);
+    // The entity the node stands for, resolved in the model; none when it stands for none.
+    TEntityRef EntityOf(const QModelIndex &Node) const;
     QString Caption(const QModelIndex &Index) const;
 
     QModelIndex index(int Row, int Column, const QModelIndex &Parent = QModelIndex()) const override;
@@ -88,6 +66,27 @@ public:
 private:
     using TName = std::array<char, 32>;
 
+    // What a node is, packed with up to two indices into the model index itself.
+    enum class TShape : uint8_t {
+        None,
+        Model,
+        Vertices,
+        Triangles,
+        Groups,
+        Materials,
+        Joints,
+        Vertex,
+        Triangle,
+        Group,
+        TriangleIndex,
+        Material,
+        Joint,
+        KeyFramesRot,
+        KeyFramesTrans,
+        KeyFrameRot,
+        KeyFramePos,
+    };
+
     struct TJointNode
     {
         TName Name;
@@ -95,8 +94,12 @@ private:
         uint16_t NumKeyFramesTrans;
     };
 
-    QModelIndex MakeIndex(int Row, TNodeKind Kind, int EntityIndex, int SubIndex) const;
-    int ChildCount(TNodeKind Kind, int EntityIndex) const;
+    static TShape ShapeOf(const QModelIndex &Index);
+    static int EntityIndexOf(const QModelIndex &Index);
+    static int SubIndexOf(const QModelIndex &Index);
+    static TShape CategoryShape(TEntityKind Category);
+    QModelIndex MakeIndex(int Row, TShape Shape, int EntityIndex, int SubIndex) const;
+    int ChildCount(TShape Shape, int EntityIndex) const;
 
     TMS3D_Model *Model = nullptr;
     bool HasFixedNodes = false;
@@ -109,17 +112,13 @@ private:
 };
 
 // The view adds what Qt's tree view lacks: a click signal for every mouse click, wherever
-// it lands, a hook that decides whether a caption may be edited, and captions that are
-// never cut off.
+// it lands, and captions that are never cut off.
 class TEntityTreeView : public QTreeView
 {
     Q_OBJECT
 
 public:
     explicit TEntityTreeView(QWidget *Parent = nullptr);
-
-    // Asked before a caption is edited in place; the answer is AllowEdit.
-    std::function<void(QObject *Sender, const QModelIndex &Node, bool &AllowEdit)> OnEditing;
 
     // The node that is selected, or an invalid index.
     QModelIndex SelectedNode() const;
@@ -139,7 +138,6 @@ protected:
     // on empty space or a Ctrl+click on the selected node leaves the selection alone.
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &Index,
                                                          const QEvent *Event = nullptr) const override;
-    bool edit(const QModelIndex &Index, EditTrigger Trigger, QEvent *Event) override;
 
 private:
     // The one column is as wide as the widest caption in view, and at least as wide as

@@ -1,6 +1,8 @@
 #include "ui/unit_ViewLink.h"
 
-#include "ui/form_Main.h"
+#include "ui/unit_Document.h"
+#include "ui/unit_EntityTree.h"
+#include "ui/unit_SidePanes.h"
 #include "ui/view3d/frame_View3D.h"
 
 #include <QDockWidget>
@@ -8,15 +10,19 @@
 
 #include <cmath>
 
-TViewLink::TViewLink(TMainForm *AForm) : QObject(AForm), Form(AForm)
+TViewLink::TViewLink(TSidePanes *Panes, TEntityTreeView *ATree, TEntityTreeModel *ATreeModel, TDocument *ADocument,
+                     QObject *Parent)
+    : QObject(Parent), Tree(ATree), TreeModel(ATreeModel), Document(ADocument)
 {
     Pane = new TView3DPane(true);
     // Added before any other pane, so it is the tab in front.
-    Dock = Form->SidePanes->AddPane(QStringLiteral("3D View"), Pane, true);
+    Dock = Panes->AddPane(QStringLiteral("3D View"), Pane, true);
     connect(Dock, &QDockWidget::visibilityChanged, this, &TViewLink::PaneVisibilityChanged);
-    connect(Form->TreeView_Entities->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+    connect(Tree->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TViewLink::TreeSelectionChanged);
     connect(Pane, &TView3DPane::EntityClicked, this, &TViewLink::ViewClicked);
+    connect(Document, &TDocument::ModelReplaced, this, &TViewLink::ModelOpened);
+    connect(Document, &TDocument::EntityChanged, this, &TViewLink::ModelEdited);
 }
 
 bool TViewLink::Shown() const
@@ -29,7 +35,7 @@ void TViewLink::PaneVisibilityChanged(bool Visible)
     if (!Visible || !Behind)
         return;
     Behind = false;
-    Pane->ShowModel(Form->Model.get(), Form->CurrentFileName);
+    Pane->ShowModel(Document->Model.get(), Document->CurrentFileName);
     TreeSelectionChanged();
 }
 
@@ -59,62 +65,55 @@ void TViewLink::ModelGone()
 
 void TViewLink::TreeSelectionChanged()
 {
-    const TMS3D_Model *Model = Form->Model.get();
-    const QModelIndex Node = Form->TreeView_Entities->SelectedNode();
+    const TMS3D_Model *Model = Document->Model.get();
+    const QModelIndex Node = Tree->SelectedNode();
     if (!Model || !Pane->Scene.Model || Behind)
         return;
-    using TKind = TViewEntity::TKind;
-    const int Index = TEntityTreeModel::EntityIndexOf(Node);
-    const int Sub = TEntityTreeModel::SubIndexOf(Node);
     const auto InRange = [](int I, const auto &List) { return I >= 0 && std::size_t(I) < List.size(); };
-    switch (TEntityTreeModel::KindOf(Node)) {
-    case TNodeKind::Vertex: Pane->ShowEntity({TKind::Vertex, Index}); return;
-    case TNodeKind::Triangle: Pane->ShowEntity({TKind::Triangle, Index}); return;
-    case TNodeKind::Group: Pane->ShowEntity({TKind::Group, Index}); return;
-    case TNodeKind::TriangleIndex:
-        if (InRange(Index, Model->Groups) && InRange(Sub, Model->Groups[std::size_t(Index)].TriangleIndices))
-            Pane->ShowEntity({TKind::Triangle, Model->Groups[std::size_t(Index)].TriangleIndices[std::size_t(Sub)]});
+    // A group's triangle index lights up the triangle it lists.
+    if (const std::optional<std::pair<int, int>> Listed = TEntityTreeModel::TriangleIndexOf(Node)) {
+        const auto [Group, Row] = *Listed;
+        if (InRange(Group, Model->Groups) && InRange(Row, Model->Groups[std::size_t(Group)].TriangleIndices))
+            Pane->ShowEntity(TEntityAddress::Triangle(Model->Groups[std::size_t(Group)].TriangleIndices[std::size_t(Row)]));
         else
             Pane->ShowEntity({});
         return;
-    case TNodeKind::Material: Pane->ShowEntity({TKind::Material, Index}); return;
-    case TNodeKind::Joint:
-    case TNodeKind::KeyFramesRot:
-    case TNodeKind::KeyFramesTrans: Pane->ShowEntity({TKind::Joint, Index}); return;
-    case TNodeKind::KeyFrameRot:
-    case TNodeKind::KeyFramePos: {
-        float Time = -1;
-        if (InRange(Index, Model->Joints)) {
-            const TMS3D_Joint &Joint = Model->Joints[std::size_t(Index)];
-            if (TEntityTreeModel::KindOf(Node) == TNodeKind::KeyFrameRot && InRange(Sub, Joint.KeyFramesRot))
-                Time = Joint.KeyFramesRot[std::size_t(Sub)].Time;
-            if (TEntityTreeModel::KindOf(Node) == TNodeKind::KeyFramePos && InRange(Sub, Joint.KeyFramesTrans))
-                Time = Joint.KeyFramesTrans[std::size_t(Sub)].Time;
-        }
-        const float Frame = std::isfinite(Time) && Time >= 0 ? SceneFrameOfTime(*Model, Time) : -1.0f;
-        Pane->ShowEntity({TKind::Joint, Index}, std::isfinite(Frame) ? Frame : -1.0f);
+    }
+    // A joint's keyframe lists light up the joint.
+    if (const std::optional<TEntityKind> Listed = TEntityTreeModel::ListKindOf(Node);
+        Listed == TEntityKind::KeyFrameRot || Listed == TEntityKind::KeyFramePos) {
+        Pane->ShowEntity(TEntityTreeModel::AddressOf(Node.parent()));
         return;
     }
-    default: Pane->ShowEntity({}); return;
+    const std::optional<TEntityAddress> Address = TEntityTreeModel::AddressOf(Node);
+    if (!Address || Address->Kind == TEntityKind::Model) {
+        Pane->ShowEntity({});
+        return;
     }
+    if (!Address->IsKeyFrame()) {
+        Pane->ShowEntity(Address);
+        return;
+    }
+    // A keyframe lights up its joint and moves the view to its frame.
+    float Time = -1;
+    if (InRange(Address->Index, Model->Joints)) {
+        const TMS3D_Joint &Joint = Model->Joints[std::size_t(Address->Index)];
+        if (Address->Kind == TEntityKind::KeyFrameRot && InRange(Address->Sub, Joint.KeyFramesRot))
+            Time = Joint.KeyFramesRot[std::size_t(Address->Sub)].Time;
+        if (Address->Kind == TEntityKind::KeyFramePos && InRange(Address->Sub, Joint.KeyFramesTrans))
+            Time = Joint.KeyFramesTrans[std::size_t(Address->Sub)].Time;
+    }
+    const float Frame = std::isfinite(Time) && Time >= 0 ? SceneFrameOfTime(*Model, Time) : -1.0f;
+    Pane->ShowEntity(Address->Owner(), std::isfinite(Frame) ? Frame : -1.0f);
 }
 
-void TViewLink::ViewClicked(const TViewEntity &Entity)
+void TViewLink::ViewClicked(const TEntityAddress &Entity)
 {
-    TNodeKind Category = TNodeKind::None;
-    if (Entity.Kind == TViewEntity::TKind::Triangle)
-        Category = TNodeKind::Triangles;
-    else if (Entity.Kind == TViewEntity::TKind::Joint)
-        Category = TNodeKind::Joints;
-    else
+    const QModelIndex Node = TreeModel->IndexOf(Entity);
+    if (!Node.isValid())
         return;
-    TEntityTreeModel *Tree = Form->TreeModel_Entities;
-    const QModelIndex Parent = Tree->CategoryIndex(Category);
-    if (Entity.Index < 0 || Entity.Index >= Tree->rowCount(Parent))
-        return;
-    const QModelIndex Node = Tree->index(Entity.Index, 0, Parent);
-    for (QModelIndex Up = Parent; Up.isValid(); Up = Up.parent())
-        Form->TreeView_Entities->expand(Up);
-    Form->TreeView_Entities->SelectNode(Node);
-    Form->TreeView_Entities->scrollTo(Node);
+    for (QModelIndex Up = Node.parent(); Up.isValid(); Up = Up.parent())
+        Tree->expand(Up);
+    Tree->SelectNode(Node);
+    Tree->scrollTo(Node);
 }

@@ -10,34 +10,41 @@
 #include <QObject>
 
 class QDockWidget;
-class TMainForm;
+class TDocument;
+class TEntityTreeModel;
+class TEntityTreeView;
+class TSidePanes;
 class TView3DPane;
-struct TViewEntity;
+struct TEntityAddress;
 
 class TViewLink : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit TViewLink(TMainForm *AForm);
+    // The pane goes first into Panes; it follows ADocument's model and ATree's selection.
+    TViewLink(TSidePanes *Panes, TEntityTreeView *ATree, TEntityTreeModel *ATreeModel, TDocument *ADocument,
+              QObject *Parent);
 
     TView3DPane *Pane = nullptr;
     QDockWidget *Dock = nullptr;
 
-    // After the model was loaded or cleared in place.
+    // The document's model was loaded or cleared in place.
     void ModelOpened();
-    // After a value of the model was changed.
+    // A value of the document's model was changed.
     void ModelEdited();
     // The model is about to be destroyed.
     void ModelGone();
 
 private:
-    TMainForm *Form;
+    TEntityTreeView *Tree;
+    TEntityTreeModel *TreeModel;
+    TDocument *Document;
     // The model changed while the pane was hidden.
     bool Behind = false;
 
     bool Shown() const;
     void PaneVisibilityChanged(bool Visible);
     void TreeSelectionChanged();
-    void ViewClicked(const TViewEntity &Entity);
+    void ViewClicked(const TEntityAddress &Entity);
 };

@@ -40,7 +40,7 @@ void ShowModel(benchmark::State &State, const QString &FileName)
     TOpenDialogs Dialogs;
     TMainForm Form(&Dialogs);
     ShowExposed(Form);
-    Form.Model->LoadFromFile(FileName);
+    Form.Model()->LoadFromFile(FileName);
     for (auto _ : State) {
         Form.RebuildEntityTree();
         Form.TreeView_Entities->SelectNode(Form.NodeModel);
@@ -95,7 +95,7 @@ void ReportTreeMemory()
     TMainForm Form(&Dialogs);
     ShowExposed(Form);
     PaintTree(Form);
-    Form.Model->LoadFromFile(BenchFiles().Large);
+    Form.Model()->LoadFromFile(BenchFiles().Large);
     const size_t ModelOnly = HeapInUse();
     Form.RebuildEntityTree();
     Form.TreeView_Entities->SelectNode(Form.NodeModel);

@@ -192,7 +192,8 @@ void ReportSharedLargeTexture()
     Clock.start();
     Pane.ShowModel(&Model, Dir.filePath(QStringLiteral("model.ms3d")));
     const qint64 Held = Clock.elapsed();
-    QTest::qWaitFor([&] { return !Pane.TextureLoader->Busy(); }, 600000);
+    if (!QTest::qWaitFor([&] { return !Pane.TextureLoader->Busy(); }, 600000))
+        std::printf("The textures did not arrive within ten minutes.\n");
     if (Pane.View)
         DrawFrame(Pane.View);
     const qint64 Arrived = Clock.elapsed();

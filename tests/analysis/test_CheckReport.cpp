@@ -16,9 +16,9 @@
 
 namespace {
 
-TMS3D_Problem Problem(TEntityKind Entity, std::optional<int> Index, const char *Code, const QString &Message)
+TMS3D_Problem Problem(std::optional<TEntityAddress> Entity, const char *Code, const QString &Message)
 {
-    return {Entity, Index, QString::fromLatin1(Code), Message};
+    return {Entity, QString::fromLatin1(Code), Message};
 }
 
 void WriteFile(const QString &Name, const QByteArray &Bytes)
@@ -38,12 +38,12 @@ TEST(CheckReport, ProblemLines)
         const char *Line;
     };
     const std::vector<TCase> Cases = {
-        {Problem(TEntityKind::Triangle, 12, "triangle-vertex-index", "corner 0 is vertex 9"),
+        {Problem(TEntityAddress::Triangle(12), "triangle-vertex-index", "corner 0 is vertex 9"),
          "a b.ms3d: triangle 12: triangle-vertex-index: corner 0 is vertex 9"},
-        {Problem(TEntityKind::File, std::nullopt, "file-refused", "x"), "a b.ms3d: file: file-refused: x"},
-        {Problem(TEntityKind::Model, std::nullopt, "value-not-finite", "AnimationFPS is nan"),
+        {Problem(std::nullopt, "file-refused", "x"), "a b.ms3d: file: file-refused: x"},
+        {Problem(TEntityAddress::Model(), "value-not-finite", "AnimationFPS is nan"),
          "a b.ms3d: model: value-not-finite: AnimationFPS is nan"},
-        {Problem(TEntityKind::Joint, 0, "joint-parent-cycle", "m"), "a b.ms3d: joint 0: joint-parent-cycle: m"},
+        {Problem(TEntityAddress::Joint(0), "joint-parent-cycle", "m"), "a b.ms3d: joint 0: joint-parent-cycle: m"},
     };
     std::vector<TMS3D_FileReport> Reports(1, {QStringLiteral("a b.ms3d"), {}, {}});
     QString Expected;
@@ -60,11 +60,11 @@ TEST(CheckReport, JsonParsesBackToTheProblems)
 {
     const QString Awkward = QStringLiteral("quote \" backslash \\ tab \t line\nbreak \x01 non-ASCII \u00e9\u6f22");
     const std::vector<TMS3D_FileReport> Reports = {
-        {QStringLiteral("one.ms3d"), {}, {Problem(TEntityKind::File, std::nullopt, "file-cut-short", Awkward)}},
+        {QStringLiteral("one.ms3d"), {}, {Problem(std::nullopt, "file-cut-short", Awkward)}},
         {QStringLiteral("clean.ms3d"), {}, {}},
         {QStringLiteral("dir/t\"wo.ms3d"),
          {},
-         {Problem(TEntityKind::Vertex, 0, "vertex-bone-id", "a"), Problem(TEntityKind::Material, 65534, "value-not-finite", "b")}},
+         {Problem(TEntityAddress::Vertex(0), "vertex-bone-id", "a"), Problem(TEntityAddress::Material(65534), "value-not-finite", "b")}},
     };
     QJsonParseError Error;
     const QJsonDocument Document = QJsonDocument::fromJson(FormatProblemsJson(Reports), &Error);
@@ -89,7 +89,7 @@ TEST(CheckReport, JsonParsesBackToTheProblems)
 
     // Bytes of a name that are not text stay apart from a name that shows them as text.
     const auto FileOf = [](const QString &Name) {
-        const TMS3D_FileReport Report{Name, {}, {Problem(TEntityKind::File, std::nullopt, "file-refused", "x")}};
+        const TMS3D_FileReport Report{Name, {}, {Problem(std::nullopt, "file-refused", "x")}};
         return QJsonDocument::fromJson(FormatProblemsJson({Report})).array()[0].toObject()["file"].toString();
     };
     const QString Bytes = FileOf(FileName8::FromBytes("inv\xff\xfe\xc3(.ms3d"));
@@ -105,7 +105,7 @@ TEST(CheckReport, JsonParsesBackToTheProblems)
 TEST(CheckReport, ExitStatus)
 {
     const TMS3D_FileReport Clean{QStringLiteral("a"), {}, {}};
-    const TMS3D_FileReport Broken{QStringLiteral("b"), {}, {Problem(TEntityKind::File, std::nullopt, "file-refused", "x")}};
+    const TMS3D_FileReport Broken{QStringLiteral("b"), {}, {Problem(std::nullopt, "file-refused", "x")}};
     const TMS3D_FileReport Unreadable{QStringLiteral("c"), QStringLiteral("c: no such file"), {}};
     struct TCase
     {

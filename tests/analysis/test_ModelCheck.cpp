@@ -14,12 +14,21 @@
 
 namespace {
 
-using K = TEntityKind;
+// Where a problem lies, by the name the reports print.
+namespace K {
+const QString File = QStringLiteral("file");
+const QString Model = QStringLiteral("model");
+const QString Vertex = QStringLiteral("vertex");
+const QString Triangle = QStringLiteral("triangle");
+const QString Group = QStringLiteral("group");
+const QString Material = QStringLiteral("material");
+const QString Joint = QStringLiteral("joint");
+} // namespace K
 namespace Code = MS3D_ProblemCode;
 
 struct TFound
 {
-    TEntityKind Entity;
+    QString Entity;
     std::optional<int> Index;
     QString Code;
     bool operator==(const TFound &) const = default;
@@ -27,7 +36,7 @@ struct TFound
 
 void PrintTo(const TFound &F, std::ostream *Out)
 {
-    *Out << TEntityKindName(F.Entity).toStdString() << ' ' << (F.Index ? std::to_string(*F.Index) : "-") << ' '
+    *Out << F.Entity.toStdString() << ' ' << (F.Index ? std::to_string(*F.Index) : "-") << ' '
          << F.Code.toStdString();
 }
 
@@ -35,7 +44,7 @@ std::vector<TFound> Found(const std::vector<TMS3D_Problem> &Problems)
 {
     std::vector<TFound> Result;
     for (const TMS3D_Problem &P : Problems)
-        Result.push_back({P.Entity, P.Index, P.Code});
+        Result.push_back({ProblemEntityName(P), ProblemIndex(P), P.Code});
     return Result;
 }
 
@@ -184,6 +193,14 @@ TEST(ModelCheck, EachPlantedProblemIsFoundOnceAndNothingElse)
         for (const TMS3D_Problem &Problem : Problems) {
             EXPECT_FALSE(Problem.Message.isEmpty());
             EXPECT_FALSE(Problem.Message.contains(QLatin1Char('\n')));
+            // Reported on what its definition says.
+            const TMS3D_ProblemCodeInfo *Info = FindProblemCode(Problem.Code.toStdString());
+            ASSERT_NE(Info, nullptr) << Problem.Code.toStdString();
+            const QString Where = ProblemEntityName(Problem);
+            if (Info->Entity == "any entity")
+                EXPECT_NE(Where, K::File);
+            else
+                EXPECT_EQ(Where.toStdString(), Info->Entity);
         }
     }
 }
@@ -269,10 +286,10 @@ TEST(ModelCheck, ProblemsOfOneEntity)
         M.AnimationFPS = NaN;
     });
     const std::vector<TMS3D_Problem> All = CheckModel(Model);
-    EXPECT_EQ(Found(ProblemsOf(All, K::Joint, 2)),
+    EXPECT_EQ(Found(ProblemsOf(All, TEntityAddress::Joint(2))),
               (std::vector<TFound>{{K::Joint, 2, Code::JointNameDuplicate}, {K::Joint, 2, Code::ValueNotFinite}}));
-    EXPECT_EQ(Found(ProblemsOf(All, K::Model, std::nullopt)), (std::vector<TFound>{{K::Model, std::nullopt, Code::ValueNotFinite}}));
-    EXPECT_TRUE(ProblemsOf(All, K::Vertex, 2).empty());
+    EXPECT_EQ(Found(ProblemsOf(All, TEntityAddress::Model())), (std::vector<TFound>{{K::Model, std::nullopt, Code::ValueNotFinite}}));
+    EXPECT_TRUE(ProblemsOf(All, TEntityAddress::Vertex(2)).empty());
 }
 
 // What the real files really hold: the damaged one is cut short, the metadata file is

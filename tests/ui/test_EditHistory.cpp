@@ -112,28 +112,28 @@ TEST_F(EditHistory, UndoAndRedoRestoreExactBytesAndFollowTheSavedState)
     EXPECT_EQ(Form->MenuItem_Edit->title(), QStringLiteral("&Edit"));
     EXPECT_EQ(Form->menuBar()->actions().indexOf(Form->MenuItem_Edit->menuAction()), 1); // after File
 
-    TMS3D_Joint &Joint = Form->Model->Joints[0];
+    TMS3D_Joint &Joint = Form->Model()->Joints[0];
     const QByteArray JointBefore = EditedBytes(Joint);
     Select({0, 4, 0});
     Form->FrameJoint->Edit_Name->setText(QStringLiteral("Arm"));
     Form->FrameJoint->Edit_Position0->setText(QStringLiteral("7"));
     Form->FrameJoint->Button_Update->click();
     const QByteArray JointAfter = EditedBytes(Joint);
-    EXPECT_TRUE(Form->Modified);
+    EXPECT_TRUE(Form->Modified());
     EXPECT_EQ(Form->MenuItem_Undo->text(), QStringLiteral("Undo Update Joint# 0"));
     const QByteArray Saved = SaveAs(QStringLiteral("saved.ms3d"));
-    EXPECT_FALSE(Form->Modified);
+    EXPECT_FALSE(Form->Modified());
 
     Select({0, 4, 0, 0, 1});
     Form->FrameKeyFrameRot->Edit_Time->setText(QStringLiteral("9"));
     Form->FrameKeyFrameRot->Button_Update->click();
-    EXPECT_TRUE(Form->Modified);
+    EXPECT_TRUE(Form->Modified());
     EXPECT_EQ(Form->MenuItem_Undo->text(), QStringLiteral("Undo Update Joint# 0 keyFramesRot# 1"));
 
     // Back to the saved step: nothing left to save, so closing would not ask.
     Press(Qt::CTRL | Qt::Key_Z);
-    EXPECT_EQ(Form->Model->Joints[0].KeyFramesRot[1].Time, 1.0f);
-    EXPECT_FALSE(Form->Modified);
+    EXPECT_EQ(Form->Model()->Joints[0].KeyFramesRot[1].Time, 1.0f);
+    EXPECT_FALSE(Form->Modified());
     EXPECT_EQ(Form->FrameKeyFrameRot->Edit_Time->text(), QStringLiteral("1.0000")); // the shown panel follows
     EXPECT_EQ(Form->MenuItem_Redo->text(), QStringLiteral("Redo Update Joint# 0 keyFramesRot# 1"));
 
@@ -141,21 +141,21 @@ TEST_F(EditHistory, UndoAndRedoRestoreExactBytesAndFollowTheSavedState)
     Select({0, 4, 0});
     Press(Qt::CTRL | Qt::Key_Z);
     EXPECT_EQ(EditedBytes(Joint).toHex(), JointBefore.toHex());
-    EXPECT_TRUE(Form->Modified);
+    EXPECT_TRUE(Form->Modified());
     EXPECT_EQ(Form->FrameJoint->Edit_Name->text(), QStringLiteral("Hip"));
     EXPECT_FALSE(Form->MenuItem_Undo->isEnabled());
     EXPECT_EQ(SaveAs(QStringLiteral("undone.ms3d")), Original);
-    EXPECT_FALSE(Form->Modified);
+    EXPECT_FALSE(Form->Modified());
 
     // Redo both ways; the saved state is now the one before them.
     Press(Qt::CTRL | Qt::SHIFT | Qt::Key_Z);
     EXPECT_EQ(EditedBytes(Joint).toHex(), JointAfter.toHex());
     EXPECT_EQ(Form->FrameJoint->Edit_Name->text(), QStringLiteral("Arm"));
-    EXPECT_TRUE(Form->Modified);
+    EXPECT_TRUE(Form->Modified());
     EXPECT_EQ(SaveAs(QStringLiteral("redone.ms3d")), Saved);
     Press(Qt::CTRL | Qt::Key_Y);
-    EXPECT_EQ(Form->Model->Joints[0].KeyFramesRot[1].Time, 9.0f);
-    EXPECT_TRUE(Form->Modified);
+    EXPECT_EQ(Form->Model()->Joints[0].KeyFramesRot[1].Time, 9.0f);
+    EXPECT_TRUE(Form->Modified());
 
     // Opening a file empties the history: no step may reach the earlier model.
     Dialogs.PromptAnswers.push_back(TSaveAnswer::No);
@@ -163,7 +163,7 @@ TEST_F(EditHistory, UndoAndRedoRestoreExactBytesAndFollowTheSavedState)
     EXPECT_EQ(Form->EditHistory->Stack->count(), 0);
     EXPECT_FALSE(Form->MenuItem_Undo->isEnabled());
     EXPECT_FALSE(Form->MenuItem_Redo->isEnabled());
-    EXPECT_FALSE(Form->Modified);
+    EXPECT_FALSE(Form->Modified());
 }
 
 // What an update did is one step, whether it ended in an error or not; an update that
@@ -171,13 +171,13 @@ TEST_F(EditHistory, UndoAndRedoRestoreExactBytesAndFollowTheSavedState)
 TEST_F(EditHistory, OnlyUpdatesThatChangedSomethingAreSteps)
 {
     Open(WriteOddModel());
-    TMS3D_Joint &Joint = Form->Model->Joints[0];
+    TMS3D_Joint &Joint = Form->Model()->Joints[0];
     const QByteArray Before = EditedBytes(Joint);
     Select({0, 4, 0});
     TFrameJoint *Panel = Form->FrameJoint;
 
     Panel->Button_Update->click();
-    EXPECT_FALSE(Form->Modified);
+    EXPECT_FALSE(Form->Modified());
     EXPECT_EQ(Form->EditHistory->Stack->count(), 0);
 
     Panel->Edit_Name->setText(QStringLiteral("Arm"));
@@ -185,13 +185,13 @@ TEST_F(EditHistory, OnlyUpdatesThatChangedSomethingAreSteps)
     Panel->Button_Update->click();
     ASSERT_EQ(Dialogs.Errors.size(), 1u);
     EXPECT_EQ(Dialogs.Errors[0].Text, QStringLiteral("'abc' is not a valid floating point value."));
-    EXPECT_TRUE(Form->Modified);
+    EXPECT_TRUE(Form->Modified());
     EXPECT_EQ(QByteArray(Joint.Name, 3), "Arm");
     EXPECT_EQ(Form->EditHistory->Stack->count(), 1);
 
     Form->MenuItem_Undo->trigger();
     EXPECT_EQ(EditedBytes(Joint).toHex(), Before.toHex());
-    EXPECT_FALSE(Form->Modified);
+    EXPECT_FALSE(Form->Modified());
     EXPECT_TRUE(Form->close());
     EXPECT_EQ(Dialogs.Prompts, 0);
 }
@@ -233,16 +233,17 @@ TEST_F(EditHistory, UpdatingEveryEntityUntouchedSavesTheSameBytes)
         Updates = 0;
         // Every node that opens a panel: the root, the materials, the joints and their keyframes.
         std::function<void(const QModelIndex &)> Walk = [&](const QModelIndex &Node) {
-            const TNodeKind Kind = TEntityTreeModel::KindOf(Node);
-            const bool KeyFrame = Kind == TNodeKind::KeyFrameRot || Kind == TNodeKind::KeyFramePos;
-            if (Kind == TNodeKind::Model || Kind == TNodeKind::Material || Kind == TNodeKind::Joint ||
-                (KeyFrame && Node.row() == 0))
+            const std::optional<TEntityAddress> Address = TEntityTreeModel::AddressOf(Node);
+            const TEntityKind Kind = Address ? Address->Kind : TEntityKind::Model;
+            if (Address && (Kind == TEntityKind::Model || Kind == TEntityKind::Material || Kind == TEntityKind::Joint ||
+                            (Address->IsKeyFrame() && Node.row() == 0)))
                 UpdateShownPanel(Node);
-            else if (Kind == TNodeKind::KeyFrameRot)
+            else if (Address && Kind == TEntityKind::KeyFrameRot)
                 UpdateKeyFrame(Form->FrameKeyFrameRot, std::get<TMS3D_KeyFrameRot *>(Tree->EntityOf(Node)));
-            else if (Kind == TNodeKind::KeyFramePos)
+            else if (Address && Kind == TEntityKind::KeyFramePos)
                 UpdateKeyFrame(Form->FrameKeyFramePos, std::get<TMS3D_KeyFramePos *>(Tree->EntityOf(Node)));
-            if (Kind == TNodeKind::Vertices || Kind == TNodeKind::Triangles || Kind == TNodeKind::Groups)
+            const std::optional<TEntityKind> Listed = TEntityTreeModel::ListKindOf(Node);
+            if (Listed == TEntityKind::Vertex || Listed == TEntityKind::Triangle || Listed == TEntityKind::Group)
                 return;
             for (int Row = 0; Row < Tree->rowCount(Node); ++Row)
                 Walk(Tree->index(Row, 0, Node));
@@ -250,7 +251,7 @@ TEST_F(EditHistory, UpdatingEveryEntityUntouchedSavesTheSameBytes)
         Walk(Form->NodeModel);
         EXPECT_GT(Updates, 0);
         EXPECT_TRUE(Dialogs.Errors.empty());
-        EXPECT_FALSE(Form->Modified);
+        EXPECT_FALSE(Form->Modified());
         EXPECT_EQ(Form->EditHistory->Stack->count(), 0);
         EXPECT_TRUE(SaveAs(QStringLiteral("updated.ms3d")) == Plain);
     }
@@ -283,7 +284,7 @@ TEST_F(EditHistory, ABadNumberIsQuotedLiterally)
         EXPECT_EQ(Dialogs.Errors[0].Text, QLatin1Char('\'') + Case.Shown +
                                               QStringLiteral("' is not a valid floating point value."));
     }
-    EXPECT_FALSE(Form->Modified);
+    EXPECT_FALSE(Form->Modified());
 }
 
 } // namespace

@@ -18,12 +18,12 @@
 
 namespace {
 
-const std::array Categories = {TNodeKind::Vertices, TNodeKind::Triangles, TNodeKind::Groups,
-                               TNodeKind::Materials, TNodeKind::Joints};
+const std::array Categories = {TEntityKind::Vertex, TEntityKind::Triangle, TEntityKind::Group,
+                               TEntityKind::Material, TEntityKind::Joint};
 
 void FillAll(TEntityTreeModel &Tree)
 {
-    for (TNodeKind Category : Categories)
+    for (TEntityKind Category : Categories)
         Tree.FillCategory(Category);
 }
 
@@ -58,11 +58,11 @@ TEST(EntityTreeModel, PassesQtModelChecksThroughFillsAndRemovals)
 
     Tree.MakeFixedNodes(&Model);
     FillAll(Tree); // the blank model: categories stay empty
-    EXPECT_EQ(Tree.rowCount(Tree.CategoryIndex(TNodeKind::Vertices)), 0);
+    EXPECT_EQ(Tree.rowCount(Tree.CategoryIndex(TEntityKind::Vertex)), 0);
 
     BuildSampleModel(Model);
     FillAll(Tree);
-    for (TNodeKind Category : Categories)
+    for (TEntityKind Category : Categories)
         Tree.RemoveChildren(Category);
     FillAll(Tree);
 
@@ -82,7 +82,7 @@ TEST(EntityTreeModel, PassesQtModelChecksThroughFillsAndRemovals)
     // root + 5 categories + 2 vertices + 1 triangle + 2 groups + 3 indices + 2 materials
     // + 2 joints with 2 lists each + 3 + 5 keyframes
     EXPECT_EQ(Nodes, 1 + 5 + 2 + 1 + 2 + 3 + 2 + 2 + 4 + 8);
-    EXPECT_FALSE(Tree.index(3, 0, Tree.CategoryIndex(TNodeKind::Vertices)).isValid());
+    EXPECT_FALSE(Tree.index(3, 0, Tree.CategoryIndex(TEntityKind::Vertex)).isValid());
 
     Tree.Clear();
     EXPECT_EQ(Tree.rowCount(), 0);
@@ -94,41 +94,47 @@ TEST_F(EntityTree, CaptionsKindsAndOrder)
     {
         std::initializer_list<int> Path;
         const char *Caption;
-        TNodeKind Kind;
+        std::optional<TEntityAddress> Address; // the entity the node stands for
+        std::optional<TEntityKind> Lists;      // for a list node: what it lists
     };
     const TCase Cases[] = {
-        {{0}, "MS3D Model", TNodeKind::Model},
-        {{0, 0}, "Vertices", TNodeKind::Vertices},
-        {{0, 1}, "Triangles", TNodeKind::Triangles},
-        {{0, 2}, "Groups", TNodeKind::Groups},
-        {{0, 3}, "Materials", TNodeKind::Materials},
-        {{0, 4}, "Joints", TNodeKind::Joints},
-        {{0, 0, 0}, "Vertex# 0 (1.0000,-2.5000,0.0000)", TNodeKind::Vertex},
-        {{0, 0, 1}, "Vertex# 1 (0.5000,3.0000,4.0000)", TNodeKind::Vertex},
-        {{0, 1, 0}, "Triangle# 0 (0,1,65535)", TNodeKind::Triangle},
-        {{0, 2, 0}, "Group# 0 (\"Joint# 0 body\")", TNodeKind::Group},
-        {{0, 2, 0, 0}, "Tri Index# 0 (7)", TNodeKind::TriangleIndex},
-        {{0, 2, 0, 1}, "Tri Index# 1 (7)", TNodeKind::TriangleIndex},
-        {{0, 2, 0, 2}, "Tri Index# 2 (2)", TNodeKind::TriangleIndex},
-        {{0, 2, 1}, "Group# 1 (\"\")", TNodeKind::Group},
-        {{0, 3, 0}, "Material# 0 (\"skin\")", TNodeKind::Material},
-        {{0, 3, 1}, "Material# 1 (\"Joint#9\")", TNodeKind::Material},
-        {{0, 4, 0}, "Joint# 0 (\"Material#1\")", TNodeKind::Joint},
-        {{0, 4, 0, 0}, "keyFramesRot", TNodeKind::KeyFramesRot},
-        {{0, 4, 0, 0, 0}, "keyFramesRot# 0", TNodeKind::KeyFrameRot},
-        {{0, 4, 0, 0, 2}, "keyFramesRot# 2", TNodeKind::KeyFrameRot},
-        {{0, 4, 0, 1}, "keyFramesTrans", TNodeKind::KeyFramesTrans},
-        {{0, 4, 0, 1, 0}, "KeyframePos# 0", TNodeKind::KeyFramePos},
-        {{0, 4, 0, 1, 4}, "KeyframePos# 4", TNodeKind::KeyFramePos},
-        {{0, 4, 1}, "Joint# 1 (\"keyFramesRot# 2\")", TNodeKind::Joint},
-        {{0, 4, 1, 0}, "keyFramesRot", TNodeKind::KeyFramesRot},
-        {{0, 4, 1, 1}, "keyFramesTrans", TNodeKind::KeyFramesTrans},
+        {{0}, "MS3D Model", TEntityAddress::Model(), std::nullopt},
+        {{0, 0}, "Vertices", std::nullopt, TEntityKind::Vertex},
+        {{0, 1}, "Triangles", std::nullopt, TEntityKind::Triangle},
+        {{0, 2}, "Groups", std::nullopt, TEntityKind::Group},
+        {{0, 3}, "Materials", std::nullopt, TEntityKind::Material},
+        {{0, 4}, "Joints", std::nullopt, TEntityKind::Joint},
+        {{0, 0, 0}, "Vertex# 0 (1.0000,-2.5000,0.0000)", TEntityAddress::Vertex(0), std::nullopt},
+        {{0, 0, 1}, "Vertex# 1 (0.5000,3.0000,4.0000)", TEntityAddress::Vertex(1), std::nullopt},
+        {{0, 1, 0}, "Triangle# 0 (0,1,65535)", TEntityAddress::Triangle(0), std::nullopt},
+        {{0, 2, 0}, "Group# 0 (\"Joint# 0 body\")", TEntityAddress::Group(0), std::nullopt},
+        {{0, 2, 0, 0}, "Tri Index# 0 (7)", std::nullopt, std::nullopt},
+        {{0, 2, 0, 1}, "Tri Index# 1 (7)", std::nullopt, std::nullopt},
+        {{0, 2, 0, 2}, "Tri Index# 2 (2)", std::nullopt, std::nullopt},
+        {{0, 2, 1}, "Group# 1 (\"\")", TEntityAddress::Group(1), std::nullopt},
+        {{0, 3, 0}, "Material# 0 (\"skin\")", TEntityAddress::Material(0), std::nullopt},
+        {{0, 3, 1}, "Material# 1 (\"Joint#9\")", TEntityAddress::Material(1), std::nullopt},
+        {{0, 4, 0}, "Joint# 0 (\"Material#1\")", TEntityAddress::Joint(0), std::nullopt},
+        {{0, 4, 0, 0}, "keyFramesRot", std::nullopt, TEntityKind::KeyFrameRot},
+        {{0, 4, 0, 0, 0}, "keyFramesRot# 0", TEntityAddress::KeyFrameRot(0, 0), std::nullopt},
+        {{0, 4, 0, 0, 2}, "keyFramesRot# 2", TEntityAddress::KeyFrameRot(0, 2), std::nullopt},
+        {{0, 4, 0, 1}, "keyFramesTrans", std::nullopt, TEntityKind::KeyFramePos},
+        {{0, 4, 0, 1, 0}, "KeyframePos# 0", TEntityAddress::KeyFramePos(0, 0), std::nullopt},
+        {{0, 4, 0, 1, 4}, "KeyframePos# 4", TEntityAddress::KeyFramePos(0, 4), std::nullopt},
+        {{0, 4, 1}, "Joint# 1 (\"keyFramesRot# 2\")", TEntityAddress::Joint(1), std::nullopt},
+        {{0, 4, 1, 0}, "keyFramesRot", std::nullopt, TEntityKind::KeyFrameRot},
+        {{0, 4, 1, 1}, "keyFramesTrans", std::nullopt, TEntityKind::KeyFramePos},
     };
     for (const TCase &Case : Cases) {
         const QModelIndex Node = At(Tree, Case.Path);
         ASSERT_TRUE(Node.isValid()) << Case.Caption;
         EXPECT_EQ(Tree.data(Node).toString().toStdString(), Case.Caption);
-        EXPECT_EQ(TEntityTreeModel::KindOf(Node), Case.Kind) << Case.Caption;
+        EXPECT_EQ(TEntityTreeModel::AddressOf(Node), Case.Address) << Case.Caption;
+        EXPECT_EQ(TEntityTreeModel::ListKindOf(Node), Case.Lists) << Case.Caption;
+        // The tree finds the node of every entity it lists.
+        if (Case.Address) {
+            EXPECT_EQ(Tree.IndexOf(*Case.Address), Node) << Case.Caption;
+        }
         EXPECT_FALSE(Tree.flags(Node) & Qt::ItemIsEditable) << Case.Caption;
     }
     // Nothing beyond the listed children.
@@ -146,12 +152,14 @@ TEST_F(EntityTree, EveryNodeRefersToItsOwnEntityOrNone)
     EXPECT_EQ(Ref({0}), TEntityRef(&Model));
     EXPECT_EQ(Ref({0, 0, 1}), TEntityRef(&Model.Vertices[1]));
     EXPECT_EQ(Ref({0, 1, 0}), TEntityRef(&Model.Triangles[0]));
+    EXPECT_EQ(Ref({0, 2, 1}), TEntityRef(&Model.Groups[1]));
     EXPECT_EQ(Ref({0, 3, 1}), TEntityRef(&Model.Materials[1]));
     EXPECT_EQ(Ref({0, 4, 1}), TEntityRef(&Model.Joints[1]));
     EXPECT_EQ(Ref({0, 4, 0, 0, 2}), TEntityRef(&Model.Joints[0].KeyFramesRot[2]));
     EXPECT_EQ(Ref({0, 4, 0, 1, 2}), TEntityRef(&Model.Joints[0].KeyFramesTrans[2]));
-    for (auto Path : {std::initializer_list<int>{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}, {0, 2, 0},
-                      {0, 2, 0, 1}, {0, 4, 0, 0}, {0, 4, 0, 1}})
+    // The lists and a group's triangle indices are no entities of their own.
+    for (auto Path : {std::initializer_list<int>{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}, {0, 2, 0, 1},
+                      {0, 4, 0, 0}, {0, 4, 0, 1}})
         EXPECT_TRUE(std::holds_alternative<std::monostate>(Ref(Path)));
 }
 

@@ -57,12 +57,12 @@ TEST_F(OpenFromOutside, TheFileNamedAtStartOpensAsFromTheDialogWithItsFullPath)
     QDir::setCurrent(Before);
 
     EXPECT_TRUE(Dialogs.Errors.empty());
-    EXPECT_EQ(Form->CurrentFileName, Path);
+    EXPECT_EQ(Form->CurrentFileName(), Path);
     EXPECT_EQ(Form->windowTitle(), QStringLiteral("Tessarin - ") + Path);
-    EXPECT_EQ(Form->Model->NumJoints, 2);
+    EXPECT_EQ(Form->Model()->NumJoints, 2);
     EXPECT_EQ(Form->TreeModel_Entities->rowCount(Form->NodeVertices), 2);
     EXPECT_EQ(Form->TreeView_Entities->SelectedNode(), Form->NodeModel);
-    EXPECT_FALSE(Form->Modified);
+    EXPECT_FALSE(Form->Modified());
 }
 
 TEST_F(OpenFromOutside, AStartFileWhoseNameIsNotTextOpensByItsBytes)
@@ -73,8 +73,8 @@ TEST_F(OpenFromOutside, AStartFileWhoseNameIsNotTextOpensByItsBytes)
     Model.SaveToFile(Name);
     RunUserAction([&] { Form->OpenFileAtStart(Name); });
     EXPECT_TRUE(Dialogs.Errors.empty());
-    EXPECT_EQ(Form->CurrentFileName, Name);
-    EXPECT_EQ(Form->Model->NumJoints, 2);
+    EXPECT_EQ(Form->CurrentFileName(), Name);
+    EXPECT_EQ(Form->Model()->NumJoints, 2);
 }
 
 TEST_F(OpenFromOutside, AStartFileThatCannotBeOpenedIsReportedAndTheModelStaysBlank)
@@ -97,7 +97,7 @@ TEST_F(OpenFromOutside, AStartFileThatCannotBeOpenedIsReportedAndTheModelStaysBl
         ASSERT_EQ(Dialogs.Errors.size(), 1u);
         EXPECT_EQ(Dialogs.Errors[0].Text, QStringLiteral("Cannot open file ") + Case.Name + Case.Reason + QLatin1Char('.'));
         EXPECT_EQ(Form->windowTitle(), QStringLiteral("Tessarin - Blank MS3D"));
-        EXPECT_EQ(Form->Model->NumVertices + Form->Model->NumJoints, 0);
+        EXPECT_EQ(Form->Model()->NumVertices + Form->Model()->NumJoints, 0);
         EXPECT_EQ(Form->TreeModel_Entities->rowCount(Form->NodeVertices), 0);
     }
 }
@@ -110,15 +110,15 @@ TEST_F(OpenFromOutside, ADroppedModelOpensAfterTheQuestionAboutUnsavedChanges)
     Dialogs.PromptAnswers.push_back(TSaveAnswer::Cancel);
     EXPECT_TRUE(Drop({Path}));
     EXPECT_EQ(Dialogs.Prompts, 1);
-    EXPECT_EQ(Form->CurrentFileName, QStringLiteral("Blank MS3D"));
-    EXPECT_TRUE(Form->Modified);
+    EXPECT_EQ(Form->CurrentFileName(), QStringLiteral("Blank MS3D"));
+    EXPECT_TRUE(Form->Modified());
 
     Dialogs.PromptAnswers.push_back(TSaveAnswer::No);
     EXPECT_TRUE(Drop({Path}));
     EXPECT_EQ(Dialogs.Prompts, 2);
-    EXPECT_EQ(Form->CurrentFileName, Path);
-    EXPECT_EQ(Form->Model->NumJoints, 2);
-    EXPECT_FALSE(Form->Modified);
+    EXPECT_EQ(Form->CurrentFileName(), Path);
+    EXPECT_EQ(Form->Model()->NumJoints, 2);
+    EXPECT_FALSE(Form->Modified());
 }
 
 TEST_F(OpenFromOutside, OnlyASingleLocalModelFileIsTakenFromADrag)
@@ -147,7 +147,7 @@ TEST_F(OpenFromOutside, OnlyASingleLocalModelFileIsTakenFromADrag)
     }
     // A refused drag is not taken by the window either, and opens nothing.
     EXPECT_FALSE(Drop({Model, Other}));
-    EXPECT_EQ(Form->CurrentFileName, QStringLiteral("Blank MS3D"));
+    EXPECT_EQ(Form->CurrentFileName(), QStringLiteral("Blank MS3D"));
 }
 
 TEST_F(OpenFromOutside, TheWindowShowsTheProgramsIcon)

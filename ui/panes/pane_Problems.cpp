@@ -10,9 +10,9 @@ enum TColumn { ColumnEntity, ColumnCode, ColumnMessage, ColumnCount };
 
 QString EntityText(const TMS3D_Problem &Problem)
 {
-    QString Text = TEntityKindName(Problem.Entity);
-    if (Problem.Index)
-        Text += QLatin1Char(' ') + QString::number(*Problem.Index);
+    QString Text = ProblemEntityName(Problem);
+    if (const std::optional<int> Index = ProblemIndex(Problem))
+        Text += QLatin1Char(' ') + QString::number(*Index);
     return Text;
 }
 

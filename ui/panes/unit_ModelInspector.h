@@ -12,11 +12,11 @@
 #include <QModelIndex>
 #include <QObject>
 
-#include <functional>
 #include <vector>
 
 class QDockWidget;
 class TEntityTreeModel;
+class TDocument;
 class TEntityTreeView;
 class TMS3D_Model;
 class TPaneProblems;
@@ -28,9 +28,10 @@ class TModelInspector : public QObject
     Q_OBJECT
 
 public:
-    // Model yields the window's model, or null once it is gone.
-    TModelInspector(TSidePanes *Panes, TEntityTreeView *ATree, TEntityTreeModel *ATreeModel,
-                    std::function<const TMS3D_Model *()> AModel, QObject *Parent);
+    // Follows ADocument: a new model is read and checked, an edit shows again; the check's
+    // results go to the document.
+    TModelInspector(TSidePanes *Panes, TEntityTreeView *ATree, TEntityTreeModel *ATreeModel, TDocument *ADocument,
+                    QObject *Parent);
 
     TPaneProperties *Properties = nullptr;
     TPaneProblems *Problems = nullptr;
@@ -59,7 +60,8 @@ private:
 
     TEntityTreeView *Tree;
     TEntityTreeModel *TreeModel;
-    std::function<const TMS3D_Model *()> Model;
+    TDocument *Document;
+    const TMS3D_Model *Model() const;
     TMS3D_Sections ModelSections;
     TPropertySubject Shown;
     bool CheckPending = false;

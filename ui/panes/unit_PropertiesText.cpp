@@ -160,8 +160,8 @@ void ModelLines(TLines &Lines, const TMS3D_Model &Model, const TMS3D_Sections &S
         Lines.Add(QStringLiteral("TransparencyMode"), Sections.TransparencyMode);
         Lines.Add(QStringLiteral("AlphaRef"), Number(Sections.AlphaRef));
     }
-    std::vector<TMS3D_Problem> Found = ProblemsOf(Problems, TEntityKind::File, std::nullopt);
-    for (TMS3D_Problem &Problem : ProblemsOf(Problems, TEntityKind::Model, std::nullopt))
+    std::vector<TMS3D_Problem> Found = ProblemsOf(Problems, std::nullopt);
+    for (TMS3D_Problem &Problem : ProblemsOf(Problems, TEntityAddress::Model()))
         Found.push_back(std::move(Problem));
     Lines.Problems(Found);
 }
@@ -188,7 +188,7 @@ void VertexExtraLines(TLines &Lines, const TMS3D_Model &Model, const TMS3D_Secti
 
 void VertexLines(TLines &Lines, const TMS3D_Model &Model, const TMS3D_Sections &Sections, int Index)
 {
-    const QString Title = QStringLiteral("Vertex# ") + QString::number(Index);
+    const QString Title = EntityCaption(TEntityAddress::Vertex(Index));
     if (Index < 0 || Index >= int(Model.Vertices.size()))
         return Lines.Gone(Title);
     const TMS3D_Vertex &Vertex = Model.Vertices[std::size_t(Index)];
@@ -202,7 +202,7 @@ void VertexLines(TLines &Lines, const TMS3D_Model &Model, const TMS3D_Sections &
 
 void TriangleLines(TLines &Lines, const TMS3D_Model &Model, int Index)
 {
-    const QString Title = QStringLiteral("Triangle# ") + QString::number(Index);
+    const QString Title = EntityCaption(TEntityAddress::Triangle(Index));
     if (Index < 0 || Index >= int(Model.Triangles.size()))
         return Lines.Gone(Title);
     const TMS3D_Triangle &Triangle = Model.Triangles[std::size_t(Index)];
@@ -221,7 +221,7 @@ void TriangleLines(TLines &Lines, const TMS3D_Model &Model, int Index)
 
 void GroupLines(TLines &Lines, const TMS3D_Model &Model, const TMS3D_Sections &Sections, int Index)
 {
-    const QString Title = QStringLiteral("Group# ") + QString::number(Index);
+    const QString Title = EntityCaption(TEntityAddress::Group(Index));
     if (Index < 0 || Index >= int(Model.Groups.size()))
         return Lines.Gone(Title);
     const TMS3D_Group &Group = Model.Groups[std::size_t(Index)];
@@ -239,7 +239,7 @@ void GroupLines(TLines &Lines, const TMS3D_Model &Model, const TMS3D_Sections &S
 
 void MaterialLines(TLines &Lines, const TMS3D_Model &Model, const TMS3D_Sections &Sections, int Index)
 {
-    const QString Title = QStringLiteral("Material# ") + QString::number(Index);
+    const QString Title = EntityCaption(TEntityAddress::Material(Index));
     if (Index < 0 || Index >= int(Model.Materials.size()))
         return Lines.Gone(Title);
     const TMS3D_Material &Material = Model.Materials[std::size_t(Index)];
@@ -269,7 +269,7 @@ QString KeyFramePosText(const TMS3D_KeyFramePos &Key)
 
 void JointLines(TLines &Lines, const TMS3D_Model &Model, const TMS3D_Sections &Sections, int Index)
 {
-    const QString Title = QStringLiteral("Joint# ") + QString::number(Index);
+    const QString Title = EntityCaption(TEntityAddress::Joint(Index));
     if (Index < 0 || Index >= int(Model.Joints.size()))
         return Lines.Gone(Title);
     const TMS3D_Joint &Joint = Model.Joints[std::size_t(Index)];
@@ -292,11 +292,12 @@ void JointLines(TLines &Lines, const TMS3D_Model &Model, const TMS3D_Sections &S
 }
 
 template <typename TKey>
-void KeyFrameLines(TLines &Lines, const TMS3D_Model &Model, int JointIndex, int Sub, const char *Caption,
+void KeyFrameLines(TLines &Lines, const TMS3D_Model &Model, const TEntityAddress &Address,
                    std::vector<TKey> TMS3D_Joint::*Keys, const char *ValueLabel)
 {
-    const QString Title = QLatin1String(Caption) + QString::number(Sub) + QStringLiteral(" of Joint# ") +
-                          QString::number(JointIndex);
+    const int JointIndex = Address.Index;
+    const int Sub = Address.Sub;
+    const QString Title = EntityCaption(Address) + QStringLiteral(" of ") + EntityCaption(Address.Owner());
     if (JointIndex < 0 || JointIndex >= int(Model.Joints.size()))
         return Lines.Gone(Title);
     const TMS3D_Joint &Joint = Model.Joints[std::size_t(JointIndex)];
@@ -310,18 +311,6 @@ void KeyFrameLines(TLines &Lines, const TMS3D_Model &Model, int JointIndex, int 
         Lines.Add(QStringLiteral("Rotation in degrees"), Degrees(Key.Rotation));
     } else {
         Lines.Add(QLatin1String(ValueLabel), Numbers(Key.Position, 3));
-    }
-}
-
-QString CategoryName(TEntityKind Kind)
-{
-    switch (Kind) {
-    case TEntityKind::Vertex: return QStringLiteral("Vertices");
-    case TEntityKind::Triangle: return QStringLiteral("Triangles");
-    case TEntityKind::Group: return QStringLiteral("Groups");
-    case TEntityKind::Material: return QStringLiteral("Materials");
-    case TEntityKind::Joint: return QStringLiteral("Joints");
-    default: return QString();
     }
 }
 
@@ -340,27 +329,11 @@ qint64 CategoryCount(const TMS3D_Model &Model, TEntityKind Kind)
 void CategoryLines(TLines &Lines, const TMS3D_Model &Model, const std::vector<TMS3D_Problem> &Problems,
                    TEntityKind Kind)
 {
-    Lines.Title(CategoryName(Kind));
+    Lines.Title(EntityListCaption(Kind));
     Lines.Add(QStringLiteral("Count"), CategoryCount(Model, Kind));
     const auto Count = std::count_if(Problems.begin(), Problems.end(),
-                                     [Kind](const TMS3D_Problem &Problem) { return Problem.Entity == Kind; });
+                                     [Kind](const TMS3D_Problem &Problem) { return Problem.Entity && Problem.Entity->Kind == Kind; });
     Lines.Add(QStringLiteral("Problems in them"), qint64(Count));
-}
-
-// The problems listed under an entity: those of the entity itself, and for a keyframe
-// those of its joint, which is where the check reports keyframes.
-std::optional<TEntityKind> ProblemKind(TKind Kind)
-{
-    switch (Kind) {
-    case TKind::Vertex: return TEntityKind::Vertex;
-    case TKind::Triangle: return TEntityKind::Triangle;
-    case TKind::Group: return TEntityKind::Group;
-    case TKind::Material: return TEntityKind::Material;
-    case TKind::Joint:
-    case TKind::KeyFrameRot:
-    case TKind::KeyFramePos: return TEntityKind::Joint;
-    default: return std::nullopt;
-    }
 }
 
 } // namespace
@@ -369,25 +342,23 @@ QString PropertiesText(const TMS3D_Model &Model, const TMS3D_Sections &Sections,
                        const std::vector<TMS3D_Problem> &Problems, const TPropertySubject &Subject)
 {
     TLines Lines;
+    const TEntityAddress &Entity = Subject.Entity;
     switch (Subject.Kind) {
     case TKind::None: return QString();
-    case TKind::Model: ModelLines(Lines, Model, Sections, Problems); return Lines.Result();
     case TKind::Category: CategoryLines(Lines, Model, Problems, Subject.Category); return Lines.Result();
-    case TKind::Vertex: VertexLines(Lines, Model, Sections, Subject.Index); break;
-    case TKind::Triangle: TriangleLines(Lines, Model, Subject.Index); break;
-    case TKind::Group: GroupLines(Lines, Model, Sections, Subject.Index); break;
-    case TKind::Material: MaterialLines(Lines, Model, Sections, Subject.Index); break;
-    case TKind::Joint: JointLines(Lines, Model, Sections, Subject.Index); break;
-    case TKind::KeyFrameRot:
-        KeyFrameLines(Lines, Model, Subject.Index, Subject.Sub, "keyFramesRot# ", &TMS3D_Joint::KeyFramesRot,
-                      "Rotation");
-        break;
-    case TKind::KeyFramePos:
-        KeyFrameLines(Lines, Model, Subject.Index, Subject.Sub, "KeyframePos# ", &TMS3D_Joint::KeyFramesTrans,
-                      "Position");
-        break;
+    case TKind::Entity: break;
     }
-    if (const std::optional<TEntityKind> Kind = ProblemKind(Subject.Kind))
-        Lines.Problems(ProblemsOf(Problems, *Kind, Subject.Index));
+    switch (Entity.Kind) {
+    case TEntityKind::Model: ModelLines(Lines, Model, Sections, Problems); return Lines.Result();
+    case TEntityKind::Vertex: VertexLines(Lines, Model, Sections, Entity.Index); break;
+    case TEntityKind::Triangle: TriangleLines(Lines, Model, Entity.Index); break;
+    case TEntityKind::Group: GroupLines(Lines, Model, Sections, Entity.Index); break;
+    case TEntityKind::Material: MaterialLines(Lines, Model, Sections, Entity.Index); break;
+    case TEntityKind::Joint: JointLines(Lines, Model, Sections, Entity.Index); break;
+    case TEntityKind::KeyFrameRot: KeyFrameLines(Lines, Model, Entity, &TMS3D_Joint::KeyFramesRot, "Rotation"); break;
+    case TEntityKind::KeyFramePos: KeyFrameLines(Lines, Model, Entity, &TMS3D_Joint::KeyFramesTrans, "Position"); break;
+    }
+    // A keyframe lists its joint's problems, which is where the check reports keyframes.
+    Lines.Problems(ProblemsOf(Problems, Entity.Owner()));
     return Lines.Result();
 }

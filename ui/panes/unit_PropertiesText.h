@@ -14,27 +14,19 @@
 
 class TMS3D_Model;
 
-// What the pane shows. Index and Sub are 0-based; an index past the model's lists shows
-// a line saying the entity is gone rather than anything stale.
+// What the pane shows: nothing, an entity, or one of the model's five lists. An address
+// the model does not hold shows a line saying the entity is gone rather than anything
+// stale.
 struct TPropertySubject
 {
-    enum class TKind {
-        None,        // nothing selected
-        Model,       // the model itself, with its file and section data
-        Category,    // one of the five lists; Category tells which
-        Vertex,
-        Triangle,
-        Group,
-        Material,
-        Joint,
-        KeyFrameRot, // Index is the joint, Sub the keyframe
-        KeyFramePos,
-    };
+    enum class TKind { None, Entity, Category };
 
     TKind Kind = TKind::None;
-    TEntityKind Category = TEntityKind::Model; // for TKind::Category
-    int Index = -1;
-    int Sub = -1;
+    TEntityAddress Entity;                      // for TKind::Entity
+    TEntityKind Category = TEntityKind::Model; // for TKind::Category: Vertex .. Joint
+
+    static TPropertySubject Of(const TEntityAddress &Address) { return {TKind::Entity, Address}; }
+    static TPropertySubject ListOf(TEntityKind Kind) { return {TKind::Category, {}, Kind}; }
 
     bool operator==(const TPropertySubject &) const = default;
 };

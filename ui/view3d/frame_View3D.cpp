@@ -47,9 +47,8 @@ TView3DPane::TView3DPane(bool UseOpenGL, QWidget *Parent) : QWidget(Parent)
         ViewStack->addWidget(View);
         ViewStack->setCurrentWidget(View);
         connect(View, &TView3DWidget::Clicked, this, [this](const QPointF &Pixel) {
-            const TViewEntity Entity = Scene.PickAt(Pixel);
-            if (Entity.Kind != TViewEntity::TKind::None)
-                emit EntityClicked(Entity);
+            if (const std::optional<TEntityAddress> Entity = Scene.PickAt(Pixel))
+                emit EntityClicked(*Entity);
         });
         connect(View, &TView3DWidget::Failed, this, &TView3DPane::ShowNoOpenGL, Qt::QueuedConnection);
     }
@@ -188,7 +187,7 @@ void TView3DPane::ModelEdited()
     Redraw();
 }
 
-void TView3DPane::ShowEntity(const TViewEntity &Entity, float Frame)
+void TView3DPane::ShowEntity(const std::optional<TEntityAddress> &Entity, float Frame)
 {
     Scene.Select(Entity);
     if (Frame >= 0 && Scene.Model) {

@@ -52,14 +52,14 @@ public:
     // After a value of the model was changed in place.
     void ModelEdited();
     // Lights up Entity; a Frame of 0 or more also moves the animation there.
-    void ShowEntity(const TViewEntity &Entity, float Frame = -1);
+    void ShowEntity(const std::optional<TEntityAddress> &Entity, float Frame = -1);
     void SetFrame(float Frame);
     void SetPlaying(bool Play);
     bool Playing() const;
 
 signals:
     // A click in the view landed on Entity.
-    void EntityClicked(const TViewEntity &Entity);
+    void EntityClicked(const TEntityAddress &Entity);
 
 private:
     static bool ProbeOpenGL();

@@ -355,7 +355,7 @@ void TViewRenderer::SyncSkin(const TViewScene &Scene)
 
 void TViewRenderer::SyncSkeleton(TViewScene &Scene)
 {
-    const int Selected = Scene.Selected.Kind == TViewEntity::TKind::Joint ? Scene.Selected.Index : -1;
+    const int Selected = Scene.Selected && Scene.Selected->Kind == TEntityKind::Joint ? Scene.Selected->Index : -1;
     if (!Scene.SkeletonMoved && Selected == SkeletonSelection)
         return;
     if (Scene.SkeletonMoved)

@@ -153,7 +153,7 @@ QStringList TViewScene::TakeOverBudgetTextures()
     return std::exchange(OverBudget.New, {});
 }
 
-void TViewScene::Select(const TViewEntity &Entity)
+void TViewScene::Select(const std::optional<TEntityAddress> &Entity)
 {
     Selected = Entity;
     FindHighlightRanges();
@@ -162,22 +162,24 @@ void TViewScene::Select(const TViewEntity &Entity)
 void TViewScene::FindHighlightRanges()
 {
     HighlightRanges.clear();
+    if (!Selected)
+        return;
     for (std::size_t B = 0; B < Mesh.Batches.size(); ++B) {
         const TSceneBatch &Batch = Mesh.Batches[B];
         const int Count = int(Batch.Corners.size());
-        switch (Selected.Kind) {
-        case TViewEntity::TKind::Group:
-            if (Batch.Group == Selected.Index && Count > 0)
+        switch (Selected->Kind) {
+        case TEntityKind::Group:
+            if (Batch.Group == Selected->Index && Count > 0)
                 HighlightRanges.push_back({int(B), 0, Count});
             break;
-        case TViewEntity::TKind::Material:
-            if (Batch.Material == Selected.Index && Selected.Index >= 0 && Count > 0)
+        case TEntityKind::Material:
+            if (Batch.Material == Selected->Index && Selected->Index >= 0 && Count > 0)
                 HighlightRanges.push_back({int(B), 0, Count});
             break;
-        case TViewEntity::TKind::Triangle:
+        case TEntityKind::Triangle:
             // A triangle may be listed by several groups, or twice by one.
             for (int C = 0; C + 2 < Count; C += 3)
-                if (int(Batch.Corners[std::size_t(C)].Triangle) == Selected.Index)
+                if (int(Batch.Corners[std::size_t(C)].Triangle) == Selected->Index)
                     HighlightRanges.push_back({int(B), C, 3});
             break;
         default: break;
@@ -197,24 +199,26 @@ std::vector<QVector3D> TViewScene::HighlightPoints() const
         if (IsFinite(Point))
             Points.push_back(Point);
     };
-    const int Index = Selected.Index;
-    if (Selected.Kind == TViewEntity::TKind::Vertex && Index >= 0 && Index < int(Model->Vertices.size()))
+    if (!Selected)
+        return Points;
+    const int Index = Selected->Index;
+    if (Selected->Kind == TEntityKind::Vertex && Index >= 0 && Index < int(Model->Vertices.size()))
         Add(Model->Vertices[std::size_t(Index)]);
-    if (Selected.Kind == TViewEntity::TKind::Joint && Index >= 0)
+    if (Selected->Kind == TEntityKind::Joint && Index >= 0)
         for (const TMS3D_Vertex &Vertex : Model->Vertices)
             if (Vertex.BoneId == Index)
                 Add(Vertex);
     return Points;
 }
 
-TViewEntity TViewScene::PickAt(const QPointF &Pixel)
+std::optional<TEntityAddress> TViewScene::PickAt(const QPointF &Pixel)
 {
     if (!Model)
         return {};
     if (ShowSkeleton) {
         const int Joint = ScenePickJoint(Camera, Pose.Positions, Pixel, JointPickPixels);
         if (Joint >= 0)
-            return {TViewEntity::TKind::Joint, Joint};
+            return TEntityAddress::Joint(Joint);
     }
     if (!ShowMesh && !ShowWireframe)
         return {};
@@ -232,5 +236,5 @@ TViewEntity TViewScene::PickAt(const QPointF &Pixel)
     const TScenePickHit Hit = Picker.Pick(Camera.RayAt(Pixel));
     if (!Hit.Hit())
         return {};
-    return {TViewEntity::TKind::Triangle, Hit.Triangle};
+    return TEntityAddress::Triangle(Hit.Triangle);
 }

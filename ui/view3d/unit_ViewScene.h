@@ -5,6 +5,7 @@
 // the parts of the mesh and skeleton that light up for it. The widget draws this; the
 // pane drives it.
 
+#include "model/unit_EntityAddress.h"
 #include "scene/unit_SceneCamera.h"
 #include "scene/unit_SceneMesh.h"
 #include "scene/unit_ScenePicker.h"
@@ -18,19 +19,10 @@
 #include <QVector3D>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 class TMS3D_Model;
-
-// An entity as the view knows it: its kind and its index in the model's list.
-struct TViewEntity
-{
-    enum class TKind : uint8_t { None, Vertex, Triangle, Group, Material, Joint };
-    TKind Kind = TKind::None;
-    int Index = -1;
-
-    friend bool operator==(const TViewEntity &, const TViewEntity &) = default;
-};
 
 // A run of corners in one batch, drawn in the highlight colour.
 struct TViewCornerRange
@@ -68,7 +60,8 @@ public:
     bool ShowWireframe = false;
     bool ShowSkeleton = true;
 
-    TViewEntity Selected;
+    // The entity that lights up: a vertex, triangle, group, material or joint.
+    std::optional<TEntityAddress> Selected;
     std::vector<TViewCornerRange> HighlightRanges;
 
     // Set when the batches were built anew (the whole mesh goes up again), and when the
@@ -84,7 +77,7 @@ public:
     // texture names are read again; the mesh itself stays on the card, posed there.
     void Edited();
     void SetFrame(float AFrame);
-    void Select(const TViewEntity &Entity);
+    void Select(const std::optional<TEntityAddress> &Entity);
     void FrameAll();
 
     // After Load, and after an edit that changed a texture name: every material's texture
@@ -104,7 +97,7 @@ public:
 
     // The joint under Pixel when the skeleton is shown (within a few pixels), else the
     // front-most triangle under it; None when nothing is there.
-    TViewEntity PickAt(const QPointF &Pixel);
+    std::optional<TEntityAddress> PickAt(const QPointF &Pixel);
 
     // Where the selected vertex, or the vertices bound to the selected joint, are now.
     std::vector<QVector3D> HighlightPoints() const;

@@ -1,7 +1,7 @@
 // The 3D view in the window without OpenGL (the offscreen platform): the pane, its ties to
 // the tree and the animation controls work; only the drawing is missing.
 
-#include "support_WindowTest.h"
+#include "tests/ui/support_WindowTest.h"
 #include "tests/model/model_io.h"
 
 #include "ui/form_Main.h"
@@ -19,8 +19,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-using TKind = TViewEntity::TKind;
 
 class View3D : public TWindowTest
 {
@@ -40,7 +38,7 @@ protected:
         ASSERT_TRUE(Dialogs.Errors.empty());
     }
 
-    QByteArray ModelBytes() const { return SaveBytes(*Form->Model); }
+    QByteArray ModelBytes() const { return SaveBytes(*Form->Model()); }
 
     TView3DPane *Pane = nullptr;
 };
@@ -82,7 +80,7 @@ TEST_F(View3D, IsTheFrontTabShownAtStartAndSaysWhenThereIsNoOpenGL)
 
     // Everything else goes on: a file opens and the view knows its model.
     Open(BuildAnimatedModel);
-    EXPECT_EQ(Pane->Scene.Model, Form->Model.get());
+    EXPECT_EQ(Pane->Scene.Model, Form->Model());
     EXPECT_EQ(Pane->Slider_Frame->maximum(), 30);
     EXPECT_TRUE(Dialogs.Warnings.empty());
 }
@@ -94,16 +92,16 @@ TEST_F(View3D, ATreeSelectionLightsUpItsEntity)
     const struct
     {
         QModelIndex Node;
-        TViewEntity Expected;
+        std::optional<TEntityAddress> Expected;
     } Cases[] = {
         {Node({0}), {}},
-        {Node({0, 0, 2}), {TKind::Vertex, 2}},
-        {Node({0, 1, 1}), {TKind::Triangle, 1}},
-        {Node({0, 2, 1}), {TKind::Group, 1}},
-        {Node({0, 2, 1, 0}), {TKind::Triangle, 1}}, // a group's triangle index: that triangle
-        {Node({0, 3, 0}), {TKind::Material, 0}},
-        {Node({0, 4, 1}), {TKind::Joint, 1}},
-        {Node({0, 4, 1, 0}), {TKind::Joint, 1}},    // the joint's keyframe list
+        {Node({0, 0, 2}), TEntityAddress::Vertex(2)},
+        {Node({0, 1, 1}), TEntityAddress::Triangle(1)},
+        {Node({0, 2, 1}), TEntityAddress::Group(1)},
+        {Node({0, 2, 1, 0}), TEntityAddress::Triangle(1)}, // a group's triangle index: that triangle
+        {Node({0, 3, 0}), TEntityAddress::Material(0)},
+        {Node({0, 4, 1}), TEntityAddress::Joint(1)},
+        {Node({0, 4, 1, 0}), TEntityAddress::Joint(1)},    // the joint's keyframe list
         {Node({0, 4}), {}},
     };
     for (const auto &Case : Cases) {
@@ -118,8 +116,8 @@ TEST_F(View3D, ATreeSelectionLightsUpItsEntity)
 
     // A keyframe also moves the view to its frame: keyframe 2 of "arm" is at 2 s, 10 frames a second.
     Form->TreeView_Entities->SelectNode(Node({0, 4, 1, 0, 2}));
-    EXPECT_EQ(Pane->Scene.Selected, (TViewEntity{TKind::Joint, 1}));
-    EXPECT_FLOAT_EQ(Pane->Scene.Frame, SceneFrameOfTime(*Form->Model, 2.0f));
+    EXPECT_EQ(Pane->Scene.Selected, (TEntityAddress::Joint(1)));
+    EXPECT_FLOAT_EQ(Pane->Scene.Frame, SceneFrameOfTime(*Form->Model(), 2.0f));
     EXPECT_EQ(Pane->Slider_Frame->value(), int(Pane->Scene.Frame));
 }
 
@@ -136,7 +134,7 @@ TEST_F(View3D, PlayingMovesTheFrameButNeverTheModel)
     EXPECT_GE(Pane->Scene.Frame, 1.0f);
     EXPECT_LE(Pane->Scene.Frame, 30.0f);
     EXPECT_EQ(ModelBytes(), Before);
-    EXPECT_FALSE(Form->Modified);
+    EXPECT_FALSE(Form->Modified());
 
     // Dragging the slider pauses and shows that frame.
     Pane->Button_Play->click();
@@ -164,7 +162,7 @@ TEST_F(View3D, BrokenIndicesNamesAndNumbersAreSkippedNotFollowed)
         Model.Joints[0].KeyFramesRot[1].Time = NAN;
         Model.TotalFrames = 5;
     });
-    EXPECT_EQ(Pane->Scene.Model, Form->Model.get());
+    EXPECT_EQ(Pane->Scene.Model, Form->Model());
     for (int Frame = 0; Frame <= 5; ++Frame)
         Pane->SetFrame(float(Frame));
     for (const QModelIndex &Node : {Node({0, 0, 2}), Node({0, 1, 0}), Node({0, 2, 0, 1}), Node({0, 3, 0}),

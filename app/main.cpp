@@ -1,4 +1,4 @@
-#include "ui/cli/unit_CommandLine.h"
+#include "app/cli/unit_CommandLine.h"
 #include "ui/editors/unit_UserAction.h"
 #include "ui/form_Main.h"
 

@@ -1,4 +1,4 @@
-#include "ui/cli/unit_CommandLine.h"
+#include "app/cli/unit_CommandLine.h"
 
 #include "analysis/unit_CheckReport.h"
 #include "analysis/unit_MS3D_Sections.h"

@@ -1,9 +1,9 @@
 // The Properties and Problems panes: the text shown for each kind of entity, and the
 // panes at work in the real window.
 
-#include "support_WindowTest.h"
+#include "tests/ui/support_WindowTest.h"
 
-#include "../model/ms3d_bytes.h"
+#include "tests/model/ms3d_bytes.h"
 
 #include "ui/editors/frame_Joint.h"
 #include "ui/form_Main.h"
@@ -24,7 +24,6 @@
 
 namespace {
 
-using TKind = TPropertySubject::TKind;
 
 // A model whose fields all differ, with a vertex, a triangle, a group, a material and
 // two joints, the second with keyframes.
@@ -65,9 +64,9 @@ QByteArray InspectedSections()
     return F.Bytes;
 }
 
-TMS3D_Problem Problem(TEntityKind Entity, std::optional<int> Index, const char *Code)
+TMS3D_Problem Problem(std::optional<TEntityAddress> Entity, const char *Code)
 {
-    return {Entity, Index, QString::fromLatin1(Code), QStringLiteral("what is wrong")};
+    return {Entity, QString::fromLatin1(Code), QStringLiteral("what is wrong")};
 }
 
 } // namespace
@@ -79,10 +78,10 @@ TEST(PropertiesText, ShowsEveryFieldWithItsSectionDataAndProblems)
     Model.TrailingBytes = InspectedSections();
     const TMS3D_Sections Sections = ParseSections(Model);
     const std::vector<TMS3D_Problem> Problems = {
-        Problem(TEntityKind::File, std::nullopt, "section-inconsistent"),
-        Problem(TEntityKind::Vertex, 0, "vertex-bone-id"),
-        Problem(TEntityKind::Triangle, 0, "triangle-group-index"),
-        Problem(TEntityKind::Joint, 1, "keyframe-time-order"),
+        Problem(std::nullopt, "section-inconsistent"),
+        Problem(TEntityAddress::Vertex(0), "vertex-bone-id"),
+        Problem(TEntityAddress::Triangle(0), "triangle-group-index"),
+        Problem(TEntityAddress::Joint(1), "keyframe-time-order"),
     };
 
     struct TCase
@@ -91,40 +90,40 @@ TEST(PropertiesText, ShowsEveryFieldWithItsSectionDataAndProblems)
         std::vector<const char *> Lines; // each must be one whole line of the text
     };
     const TCase Cases[] = {
-        {{TKind::Model},
+        {TPropertySubject::Of(TEntityAddress::Model()),
          {"MS3D Model", "Id: MS3D000000", "NumJoints: 2", "AnimationFPS: 24.0000", "Comments: present (sub-version 1)",
           "Vertex extras: present (sub-version 3)", "Joint extras: present (sub-version 1)", "Comment:",
           "  model comment", "JointSize: 0.2500", "TransparencyMode: 1", "AlphaRef: 0.5000", "Problems: 1",
           "  section-inconsistent: what is wrong"}},
-        {{TKind::Category, TEntityKind::Joint}, {"Joints", "Count: 2", "Problems in them: 1"}},
-        {{TKind::Vertex, {}, 0},
+        {TPropertySubject::ListOf(TEntityKind::Joint), {"Joints", "Count: 2", "Problems in them: 1"}},
+        {TPropertySubject::Of(TEntityAddress::Vertex(0)),
          {"Vertex# 0", "Flags: 2", "Position: 1.0000, -2.5000, 0.0000", "BoneId: 0 (\"root\")", "ReferenceCount: 3",
           "Weight of BoneId: 40", "Extra bone 1: 1 (\"arm\"), weight 60", "Extra bone 2: -1 (none), weight 0",
           "Extra bone 3: 9 (no such joint), weight the rest", "Extra: 7, 8", "Problems: 1",
           "  vertex-bone-id: what is wrong"}},
-        {{TKind::Triangle, {}, 0},
+        {TPropertySubject::Of(TEntityAddress::Triangle(0)),
          {"Triangle# 0", "VertexIndices: 0, 0, 0", "VertexNormals[1]: 0.0000, 0.0000, 1.0000",
           "S: 0.0000, 0.0000, 0.7500", "SmoothingGroup: 1", "GroupIndex: 5 (no such group)",
           "  triangle-group-index: what is wrong"}},
-        {{TKind::Group, {}, 0},
+        {TPropertySubject::Of(TEntityAddress::Group(0)),
          {"Group# 0", "Name: \"body\"", "TriangleIndices: 0", "MaterialIndex: 0 (\"skin\")", "Comment:", "  group note",
           "Problems: none"}},
-        {{TKind::Material, {}, 0},
+        {TPropertySubject::Of(TEntityAddress::Material(0)),
          {"Material# 0", "Name: \"skin\"", "Texture: \"skin.tga\"", "AlphaMap: \"\"", "Comment:", "  the skin"}},
-        {{TKind::Joint, {}, 0},
+        {TPropertySubject::Of(TEntityAddress::Joint(0)),
          {"Joint# 0", "Name: \"root\"", "Colour: 1.0000, 0.5000, 0.0000", "Comment:", "  first line",
           "  second line", "NumKeyFramesRot: 0"}},
-        {{TKind::Joint, {}, 1},
+        {TPropertySubject::Of(TEntityAddress::Joint(1)),
          {"Joint# 1", "ParentName: \"root\"", "Rotation: 1.5708, 0.0000, 0.0000",
           "Rotation in degrees: 90.0000, 0.0000, 0.0000", "Colour: 0.0000, 0.0000, 1.0000",
           "  keyFramesRot# 0: time 2.0000, rotation 0.0000, 3.1416, 0.0000", "  keyframe-time-order: what is wrong"}},
-        {{TKind::KeyFrameRot, {}, 1, 0},
+        {TPropertySubject::Of(TEntityAddress::KeyFrameRot(1, 0)),
          {"keyFramesRot# 0 of Joint# 1 (\"arm\")", "Time: 2.0000", "Rotation in degrees: 0.0000, 180.0000, 0.0000",
           "  keyframe-time-order: what is wrong"}},
-        {{TKind::KeyFramePos, {}, 1, 0}, {"KeyframePos# 0 of Joint# 1 (\"arm\")", "Position: 0.0000, 0.0000, 0.0000"}},
+        {TPropertySubject::Of(TEntityAddress::KeyFramePos(1, 0)), {"KeyframePos# 0 of Joint# 1 (\"arm\")", "Position: 0.0000, 0.0000, 0.0000"}},
         // What the tree may still show after the model changed under it.
-        {{TKind::Vertex, {}, 9}, {"Vertex# 9 is not in the model."}},
-        {{TKind::KeyFramePos, {}, 0, 0}, {"KeyframePos# 0 of Joint# 0 is not in the model."}},
+        {TPropertySubject::Of(TEntityAddress::Vertex(9)), {"Vertex# 9 is not in the model."}},
+        {TPropertySubject::Of(TEntityAddress::KeyFramePos(0, 0)), {"KeyframePos# 0 of Joint# 0 is not in the model."}},
     };
     for (const TCase &Case : Cases) {
         const QStringList Shown = PropertiesText(Model, Sections, Problems, Case.Subject).split(QLatin1Char('\n'));

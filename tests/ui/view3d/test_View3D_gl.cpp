@@ -1,7 +1,7 @@
 // The 3D view as drawn by OpenGL: colours read back from the view's frame buffer at the
 // screen positions of known points of the model.
 
-#include "support_WindowTest.h"
+#include "tests/ui/support_WindowTest.h"
 #include "tests/support/fixture_files.h"
 
 #include "ui/editors/frame_Joint.h"

@@ -1,0 +1,80 @@
+#pragma once
+
+// Every code the model check reports, defined once: the kind of place it is reported on,
+// how serious it is, a short message and one line that says what it means. The README's
+// table of codes is checked against this list by a test, so the two cannot drift apart.
+
+#include <cstddef>
+#include <string_view>
+
+namespace MS3D_ProblemCode {
+inline constexpr char FileRefused[] = "file-refused";
+inline constexpr char FileCutShort[] = "file-cut-short";
+inline constexpr char SectionInconsistent[] = "section-inconsistent";
+inline constexpr char TriangleVertexIndex[] = "triangle-vertex-index";
+inline constexpr char TriangleGroupIndex[] = "triangle-group-index";
+inline constexpr char TriangleGroupMismatch[] = "triangle-group-mismatch";
+inline constexpr char GroupTriangleIndex[] = "group-triangle-index";
+inline constexpr char GroupMaterialIndex[] = "group-material-index";
+inline constexpr char VertexBoneId[] = "vertex-bone-id";
+inline constexpr char JointParentMissing[] = "joint-parent-missing";
+inline constexpr char JointParentCycle[] = "joint-parent-cycle";
+inline constexpr char JointNameDuplicate[] = "joint-name-duplicate";
+inline constexpr char KeyframeTimeOrder[] = "keyframe-time-order";
+inline constexpr char ValueNotFinite[] = "value-not-finite";
+} // namespace MS3D_ProblemCode
+
+// An error makes the file unusable as it stands for other tools (an index that points
+// nowhere, data that ends early); a warning is legal but most likely a mistake.
+enum class TMS3D_Severity { Error, Warning };
+
+struct TMS3D_ProblemCodeInfo
+{
+    std::string_view Code;
+    std::string_view Entity; // what it is reported on: "file", a kind, or "any entity"
+    TMS3D_Severity Severity;
+    std::string_view Message; // the gist; each problem's own message gives the details
+    std::string_view Doc;     // one line: what it means and when it is reported
+};
+
+// In the order the check reports codes within one entity.
+inline constexpr TMS3D_ProblemCodeInfo MS3D_ProblemCodes[] = {
+    {MS3D_ProblemCode::FileRefused, "file", TMS3D_Severity::Error, "the header was not accepted",
+     "The file is not a MilkShape 3D model of version 3 or 4; nothing else is checked."},
+    {MS3D_ProblemCode::FileCutShort, "file", TMS3D_Severity::Error, "the data ends early",
+     "The file ends inside a section; what was read is kept, nothing else is checked."},
+    {MS3D_ProblemCode::SectionInconsistent, "file", TMS3D_Severity::Error, "the later sections do not read",
+     "The bytes after the joints do not read as comments, vertex weights and joint colours."},
+    {MS3D_ProblemCode::TriangleVertexIndex, "triangle", TMS3D_Severity::Error, "a corner is past the vertices",
+     "A corner names a vertex past the last one."},
+    {MS3D_ProblemCode::TriangleGroupIndex, "triangle", TMS3D_Severity::Error, "the group is past the groups",
+     "The triangle's GroupIndex is past the last group."},
+    {MS3D_ProblemCode::TriangleGroupMismatch, "triangle", TMS3D_Severity::Warning,
+     "listed by another group than it names",
+     "The triangle's GroupIndex names another group than the one that lists it (or none lists it)."},
+    {MS3D_ProblemCode::GroupTriangleIndex, "group", TMS3D_Severity::Error, "a triangle index is past the triangles",
+     "The group lists a triangle past the last one."},
+    {MS3D_ProblemCode::GroupMaterialIndex, "group", TMS3D_Severity::Error, "the material is past the materials",
+     "The group's MaterialIndex is neither -1 (none) nor one of the materials."},
+    {MS3D_ProblemCode::VertexBoneId, "vertex", TMS3D_Severity::Error, "the bone is no joint",
+     "The vertex's BoneId, or one of its extra bones, is neither -1 (none) nor one of the joints."},
+    {MS3D_ProblemCode::JointParentMissing, "joint", TMS3D_Severity::Error, "the parent names no joint",
+     "The joint's ParentName is not empty and names no joint."},
+    {MS3D_ProblemCode::JointParentCycle, "joint", TMS3D_Severity::Error, "the parents form a cycle",
+     "Following the parents from the joint comes back to it."},
+    {MS3D_ProblemCode::JointNameDuplicate, "joint", TMS3D_Severity::Warning, "the name is another joint's",
+     "An earlier joint has the same name, so a parent name cannot tell them apart."},
+    {MS3D_ProblemCode::KeyframeTimeOrder, "joint", TMS3D_Severity::Warning, "keyframes out of time order",
+     "A keyframe of the joint comes before an earlier one's time."},
+    {MS3D_ProblemCode::ValueNotFinite, "any entity", TMS3D_Severity::Error, "a number is NaN or infinite",
+     "A stored number of the entity (or of what the later sections hold for it) is NaN or infinite."},
+};
+
+// The definition of Code, or null when the check has no such code.
+constexpr const TMS3D_ProblemCodeInfo *FindProblemCode(std::string_view Code)
+{
+    for (const TMS3D_ProblemCodeInfo &Info : MS3D_ProblemCodes)
+        if (Info.Code == Code)
+            return &Info;
+    return nullptr;
+}
