@@ -285,10 +285,12 @@ void JointLines(TLines &Lines, const TMS3D_Model &Model, const TMS3D_Sections &S
     AddComment(Lines, Sections.JointComment(Index));
     Lines.Add(QStringLiteral("NumKeyFramesRot"), Joint.NumKeyFramesRot);
     for (std::size_t i = 0; i < Joint.KeyFramesRot.size(); ++i)
-        Lines.Add(QStringLiteral("  keyFramesRot# ") + QString::number(i), KeyFrameRotText(Joint.KeyFramesRot[i]));
+        Lines.Add(QStringLiteral("  ") + EntityCaption(TEntityAddress::KeyFrameRot(Index, int(i))),
+                  KeyFrameRotText(Joint.KeyFramesRot[i]));
     Lines.Add(QStringLiteral("NumKeyFramesTrans"), Joint.NumKeyFramesTrans);
     for (std::size_t i = 0; i < Joint.KeyFramesTrans.size(); ++i)
-        Lines.Add(QStringLiteral("  KeyframePos# ") + QString::number(i), KeyFramePosText(Joint.KeyFramesTrans[i]));
+        Lines.Add(QStringLiteral("  ") + EntityCaption(TEntityAddress::KeyFramePos(Index, int(i))),
+                  KeyFramePosText(Joint.KeyFramesTrans[i]));
 }
 
 template <typename TKey>
