@@ -79,21 +79,6 @@ QString LoadStatusText(const TMS3D_LoadResult &Load)
     return QStringLiteral("not loaded");
 }
 
-// Bytes as text: printable ASCII as it is, every other byte as \xhh, and the quote and
-// the backslash too, so that the quoted text can be read back exactly.
-QString EscapedBytes(QByteArrayView Bytes)
-{
-    QString Text;
-    for (const char C : Bytes) {
-        const auto Byte = static_cast<unsigned char>(C);
-        if (Byte >= 0x20 && Byte < 0x7f && C != '"' && C != '\\')
-            Text += QLatin1Char(C);
-        else
-            Text += QStringLiteral("\\x%1").arg(Byte, 2, 16, QLatin1Char('0'));
-    }
-    return Text;
-}
-
 // The header as the file holds it: a file that ends inside the header shows only the
 // bytes it has, not the defaults of a blank model.
 QString HeaderLine(const TMS3D_Model &Model)
@@ -135,6 +120,12 @@ TMS3D_FileReport CheckFile(const QString &FileName)
     Report.FileName = FileName;
     TMS3D_Model Model;
     Report.ReadError = LoadModelForCheck(FileName, Model);
+    // Any content a reader refuses could be called a problem, but a file without the
+    // model's id is no model at all: reporting it as a model with one problem would let a
+    // script take an image or a text file for a damaged model.
+    if (Report.ReadError.isEmpty() && Model.LastLoad.Status == TMS3D_LoadResult::TStatus::Refused
+        && !Model.GetId().startsWith("MS3D000000"))
+        Report.ReadError = QStringLiteral("%1: not a MilkShape 3D model").arg(FileName);
     if (Report.ReadError.isEmpty())
         Report.Problems = CheckModel(Model);
     return Report;

@@ -93,15 +93,7 @@ QString Number(double Value)
 // "%1": a message takes it in the one arg() that fills all its places, never in a chain.
 QString Printable(const char *Field, std::size_t Width)
 {
-    QString Text;
-    for (const char C : TMS3D_FieldText(Field, Width)) {
-        const auto Byte = static_cast<unsigned char>(C);
-        if (Byte >= 0x20 && Byte < 0x7f)
-            Text += QLatin1Char(C);
-        else
-            Text += QStringLiteral("\\x%1").arg(Byte, 2, 16, QLatin1Char('0'));
-    }
-    return Text;
+    return EscapedBytes(TMS3D_FieldText(Field, Width));
 }
 
 template <std::size_t N>
@@ -629,4 +621,17 @@ std::vector<TMS3D_Problem> ProblemsOf(const std::vector<TMS3D_Problem> &Problems
         if (Problem.Entity == Entity)
             Result.push_back(Problem);
     return Result;
+}
+
+QString EscapedBytes(QByteArrayView Bytes)
+{
+    QString Text;
+    for (const char C : Bytes) {
+        const auto Byte = static_cast<unsigned char>(C);
+        if (Byte >= 0x20 && Byte < 0x7f && C != '"' && C != '\\')
+            Text += QLatin1Char(C);
+        else
+            Text += QStringLiteral("\\x%1").arg(Byte, 2, 16, QLatin1Char('0'));
+    }
+    return Text;
 }

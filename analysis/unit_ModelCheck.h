@@ -15,6 +15,7 @@
 #include "analysis/unit_ProblemCodes.h"
 #include "model/unit_EntityAddress.h"
 
+#include <QByteArrayView>
 #include <QString>
 
 #include <optional>
@@ -41,6 +42,9 @@ std::vector<TMS3D_Problem> CheckModel(const TMS3D_Model &Model);
 // entity's kind ("model", "vertex" ...), and the entity's index, none for the file and
 // the model.
 QString ProblemEntityName(const TMS3D_Problem &Problem);
+// Bytes from a file as every report quotes them: printable ASCII as it is, every other
+// byte, the quote and the backslash as \xhh, so the quoted text reads back exactly.
+QString EscapedBytes(QByteArrayView Bytes);
 std::optional<int> ProblemIndex(const TMS3D_Problem &Problem);
 
 // The problems that lie in one entity, or with none in the file itself, in order.

@@ -35,6 +35,12 @@ protected:
             Model.SaveToFile(Clean);
         }
         ASSERT_EQ(::mkfifo(QFile::encodeName(Pipe).constData(), 0600), 0);
+        {
+            // The header of a 2x2 true-colour TGA image: a file, but no model.
+            QFile Image(Foreign);
+            ASSERT_TRUE(Image.open(QIODevice::WriteOnly));
+            Image.write(QByteArray::fromHex("000002000000000000000000020002001820") + QByteArray(12, '\x7f'));
+        }
         // One planted problem: a corner past the last vertex. The triangle is its group's,
         // and the group names no material, so nothing else is wrong.
         TMS3D_Model Model;
@@ -72,6 +78,7 @@ protected:
     const QString Broken = Dir.filePath(QStringLiteral("broken.ms3d"));
     const QString Missing = Dir.filePath(QStringLiteral("missing.ms3d"));
     const QString Pipe = Dir.filePath(QStringLiteral("pipe.ms3d"));
+    const QString Foreign = Dir.filePath(QStringLiteral("image.tga"));
 };
 
 TEST_F(CommandLine, CheckPrintsOneLinePerProblemAndExitsByTheWorstFile)
@@ -92,6 +99,8 @@ TEST_F(CommandLine, CheckPrintsOneLinePerProblemAndExitsByTheWorstFile)
         {{Dir.path()}, 2, {}, Dir.path()},
         // Opening a pipe for reading would wait for a writer forever.
         {{Pipe}, 2, {}, QStringLiteral("not a regular file")},
+        // A file that is no model cannot be checked at all.
+        {{Foreign}, 2, {}, Foreign + QStringLiteral(": not a MilkShape 3D model")},
     };
     for (const auto &Case : Cases) {
         SCOPED_TRACE(Case.Files.join(QLatin1Char(' ')).toStdString());
