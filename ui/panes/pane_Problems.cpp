@@ -2,7 +2,10 @@
 
 #include "ui/unit_PlainText.h"
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QLabel>
+#include <QStyle>
 
 namespace {
 
@@ -37,6 +40,13 @@ int TProblemListModel::columnCount(const QModelIndex &Parent) const
 
 QVariant TProblemListModel::data(const QModelIndex &Index, int Role) const
 {
+    if (Role == Qt::DecorationRole && Index.isValid() && Index.column() == ColumnCode
+        && Index.row() < int(List.size())) {
+        const TMS3D_ProblemCodeInfo *Info = FindProblemCode(List[std::size_t(Index.row())].Code.toStdString());
+        const bool Warning = Info && Info->Severity == TMS3D_Severity::Warning;
+        return QApplication::style()->standardIcon(Warning ? QStyle::SP_MessageBoxWarning
+                                                           : QStyle::SP_MessageBoxCritical);
+    }
     if (!Index.isValid() || Index.row() >= int(List.size()) || (Role != Qt::DisplayRole && Role != Qt::ToolTipRole))
         return {};
     const TMS3D_Problem &Problem = List[std::size_t(Index.row())];
@@ -73,6 +83,12 @@ TPaneProblems::TPaneProblems(QWidget *Parent) : QTreeView(Parent), List(new TPro
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     header()->setStretchLastSection(true);
+    Label_NoProblems = new QLabel(QStringLiteral("No problems found"), viewport());
+    Label_NoProblems->setObjectName(QStringLiteral("Label_NoProblems"));
+    Label_NoProblems->setTextFormat(Qt::PlainText);
+    Label_NoProblems->setAlignment(Qt::AlignCenter);
+    Label_NoProblems->setWordWrap(true);
+    Label_NoProblems->setEnabled(false); // drawn in the muted colour of a hint
     connect(this, &QAbstractItemView::activated, this, [this](const QModelIndex &Index) {
         if (Index.isValid() && Index.row() < int(Problems().size()))
             emit ProblemActivated(Problems()[std::size_t(Index.row())]);
@@ -84,6 +100,13 @@ void TPaneProblems::SetProblems(std::vector<TMS3D_Problem> Problems)
     List->SetProblems(std::move(Problems));
     resizeColumnToContents(ColumnEntity);
     resizeColumnToContents(ColumnCode);
+    Label_NoProblems->setVisible(this->Problems().empty());
+}
+
+void TPaneProblems::resizeEvent(QResizeEvent *Event)
+{
+    QTreeView::resizeEvent(Event);
+    Label_NoProblems->setGeometry(viewport()->rect());
 }
 
 QString TPaneProblems::Title() const

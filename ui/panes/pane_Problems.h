@@ -1,7 +1,8 @@
 #pragma once
 
-// The Problems pane: the model check's findings, one row each. Activating a row (double
-// click or Enter) reports its problem, so the window can select the entity it concerns.
+// The Problems pane: the model check's findings, one row each, its code marked by how
+// serious it is. Activating a row (double click or Enter) reports its problem, so the
+// window can select the entity it concerns. With no problems it says so.
 
 #include "analysis/unit_ModelCheck.h"
 
@@ -9,6 +10,8 @@
 #include <QTreeView>
 
 #include <vector>
+
+class QLabel;
 
 class TProblemListModel : public QAbstractTableModel
 {
@@ -42,8 +45,14 @@ public:
     // "Problems (N)", the pane's title.
     QString Title() const;
 
+    // Over the empty list: "No problems found".
+    QLabel *Label_NoProblems = nullptr;
+
 signals:
     void ProblemActivated(const TMS3D_Problem &Problem);
+
+protected:
+    void resizeEvent(QResizeEvent *Event) override;
 
 private:
     TProblemListModel *List;

@@ -15,6 +15,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDockWidget>
+#include <QIcon>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -257,4 +259,26 @@ TEST_F(Panes, CheckModelFindsWhatAnEditChangedAndBringsTheListForward)
     QCoreApplication::processEvents();
     EXPECT_FALSE(Form->Inspector->Problems->visibleRegion().isEmpty()) << "the list is the tab in front";
     EXPECT_TRUE(Dialogs.Errors.empty());
+}
+
+// Each problem's code shows how serious it is, and an empty list says there is nothing.
+TEST(PaneProblems, MarksSeverityAndSaysWhenThereIsNothing)
+{
+    TPaneProblems Pane;
+    EXPECT_FALSE(Pane.Label_NoProblems->isHidden());
+    EXPECT_EQ(Pane.Label_NoProblems->text(), QStringLiteral("No problems found"));
+
+    Pane.SetProblems({{TEntityAddress::Joint(0), QString::fromLatin1(MS3D_ProblemCode::JointParentMissing), QStringLiteral("e")},
+                      {TEntityAddress::Joint(1), QString::fromLatin1(MS3D_ProblemCode::JointNameDuplicate), QStringLiteral("w")}});
+    EXPECT_TRUE(Pane.Label_NoProblems->isHidden());
+    const auto IconOf = [&](int Row) {
+        return Pane.model()->index(Row, 1).data(Qt::DecorationRole).value<QIcon>();
+    };
+    ASSERT_FALSE(IconOf(0).isNull());
+    ASSERT_FALSE(IconOf(1).isNull());
+    EXPECT_NE(IconOf(0).cacheKey(), IconOf(1).cacheKey());
+    EXPECT_FALSE(Pane.model()->index(0, 0).data(Qt::DecorationRole).isValid());
+
+    Pane.SetProblems({});
+    EXPECT_FALSE(Pane.Label_NoProblems->isHidden());
 }
