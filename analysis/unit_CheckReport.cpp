@@ -21,9 +21,8 @@ QString EscapedFileName(const QString &Name)
             Text += C;
             Text += Name[++I];
         } else if (C.isSurrogate()) {
-            const QByteArray Bytes = FileName8::ToBytes(QString(C));
-            for (const char Byte : Bytes)
-                Text += QStringLiteral("\\x%1").arg(static_cast<unsigned char>(Byte), 2, 16, QLatin1Char('0'));
+            // A stand-in for one byte of 0x80 or more, which the shared escaping writes as \xhh.
+            Text += EscapedBytes(FileName8::ToBytes(QString(C)));
         } else if (C == QLatin1Char('\\')) {
             Text += QStringLiteral("\\\\");
         } else {
@@ -84,11 +83,10 @@ QString LoadStatusText(const TMS3D_LoadResult &Load)
 QString HeaderLine(const TMS3D_Model &Model)
 {
     const TMS3D_LoadResult &Load = Model.LastLoad;
-    constexpr qint64 IdSize = 10;
-    constexpr qint64 HeaderSize = IdSize + 4;
+    constexpr qint64 IdSize = sizeof TMS3D_Header::Id;
     const bool Short = Load.Status == TMS3D_LoadResult::TStatus::CutShort && Load.Section == TMS3D_Section::Header;
     const QByteArray Id = Short ? Model.GetId().left(qsizetype(std::min(Load.EndOffset, IdSize))) : Model.GetId();
-    const QString Version = Short && Load.EndOffset < HeaderSize ? QStringLiteral("no version")
+    const QString Version = Short && Load.EndOffset < TMS3D_Header::Size ? QStringLiteral("no version")
                                                                  : QStringLiteral("version %1").arg(Model.GetVersion());
     return QStringLiteral("  header: id \"%1\", %2, %3").arg(EscapedBytes(Id), Version, LoadStatusText(Load));
 }
@@ -124,7 +122,7 @@ TMS3D_FileReport CheckFile(const QString &FileName)
     // model's id is no model at all: reporting it as a model with one problem would let a
     // script take an image or a text file for a damaged model.
     if (Report.ReadError.isEmpty() && Model.LastLoad.Status == TMS3D_LoadResult::TStatus::Refused
-        && !Model.GetId().startsWith("MS3D000000"))
+        && !TMS3D_Model::HasModelId(Model.GetId()))
         Report.ReadError = QStringLiteral("%1: not a MilkShape 3D model").arg(FileName);
     if (Report.ReadError.isEmpty())
         Report.Problems = CheckModel(Model);

@@ -16,7 +16,7 @@ namespace {
 constexpr char DefaultId[10] = {'M', 'S', '3', 'D', '0', '0', '0', '0', '0', '0'};
 
 // Record sizes in the file, without the variable-length blocks of groups and joints.
-constexpr qint64 HeaderSize = 14;
+constexpr qint64 HeaderSize = TMS3D_Header::Size;
 constexpr qint64 VertexSize = 15;
 constexpr qint64 TriangleSize = 70;
 constexpr qint64 GroupHeadSize = 35;
@@ -663,9 +663,14 @@ int32_t TMS3D_Model::GetVersion() const
     return Header.Version;
 }
 
+bool TMS3D_Model::HasModelId(QByteArrayView Id)
+{
+    return Id == QByteArrayView(DefaultId, sizeof DefaultId);
+}
+
 bool TMS3D_Model::IsReadableHeader(QByteArrayView Id, int32_t Version)
 {
-    return Id == QByteArrayView(DefaultId, sizeof DefaultId) && (Version == 3 || Version == 4);
+    return HasModelId(Id) && (Version == 3 || Version == 4);
 }
 
 void TMS3D_Model::LoadFromStream(QIODevice &Device)

@@ -42,6 +42,9 @@ class TMS3D_Header
 public:
     TMS3D_Header();
 
+    // Bytes in the file: the id, then the version.
+    static constexpr qint64 Size = 14;
+
     char Id[10];
     int32_t Version = 4;
 
@@ -262,6 +265,8 @@ public:
     void SaveToFile(const QString &AFileName) const;
 
     void LoadFromStream(QIODevice &Stream);
+    // Whether Id is the model file's id, whatever the version.
+    static bool HasModelId(QByteArrayView Id);
     // The header test a load applies: the model id and a version this program reads.
     static bool IsReadableHeader(QByteArrayView Id, int32_t Version);
     // Whether saving over the file would destroy something that is no model: it is a

@@ -11,8 +11,8 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -261,14 +261,15 @@ bool TMS3D_Model::HoldsOtherContent(const QString &AFileName)
     struct stat Info;
     if (Fd.Fd < 0 || ::fstat(Fd.Fd, &Info) != 0 || !S_ISREG(Info.st_mode) || Info.st_size == 0)
         return false;
-    unsigned char Head[14] = {};
+    unsigned char Head[TMS3D_Header::Size] = {};
     const ssize_t Got = ::pread(Fd.Fd, Head, sizeof Head, 0);
     if (Got < 0)
         return false;
-    const int32_t Version = int32_t(uint32_t(Head[10]) | uint32_t(Head[11]) << 8 | uint32_t(Head[12]) << 16
-                                    | uint32_t(Head[13]) << 24);
+    constexpr std::size_t IdSize = sizeof TMS3D_Header::Id;
+    const int32_t Version = int32_t(uint32_t(Head[IdSize]) | uint32_t(Head[IdSize + 1]) << 8
+                                    | uint32_t(Head[IdSize + 2]) << 16 | uint32_t(Head[IdSize + 3]) << 24);
     return Got < ssize_t(sizeof Head)
-        || !IsReadableHeader(QByteArrayView(reinterpret_cast<const char *>(Head), 10), Version);
+        || !IsReadableHeader(QByteArrayView(reinterpret_cast<const char *>(Head), IdSize), Version);
 }
 
 void TMS3D_Model::SaveToFile(const QString &AFileName) const
