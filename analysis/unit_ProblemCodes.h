@@ -25,8 +25,20 @@ inline constexpr char ValueNotFinite[] = "value-not-finite";
 } // namespace MS3D_ProblemCode
 
 // An error makes the file unusable as it stands for other tools (an index that points
-// nowhere, data that ends early); a warning is legal but most likely a mistake.
-enum class TMS3D_Severity { Error, Warning };
+// nowhere, data that ends early); a warning is legal but most likely a mistake; an info
+// is worth knowing and harms nothing.
+enum class TMS3D_Severity { Error, Warning, Info };
+
+// "error", "warning", "info": how the reports and the README name a severity.
+constexpr std::string_view SeverityName(TMS3D_Severity Severity)
+{
+    switch (Severity) {
+    case TMS3D_Severity::Error: return "error";
+    case TMS3D_Severity::Warning: return "warning";
+    case TMS3D_Severity::Info: break;
+    }
+    return "info";
+}
 
 struct TMS3D_ProblemCodeInfo
 {

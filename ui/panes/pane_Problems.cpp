@@ -43,9 +43,10 @@ QVariant TProblemListModel::data(const QModelIndex &Index, int Role) const
     if (Role == Qt::DecorationRole && Index.isValid() && Index.column() == ColumnCode
         && Index.row() < int(List.size())) {
         const TMS3D_ProblemCodeInfo *Info = FindProblemCode(List[std::size_t(Index.row())].Code.toStdString());
-        const bool Warning = Info && Info->Severity == TMS3D_Severity::Warning;
-        return QApplication::style()->standardIcon(Warning ? QStyle::SP_MessageBoxWarning
-                                                           : QStyle::SP_MessageBoxCritical);
+        const TMS3D_Severity Severity = Info ? Info->Severity : TMS3D_Severity::Error;
+        return QApplication::style()->standardIcon(Severity == TMS3D_Severity::Info      ? QStyle::SP_MessageBoxInformation
+                                                   : Severity == TMS3D_Severity::Warning ? QStyle::SP_MessageBoxWarning
+                                                                                         : QStyle::SP_MessageBoxCritical);
     }
     if (!Index.isValid() || Index.row() >= int(List.size()) || (Role != Qt::DisplayRole && Role != Qt::ToolTipRole))
         return {};

@@ -57,6 +57,12 @@ protected:
         Group.NumTriangles = 1;
         Model.NumGroups = 1;
         Model.SaveToFile(Broken);
+        // Only a warning: two joints of one name.
+        TMS3D_Model Twins;
+        for (int I = 0; I < 2; ++I)
+            Twins.Joints.emplace_back(&Twins).SetName("Twin");
+        Twins.NumJoints = 2;
+        Twins.SaveToFile(Warned);
     }
 
     TRun Run(const QStringList &Arguments)
@@ -79,6 +85,7 @@ protected:
     const QString Missing = Dir.filePath(QStringLiteral("missing.ms3d"));
     const QString Pipe = Dir.filePath(QStringLiteral("pipe.ms3d"));
     const QString Foreign = Dir.filePath(QStringLiteral("image.tga"));
+    const QString Warned = Dir.filePath(QStringLiteral("twins.ms3d"));
 };
 
 TEST_F(CommandLine, CheckPrintsOneLinePerProblemAndExitsByTheWorstFile)
@@ -88,29 +95,29 @@ TEST_F(CommandLine, CheckPrintsOneLinePerProblemAndExitsByTheWorstFile)
     {
         QStringList Files;
         int Status;
-        QString Out; // the start of stdout, or empty when nothing is printed
+        QString Out; // the start of stdout, or empty when only the summary line is printed
+        QString Summary;
         QString ErrNames;
     } Cases[] = {
-        {{Clean}, 0, {}, {}},
-        {{Broken}, 1, Line, {}},
-        {{Clean, Broken}, 1, Line, {}},
-        {{Missing}, 2, {}, Missing},
-        {{Broken, Missing, Clean}, 2, Line, Missing},
-        {{Dir.path()}, 2, {}, Dir.path()},
+        {{Clean}, 0, {}, QStringLiteral("1 file: 0 with errors, 0 with warnings"), {}},
+        {{Broken}, 1, Line, QStringLiteral("1 file: 1 with errors, 0 with warnings"), {}},
+        {{Clean, Broken}, 1, Line, QStringLiteral("2 files: 1 with errors, 0 with warnings"), {}},
+        {{Missing}, 2, {}, QStringLiteral("1 file: 0 with errors, 0 with warnings, 1 not read"), Missing},
+        {{Broken, Missing, Clean}, 2, Line, QStringLiteral("3 files: 1 with errors, 0 with warnings, 1 not read"), Missing},
+        {{Dir.path()}, 2, {}, {}, Dir.path()},
         // Opening a pipe for reading would wait for a writer forever.
-        {{Pipe}, 2, {}, QStringLiteral("not a regular file")},
+        {{Pipe}, 2, {}, {}, QStringLiteral("not a regular file")},
         // A file that is no model cannot be checked at all.
-        {{Foreign}, 2, {}, Foreign + QStringLiteral(": not a MilkShape 3D model")},
+        {{Foreign}, 2, {}, {}, Foreign + QStringLiteral(": not a MilkShape 3D model")},
     };
     for (const auto &Case : Cases) {
         SCOPED_TRACE(Case.Files.join(QLatin1Char(' ')).toStdString());
         const TRun R = Run(QStringList{QStringLiteral("--check")} + Case.Files);
         EXPECT_EQ(R.Status, Case.Status);
-        if (Case.Out.isEmpty()) {
-            EXPECT_EQ(R.Out, QString());
-        } else {
-            EXPECT_TRUE(R.Out.startsWith(Case.Out)) << R.Out.toStdString();
-            EXPECT_EQ(R.Out.count(QLatin1Char('\n')), 1) << R.Out.toStdString();
+        EXPECT_TRUE(R.Out.startsWith(Case.Out)) << R.Out.toStdString();
+        EXPECT_EQ(R.Out.count(QLatin1Char('\n')), Case.Out.isEmpty() ? 1 : 2) << R.Out.toStdString();
+        if (!Case.Summary.isEmpty()) {
+            EXPECT_TRUE(R.Out.endsWith(Case.Summary + QLatin1Char('\n'))) << R.Out.toStdString();
         }
         if (Case.ErrNames.isEmpty()) {
             EXPECT_EQ(R.Err, QString());
@@ -120,25 +127,33 @@ TEST_F(CommandLine, CheckPrintsOneLinePerProblemAndExitsByTheWorstFile)
     }
 }
 
-TEST_F(CommandLine, CheckAsJsonParsesBackToTheProblems)
+TEST_F(CommandLine, JsonListsEveryFileAndInfoTheSameWithoutProblems)
 {
-    const TRun R = Run({QStringLiteral("--check"), QStringLiteral("--json"), Clean, Broken});
-    EXPECT_EQ(R.Status, 1);
+    const TRun R = Run({QStringLiteral("--check"), QStringLiteral("--json"), Clean, Broken, Missing});
+    EXPECT_EQ(R.Status, 2);
     QJsonParseError Error;
     const QJsonDocument Document = QJsonDocument::fromJson(R.Out.toUtf8(), &Error);
     ASSERT_EQ(Error.error, QJsonParseError::NoError) << R.Out.toStdString();
-    ASSERT_TRUE(Document.isArray());
-    ASSERT_EQ(Document.array().size(), 1);
-    const QJsonObject Problem = Document.array().at(0).toObject();
-    EXPECT_EQ(Problem.value(QStringLiteral("file")).toString(), Broken);
-    EXPECT_EQ(Problem.value(QStringLiteral("entity")).toString(), QStringLiteral("triangle"));
-    EXPECT_EQ(Problem.value(QStringLiteral("index")).toInt(-1), 0);
-    EXPECT_EQ(Problem.value(QStringLiteral("code")).toString(), QStringLiteral("triangle-vertex-index"));
-    EXPECT_FALSE(Problem.value(QStringLiteral("message")).toString().isEmpty());
+    const QJsonArray Files = Document.object().value(QStringLiteral("files")).toArray();
+    ASSERT_EQ(Files.size(), 3);
+    EXPECT_EQ(Files[0].toObject()["file"].toString(), Clean);
+    EXPECT_EQ(Files[0].toObject()["problems"].toArray().size(), 0);
+    EXPECT_EQ(Files[0].toObject()["info"].toObject()["id"].toString(), QStringLiteral("MS3D000000"));
+    const QJsonObject Problem = Files[1].toObject()["problems"].toArray().at(0).toObject();
+    EXPECT_EQ(Problem["entity"].toString(), QStringLiteral("triangle"));
+    EXPECT_EQ(Problem["index"].toInt(-1), 0);
+    EXPECT_EQ(Problem["code"].toString(), QStringLiteral("triangle-vertex-index"));
+    EXPECT_EQ(Problem["severity"].toString(), QStringLiteral("error"));
+    EXPECT_EQ(Files[1].toObject()["errors"].toInt(), 1);
+    EXPECT_FALSE(Files[2].toObject()["readable"].toBool(true));
 
-    const TRun None = Run({QStringLiteral("--check"), QStringLiteral("--json"), Clean});
-    EXPECT_EQ(None.Status, 0);
-    EXPECT_EQ(QJsonDocument::fromJson(None.Out.toUtf8()).array().size(), 0) << None.Out.toStdString();
+    const TRun Info = Run({QStringLiteral("--info"), QStringLiteral("--json"), Clean, Broken});
+    EXPECT_EQ(Info.Status, 1);
+    const QJsonArray InfoFiles = QJsonDocument::fromJson(Info.Out.toUtf8()).object()["files"].toArray();
+    ASSERT_EQ(InfoFiles.size(), 2) << Info.Out.toStdString();
+    EXPECT_FALSE(InfoFiles[1].toObject().contains(QStringLiteral("problems")));
+    EXPECT_EQ(InfoFiles[1].toObject()["errors"].toInt(), 1);
+    EXPECT_EQ(InfoFiles[1].toObject()["info"].toObject()["triangles"].toInt(), 1);
 }
 
 TEST_F(CommandLine, InfoSummarisesEachFile)
@@ -149,7 +164,22 @@ TEST_F(CommandLine, InfoSummarisesEachFile)
     EXPECT_TRUE(R.Out.contains(Broken + QLatin1Char(':'))) << R.Out.toStdString();
     EXPECT_TRUE(R.Out.contains(QStringLiteral("vertices 3, triangles 1, groups 1"))) << R.Out.toStdString();
     EXPECT_TRUE(R.Out.contains(QStringLiteral("problems: 1"))) << R.Out.toStdString();
+    EXPECT_TRUE(R.Out.endsWith(QStringLiteral("2 files: 1 with errors, 0 with warnings\n"))) << R.Out.toStdString();
     EXPECT_EQ(Run({QStringLiteral("--info"), Missing}).Status, 2);
+}
+
+TEST_F(CommandLine, StrictAndMaxProblems)
+{
+    const TRun Capped = Run({QStringLiteral("--check"), QStringLiteral("--max-problems"), QStringLiteral("0"), Broken});
+    EXPECT_EQ(Capped.Status, 1);
+    EXPECT_EQ(Capped.Out, Broken + QStringLiteral(": 1 more problem not listed\n1 file: 1 with errors, 0 with warnings\n"));
+    // Warnings alone pass, unless the check is strict.
+    const TRun Warning = Run({QStringLiteral("--check"), Warned});
+    EXPECT_EQ(Warning.Status, 0);
+    EXPECT_TRUE(Warning.Out.endsWith(QStringLiteral("1 file: 0 with errors, 1 with warnings\n"))) << Warning.Out.toStdString();
+    EXPECT_EQ(Run({QStringLiteral("--check"), QStringLiteral("--strict"), Warned}).Status, 1);
+    EXPECT_EQ(Run({QStringLiteral("--check"), QStringLiteral("--strict"), Clean}).Status, 0);
+    EXPECT_EQ(Run({QStringLiteral("--check"), QStringLiteral("--max-problems=-1"), Clean}).Status, 2);
 }
 
 TEST_F(CommandLine, HelpVersionAndWrongLinesNeedNoDisplayEither)
