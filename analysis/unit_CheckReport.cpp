@@ -297,7 +297,12 @@ TMS3D_FileReport CheckFile(const QString &FileName)
     // Any content a reader refuses could be called a problem, but a file without the
     // model's id is no model at all: reporting it as a model with one problem would let a
     // script take an image or a text file for a damaged model.
-    if (Model.LastLoad.Status == TMS3D_LoadResult::TStatus::Refused && !TMS3D_Model::HasModelId(Model.GetId()))
+    // A file too short to hold the whole id is no model either unless what it holds is
+    // the start of the id (an empty file is a model cut short at its first byte). A blank
+    // model holds the id.
+    const QByteArray &Id = Report.Summary->Id;
+    const bool HoldsTheId = TMS3D_Model::HasModelId(Id + TMS3D_Model().GetId().mid(Id.size()));
+    if (Model.LastLoad.Status != TMS3D_LoadResult::TStatus::Accepted && !HoldsTheId)
         Report.ReadError = QStringLiteral("%1: not a MilkShape 3D model").arg(FileName);
     else
         Report.Problems = CheckModel(Model, Sections);

@@ -189,7 +189,9 @@ TEST(CheckReport, CheckFileReadsChecksOrSaysWhyNot)
     EXPECT_EQ(Empty.Problems[0].Code, MS3D_ProblemCode::FileCutShort);
     EXPECT_EQ(Empty.Problems[0].Message, "the data ends after 0 bytes, inside the header");
 
-    for (const QString &Name : {Dir.filePath("missing.ms3d"), Dir.path()}) {
+    // Three bytes that do not start the model's id are no model cut short, but no model.
+    WriteFile(Dir.filePath("short.txt"), "hi\n");
+    for (const QString &Name : {Dir.filePath("missing.ms3d"), Dir.path(), Dir.filePath("short.txt")}) {
         SCOPED_TRACE(Name.toStdString());
         const TMS3D_FileReport Report = CheckFile(Name);
         EXPECT_TRUE(Report.ReadError.startsWith(Name + QStringLiteral(": "))) << Report.ReadError.toStdString();
