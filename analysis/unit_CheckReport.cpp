@@ -2,6 +2,7 @@
 
 #include "model/unit_FileName.h"
 
+#include <QFileInfo>
 #include <QStringList>
 
 #include <algorithm>
@@ -95,18 +96,6 @@ QString HeaderLine(const TMS3D_FileSummary &Summary)
     const QString Version = Summary.Version ? QStringLiteral("version %1").arg(*Summary.Version)
                                             : QStringLiteral("no version");
     return QStringLiteral("  header: id \"%1\", %2, %3").arg(EscapedBytes(Summary.Id), Version, Summary.Load);
-}
-
-QString Where(const TMS3D_Problem &Problem)
-{
-    if (Problem.Entity && Problem.Entity->IsKeyFrame())
-        return QStringLiteral("joint %1 %2 %3")
-            .arg(QString::number(Problem.Entity->Index), EntityKindName(Problem.Entity->Kind),
-                 QString::number(Problem.Entity->Sub));
-    QString Text = ProblemEntityName(Problem);
-    if (const std::optional<int> Index = ProblemIndex(Problem))
-        Text += QLatin1Char(' ') + QString::number(*Index);
-    return Text;
 }
 
 std::size_t ListedCount(const TMS3D_FileReport &Report, const TMS3D_ReportOptions &Options)
@@ -300,18 +289,20 @@ TMS3D_FileReport CheckFile(const QString &FileName)
     // A file too short to hold the whole id is no model either unless what it holds is
     // the start of the id (an empty file is a model cut short at its first byte). A blank
     // model holds the id.
-    const QByteArray &Id = Report.Summary->Id;
+    const TMS3D_LoadResult &Load = Model.LastLoad;
+    const bool InHeader = Load.Status == TMS3D_LoadResult::TStatus::CutShort && Load.Section == TMS3D_Section::Header;
+    const QByteArray Id = InHeader ? Load.Id.left(qsizetype(std::min<qint64>(Load.EndOffset, Load.Id.size()))) : Load.Id;
     const bool HoldsTheId = TMS3D_Model::HasModelId(Id + TMS3D_Model().GetId().mid(Id.size()));
     if (Model.LastLoad.Status != TMS3D_LoadResult::TStatus::Accepted && !HoldsTheId)
         Report.ReadError = QStringLiteral("%1: not a MilkShape 3D model").arg(FileName);
     else
-        Report.Problems = CheckModel(Model, Sections);
+        Report.Problems = CheckModel(Model, Sections, QFileInfo(FileName).path());
     return Report;
 }
 
 QString FormatProblemLine(const QString &FileName, const TMS3D_Problem &Problem)
 {
-    return QStringLiteral("%1: %2: %3: %4").arg(FileName, Where(Problem), Problem.Code, Problem.Message);
+    return QStringLiteral("%1: %2: %3: %4").arg(FileName, ProblemPlace(Problem), Problem.Code, Problem.Message);
 }
 
 QString FormatProblemLines(const std::vector<TMS3D_FileReport> &Reports, const TMS3D_ReportOptions &Options)

@@ -11,14 +11,6 @@ namespace {
 
 enum TColumn { ColumnEntity, ColumnCode, ColumnMessage, ColumnCount };
 
-QString EntityText(const TMS3D_Problem &Problem)
-{
-    QString Text = ProblemEntityName(Problem);
-    if (const std::optional<int> Index = ProblemIndex(Problem))
-        Text += QLatin1Char(' ') + QString::number(*Index);
-    return Text;
-}
-
 } // namespace
 
 void TProblemListModel::SetProblems(std::vector<TMS3D_Problem> AProblems)
@@ -53,7 +45,7 @@ QVariant TProblemListModel::data(const QModelIndex &Index, int Role) const
     const TMS3D_Problem &Problem = List[std::size_t(Index.row())];
     QString Text;
     switch (Index.column()) {
-    case ColumnEntity: Text = EntityText(Problem); break;
+    case ColumnEntity: Text = ProblemPlace(Problem); break;
     case ColumnCode: Text = Problem.Code; break;
     case ColumnMessage: Text = Problem.Message; break;
     default: return {};

@@ -7,13 +7,16 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
 
+#include <cmath>
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -180,6 +183,113 @@ TEST_F(CommandLine, StrictAndMaxProblems)
     EXPECT_EQ(Run({QStringLiteral("--check"), QStringLiteral("--strict"), Warned}).Status, 1);
     EXPECT_EQ(Run({QStringLiteral("--check"), QStringLiteral("--strict"), Clean}).Status, 0);
     EXPECT_EQ(Run({QStringLiteral("--check"), QStringLiteral("--max-problems=-1"), Clean}).Status, 2);
+}
+
+// A small clean model: a textured triangle and a joint with two keyframes, at 1 s and
+// 2 s of a 48-frame timeline at 24 a second.
+void BuildTexturedModel(TMS3D_Model &Model)
+{
+    for (int I = 0; I < 3; ++I)
+        Model.Vertices.emplace_back(&Model).Position[0] = float(I);
+    Model.NumVertices = 3;
+    TMS3D_Triangle &Triangle = Model.Triangles.emplace_back(&Model);
+    Triangle.VertexIndices[1] = 1;
+    Triangle.VertexIndices[2] = 2;
+    Model.NumTriangles = 1;
+    TMS3D_Group &Group = Model.Groups.emplace_back(&Model);
+    Group.TriangleIndices = {0};
+    Group.NumTriangles = 1;
+    Group.MaterialIndex = 0;
+    Model.NumGroups = 1;
+    Model.Materials.emplace_back(&Model).SetTexture("maps\\skin.tga");
+    Model.NumMaterials = 1;
+    TMS3D_Joint &Joint = Model.Joints.emplace_back(&Model);
+    Joint.SetName("root");
+    Joint.KeyFramesTrans = {{1.0f, {0, 0, 0}}, {2.0f, {0, 1, 0}}};
+    Joint.NumKeyFramesTrans = 2;
+    Model.NumJoints = 1;
+    Model.AnimationFPS = 24;
+    Model.TotalFrames = 48;
+}
+
+// The comments section holding only a model comment, or only one joint comment.
+QByteArray CommentsWith(const QByteArray &ModelComment, int JointCommentIndex = -1)
+{
+    QByteArray Bytes;
+    const auto I32 = [&](qint32 Value) { Bytes.append(reinterpret_cast<const char *>(&Value), 4); };
+    I32(1);
+    I32(0);
+    I32(0);
+    I32(JointCommentIndex >= 0 ? 1 : 0);
+    if (JointCommentIndex >= 0) {
+        I32(JointCommentIndex);
+        I32(4);
+        Bytes += "note";
+    }
+    I32(ModelComment.isEmpty() ? 0 : 1);
+    if (!ModelComment.isEmpty()) {
+        I32(qint32(ModelComment.size()));
+        Bytes += ModelComment;
+    }
+    return Bytes;
+}
+
+TEST_F(CommandLine, EachCodeOfAFileAndTheExitStatusItGives)
+{
+    // The texture is looked for beside the file the way the 3D view looks: backslashes
+    // are separators and letter case need not match.
+    ASSERT_TRUE(QDir(Dir.path()).mkpath(QStringLiteral("Maps")));
+    QFile Texture(Dir.filePath(QStringLiteral("Maps/SKIN.tga")));
+    ASSERT_TRUE(Texture.open(QIODevice::WriteOnly));
+    Texture.write("not decoded by the check");
+    Texture.close();
+
+    const struct
+    {
+        const char *What;
+        std::function<void(TMS3D_Model &)> Change;
+        qint64 CutBytes; // taken off the end of the saved file
+        QStringList Codes;
+        int Status;
+    } Cases[] = {
+        {"clean", {}, 0, {}, 0},
+        {"a texture not beside the file", [](TMS3D_Model &M) { M.Materials[0].SetTexture("C:\\art\\gone.tga"); }, 0,
+         {QStringLiteral("texture-missing")}, 0},
+        {"an alpha map climbing out of the folder", [](TMS3D_Model &M) { M.Materials[0].SetAlphaMap("../Maps/skin.tga"); },
+         0, {QStringLiteral("texture-missing")}, 0},
+        {"a frame rate of 0", [](TMS3D_Model &M) { M.AnimationFPS = 0; }, 0, {QStringLiteral("frame-rate")}, 1},
+        {"a keyframe after the end", [](TMS3D_Model &M) { M.TotalFrames = 30; }, 0,
+         {QStringLiteral("keyframe-after-end")}, 0},
+        {"keyframes out of order", [](TMS3D_Model &M) { M.Joints[0].KeyFramesTrans[1].Time = 0.5f; }, 0,
+         {QStringLiteral("keyframe-time-order")}, 0},
+        {"a clip past the end", [](TMS3D_Model &M) { M.TrailingBytes = CommentsWith("Walk 2-14\nRun 40-60"); }, 0,
+         {QStringLiteral("clip-range")}, 0},
+        {"a comment of a joint that is not there", [](TMS3D_Model &M) { M.TrailingBytes = CommentsWith({}, 3); }, 0,
+         {QStringLiteral("comment-index")}, 0},
+        // Cut inside the last keyframe: what was read is checked, the NaN in the joint too.
+        {"cut short after a NaN", [](TMS3D_Model &M) { M.Joints[0].Position[1] = std::nanf(""); }, 3,
+         {QStringLiteral("file-cut-short"), QStringLiteral("value-not-finite")}, 1},
+    };
+    const QString File = Dir.filePath(QStringLiteral("case.ms3d"));
+    for (const auto &Case : Cases) {
+        SCOPED_TRACE(Case.What);
+        TMS3D_Model Model;
+        BuildTexturedModel(Model);
+        if (Case.Change)
+            Case.Change(Model);
+        ASSERT_NO_THROW(Model.SaveToFile(File));
+        if (Case.CutBytes > 0) {
+            QFile Saved(File);
+            ASSERT_TRUE(Saved.resize(Saved.size() - Case.CutBytes));
+        }
+        const TRun R = Run({QStringLiteral("--check"), QStringLiteral("--json"), File});
+        EXPECT_EQ(R.Status, Case.Status) << R.Out.toStdString();
+        QStringList Codes;
+        const QJsonObject Report = QJsonDocument::fromJson(R.Out.toUtf8()).object()["files"].toArray()[0].toObject();
+        for (const QJsonValue Problem : Report["problems"].toArray())
+            Codes << Problem.toObject()["code"].toString();
+        EXPECT_EQ(Codes, Case.Codes) << R.Out.toStdString();
+    }
 }
 
 TEST_F(CommandLine, HelpVersionAndWrongLinesNeedNoDisplayEither)
