@@ -1,8 +1,8 @@
-#include "ui/view3d/unit_TextureFiles.h"
+#include "textures/unit_TextureFiles.h"
 
 #include "model/unit_FileName.h"
 #include "ui/editors/unit_Text8.h"
-#include "ui/view3d/unit_TgaImage.h"
+#include "textures/unit_TgaImage.h"
 
 #include <QBuffer>
 #include <QFileInfo>
