@@ -77,9 +77,16 @@ bool StayInside(const QByteArrayList &Parts, QByteArrayList &Clean)
     return true;
 }
 
-// The whole file at Path when it is a regular file within the size limit; opened without
-// blocking, so a FIFO or a device named as a texture cannot stall the window.
-QByteArray ReadRegularFile(const QString &Path)
+bool WithinLimits(const QSize &Size)
+{
+    return Size.width() > 0 && Size.height() > 0 && Size.width() <= TextureSideLimit &&
+           Size.height() <= TextureSideLimit && qint64(Size.width()) * Size.height() <= TexturePixelLimit;
+}
+
+} // namespace
+
+// Opened without blocking, so a FIFO or a device named as a texture cannot stall the window.
+QByteArray ReadTextureFile(const QString &Path)
 {
     const int Fd = ::open(FileName8::ToBytes(Path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (Fd < 0)
@@ -100,14 +107,6 @@ QByteArray ReadRegularFile(const QString &Path)
     ::close(Fd);
     return Data;
 }
-
-bool WithinLimits(const QSize &Size)
-{
-    return Size.width() > 0 && Size.height() > 0 && Size.width() <= TextureSideLimit &&
-           Size.height() <= TextureSideLimit && qint64(Size.width()) * Size.height() <= TexturePixelLimit;
-}
-
-} // namespace
 
 QString ResolveTextureFile(const QString &ModelFolder, const QByteArray &Name)
 {
@@ -152,10 +151,14 @@ QString ResolveTextureFile(const QString &ModelFolder, const QByteArray &Name)
 
 QImage LoadTextureImage(const QString &Path)
 {
-    QByteArray Data = ReadRegularFile(Path);
+    return DecodeTextureImage(ReadTextureFile(Path), QFileInfo(Path).suffix());
+}
+
+QImage DecodeTextureImage(QByteArray Data, const QString &AnySuffix)
+{
     if (Data.isEmpty())
         return {};
-    const QString Suffix = QFileInfo(Path).suffix().toLower();
+    const QString Suffix = AnySuffix.toLower();
     // Qt reads only TGA files with the version 2 footer; most are older and decoded here.
     if (Suffix == QLatin1String("tga")) {
         const QImage Tga = DecodeTga(Data, TexturePixelLimit);

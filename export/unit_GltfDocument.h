@@ -1,0 +1,54 @@
+#pragma once
+
+// A glTF document being built: Debian's tinygltf holds and serialises it, and one buffer
+// collects every binary array. Nothing here touches a file: the result is bytes, which the
+// caller writes where it decides.
+
+#include <QByteArray>
+#include <QString>
+
+#include <tiny_gltf.h>
+
+#include <cstdint>
+#include <vector>
+
+class TGltfDocument
+{
+public:
+    tinygltf::Model Gltf;
+
+    TGltfDocument();
+
+    // A view of Size bytes appended to the buffer at the next 4-byte boundary.
+    int AddView(const void *Bytes, std::size_t Size, int Target);
+    // Floats, Components to an element, with min and max when Bounds (positions and
+    // animation times need them; they are the exact float values).
+    int AddFloats(const std::vector<float> &Values, int Type, int Target, bool Bounds);
+    // Triangle indices as unsigned short when every one fits below the restart value
+    // 65535, else unsigned int.
+    int AddIndices(const std::vector<uint32_t> &Indices, std::size_t VertexCount);
+    // Joint indices, four to a vertex: unsigned byte when all fit, else unsigned short.
+    int AddJoints(const std::vector<uint16_t> &Joints);
+    // An image in the buffer (.glb), or in a file of a plain name beside the document.
+    int AddImage(const QByteArray &Bytes, bool Jpeg);
+    int AddImageFile(const QString &Uri);
+    bool HasData() const { return !Data.empty(); }
+
+    // The binary container: the JSON chunk, then the buffer as the BIN chunk.
+    QByteArray ToGlb();
+    // The JSON alone, with the buffer named BinName (a plain name beside it).
+    QByteArray ToJson(const QString &BinName);
+    const std::vector<unsigned char> &Buffer() const { return Data; }
+
+private:
+    std::vector<unsigned char> Data;
+};
+
+// Values for extras. A number is written with 9 significant digits (exact for float32);
+// one that is not finite becomes null.
+tinygltf::Value Number9(double Value);
+tinygltf::Value Numbers9(const float *Values, int Count);
+tinygltf::Value Integers(const std::vector<int> &Values);
+// An 8-bit field as the panels show it, in UTF-8.
+tinygltf::Value Text8Value(const QByteArray &Bytes);
+std::string Text8Utf8(const QByteArray &Bytes);
