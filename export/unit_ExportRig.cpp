@@ -239,7 +239,7 @@ TVec3 TExportRig::TranslationAt(int J, float Time) const
 
 std::vector<TRigid> TExportRig::SkinAt(float Time) const
 {
-    std::vector<TRigid> Global(std::size_t(Count()));
+    std::vector<TRigid> Global(static_cast<std::size_t>(Count()));
     for (int J : Order) {
         const int P = Parent[std::size_t(J)];
         const TRigid Base = P >= 0 ? Global[std::size_t(P)] : TRigid();

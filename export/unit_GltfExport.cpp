@@ -151,7 +151,6 @@ private:
 void TGltfBuilder::Run(TExportResult &Result)
 {
     Doc.Gltf.asset.generator = "Tessarin";
-    TextureOfExport.assign(0, -1);
     AddMaterials();
     AddMesh();
     AddSkeleton();
@@ -164,8 +163,12 @@ void TGltfBuilder::Run(TExportResult &Result)
         else if (N == SkeletonNode)
             Scene.nodes.push_back(N);
     }
-    Doc.Gltf.scenes.push_back(Scene);
-    Doc.Gltf.defaultScene = 0;
+    // A model with no triangle and no joint has nothing to show, and a scene without nodes
+    // is no valid scene.
+    if (!Scene.nodes.empty()) {
+        Doc.Gltf.scenes.push_back(Scene);
+        Doc.Gltf.defaultScene = 0;
+    }
     if (In.Binary) {
         Result.Files.push_back({{}, Doc.ToGlb()});
         return;
