@@ -6,6 +6,7 @@
 #include "analysis/unit_SkinWeights.h"
 #include "export/unit_Export.h"
 #include "model/unit_MS3D.h"
+#include "scene/unit_SceneMesh.h"
 #include "scene/unit_ScenePose.h"
 #include "tests/export/export_models.h"
 #include "tests/export/gltf_reading.h"
@@ -46,18 +47,16 @@ private:
     TSceneSkeleton Skeleton;
     std::vector<TSkinInfluences> Influences;
 
-    // glTF holds weights that add up to 1, so the rule's weights are taken so here too.
-    static QVector3D Posed(const TScenePose &Pose, const TSkinInfluences &In, const QVector3D &Stored)
+    // The program's own skinning, with the rule's weights made to add up to 1 as glTF holds
+    // them (the program blends them as they are; real files' weights add up to 1 anyway).
+    static QVector3D Posed(const TScenePose &Pose, TSkinInfluences In, const QVector3D &Stored)
     {
         float Sum = 0;
         for (int I = 0; I < In.Count; ++I)
             Sum += In.Weight[I];
-        if (In.Count == 0 || !(Sum > 0))
-            return Stored;
-        QVector3D Out;
-        for (int I = 0; I < In.Count; ++I)
-            Out += In.Weight[I] / Sum * Pose.Skin[std::size_t(In.Joint[I])].map(Stored);
-        return Out;
+        for (int I = 0; I < In.Count && Sum > 0; ++I)
+            In.Weight[I] /= Sum;
+        return SceneSkinnedPosition(Pose, In, Stored);
     }
 };
 
