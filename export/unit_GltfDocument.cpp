@@ -1,6 +1,9 @@
 #include "export/unit_GltfDocument.h"
 
+#include "export/unit_GltfExtras.h"
 #include "ui/editors/unit_Text8.h"
+
+#include <QJsonDocument>
 
 #include <algorithm>
 #include <cmath>
@@ -9,6 +12,16 @@
 #include <cstring>
 #include <limits>
 #include <sstream>
+
+namespace {
+
+const std::string &GltfExtrasKey()
+{
+    static const std::string Key = GltfExtras::Key;
+    return Key;
+}
+
+} // namespace
 
 TGltfDocument::TGltfDocument()
 {
@@ -117,71 +130,173 @@ int TGltfDocument::AddImageFile(const QString &Uri)
     return int(Gltf.images.size()) - 1;
 }
 
+namespace {
+
+// The stand-in for extras number Index, as a string and as the JSON text the library
+// writes for it (control characters escaped). Salt changes it should a name in the model
+// happen to read the same.
+std::string StandIn(std::size_t Index, int Salt)
+{
+    return "\x01tessarin-extras-" + std::to_string(Salt) + "-" + std::to_string(Index) + "\x01";
+}
+
+QByteArray StandInJson(std::size_t Index, int Salt)
+{
+    return QByteArray("\"\\u0001tessarin-extras-") + QByteArray::number(Salt) + '-' + QByteArray::number(qulonglong(Index))
+           + "\\u0001\"";
+}
+
+// Every object's extras that can hold Tessarin's.
+template <typename TVisit>
+void ForEachExtras(tinygltf::Model &Gltf, TVisit Visit)
+{
+    Visit(Gltf.asset.extras);
+    for (tinygltf::Material &M : Gltf.materials)
+        Visit(M.extras);
+    for (tinygltf::Mesh &Mesh : Gltf.meshes) {
+        for (tinygltf::Primitive &P : Mesh.primitives)
+            Visit(P.extras);
+    }
+    for (tinygltf::Node &N : Gltf.nodes)
+        Visit(N.extras);
+}
+
+} // namespace
+
+tinygltf::Value TGltfDocument::Extras(QJsonObject Fields)
+{
+    // tinygltf holds a value tree of some hundred bytes a number and copies it on its way
+    // to text, which for the index lists of a large model costs more than the rest of the
+    // export; so the library writes a stand-in string, replaced by these fields afterwards.
+    tinygltf::Value::Object Outer;
+    Outer[GltfExtrasKey()] = tinygltf::Value(StandIn(ExtraFields.size(), 0));
+    ExtraFields.push_back(std::move(Fields));
+    return tinygltf::Value(std::move(Outer));
+}
+
+
+QByteArray TGltfDocument::Serialise(bool Pretty, const QByteArray &BufferEntry)
+{
+    // The buffer is written by the caller (a BIN chunk or a file beside): the library would
+    // copy it, or write it into the JSON as base64.
+    std::vector<tinygltf::Buffer> Buffers;
+    Buffers.swap(Gltf.buffers);
+    for (int Salt = 0; Salt < 8; ++Salt) {
+        if (Salt > 0) {
+            // A name read the same as a stand-in: all of them change.
+            ForEachExtras(Gltf, [&](tinygltf::Value &Extras) {
+                if (!Extras.Has(GltfExtrasKey()))
+                    return;
+                const std::string Old = Extras.Get(GltfExtrasKey()).Get<std::string>();
+                const std::size_t Index = std::stoul(Old.substr(Old.rfind('-') + 1));
+                tinygltf::Value::Object Outer;
+                Outer[GltfExtrasKey()] = tinygltf::Value(StandIn(Index, Salt));
+                Extras = tinygltf::Value(std::move(Outer));
+            });
+        }
+        tinygltf::TinyGLTF Writer;
+        // No image is ever encoded or written by the library: images are bytes, written by
+        // the caller.
+        Writer.SetImageWriter(nullptr, nullptr);
+        std::ostringstream Stream;
+        Writer.WriteGltfSceneToStream(&Gltf, Stream, Pretty, false);
+        const std::string Text = Stream.str();
+        const QByteArray Json = QByteArray::fromRawData(Text.data(), qsizetype(Text.size()));
+        // Each stand-in once, where the library put it.
+        std::vector<std::pair<qsizetype, std::size_t>> Places;
+        bool Unique = true;
+        for (std::size_t I = 0; I < ExtraFields.size() && Unique; ++I) {
+            const QByteArray Mark = StandInJson(I, Salt);
+            const qsizetype At = Json.indexOf(Mark);
+            Unique = At >= 0 && Json.indexOf(Mark, At + Mark.size()) < 0;
+            Places.emplace_back(At, I);
+        }
+        if (!Unique)
+            continue;
+        std::sort(Places.begin(), Places.end());
+        QByteArray Out;
+        Out.reserve(Json.size() + BufferEntry.size());
+        qsizetype From = 0;
+        for (const auto &[At, I] : Places) {
+            Out.append(Json.constData() + From, At - From);
+            Out.append(QJsonDocument(ExtraFields[I]).toJson(QJsonDocument::Compact));
+            From = At + StandInJson(I, Salt).size();
+        }
+        Out.append(Json.constData() + From, Json.size() - From);
+        const qsizetype Open = Out.indexOf('{');
+        if (Open >= 0 && !BufferEntry.isEmpty())
+            Out.insert(Open + 1, BufferEntry);
+        Buffers.swap(Gltf.buffers);
+        return Out;
+    }
+    Buffers.swap(Gltf.buffers);
+    return {};
+}
+
 QByteArray TGltfDocument::ToGlb()
 {
-    Data.resize((Data.size() + 3) / 4 * 4, 0);
-    // A buffer holds at least one byte; a model with nothing to put there has none.
-    std::vector<tinygltf::Buffer> Buffers(Data.empty() ? 0 : 1);
-    if (!Data.empty())
-        Buffers.front().data = Data;
-    Buffers.swap(Gltf.buffers);
-    tinygltf::TinyGLTF Writer;
-    // No image is ever encoded or written by the library: images are bytes in the buffer.
-    Writer.SetImageWriter(nullptr, nullptr);
-    std::ostringstream Stream;
-    Writer.WriteGltfSceneToStream(&Gltf, Stream, false, true);
-    Buffers.swap(Gltf.buffers);
-    const std::string Text = Stream.str();
-    return QByteArray(Text.data(), qsizetype(Text.size()));
+    const QByteArray Entry = Data.empty() ? QByteArray() : "\"buffers\":[{\"byteLength\":" + QByteArray::number(qulonglong(Data.size())) + "}],";
+    QByteArray Json = Serialise(false, Entry);
+    if (Json.isEmpty())
+        return {};
+    while (Json.size() % 4)
+        Json.append(' ');
+    const qsizetype BinSize = qsizetype((Data.size() + 3) / 4 * 4);
+    const qsizetype Total = 12 + 8 + Json.size() + (Data.empty() ? 0 : 8 + BinSize);
+    QByteArray Glb;
+    Glb.reserve(Total);
+    const auto Word = [&](uint32_t W) {
+        const char Bytes[4] = {char(W & 0xff), char((W >> 8) & 0xff), char((W >> 16) & 0xff), char(W >> 24)};
+        Glb.append(Bytes, 4);
+    };
+    Glb.append("glTF", 4);
+    Word(2);
+    Word(uint32_t(Total));
+    Word(uint32_t(Json.size()));
+    Glb.append("JSON", 4);
+    Glb.append(Json);
+    if (!Data.empty()) {
+        Word(uint32_t(BinSize));
+        Glb.append("BIN\0", 4);
+        Glb.append(reinterpret_cast<const char *>(Data.data()), qsizetype(Data.size()));
+        Glb.append(QByteArray(BinSize - qsizetype(Data.size()), '\0'));
+    }
+    return Glb;
 }
 
 QByteArray TGltfDocument::ToJson(const QString &BinName)
 {
-    // The library writes a buffer of a stream as base64 inside the JSON; the buffer is a
-    // file of its own here, so it is left out of what the library writes and named below.
-    std::vector<tinygltf::Buffer> Buffers;
-    Buffers.swap(Gltf.buffers);
-    tinygltf::TinyGLTF Writer;
-    Writer.SetImageWriter(nullptr, nullptr);
-    std::ostringstream Stream;
-    Writer.WriteGltfSceneToStream(&Gltf, Stream, true, false);
-    Buffers.swap(Gltf.buffers);
-    QByteArray Json = QByteArray::fromStdString(Stream.str());
-    const int Open = int(Json.indexOf('{'));
-    if (Open < 0 || Data.empty())
-        return Json;
-    const QByteArray Buffer = QStringLiteral("\n  \"buffers\": [{\"byteLength\": %1, \"uri\": \"%2\"}],")
-                                  .arg(Data.size())
-                                  .arg(BinName)
-                                  .toUtf8();
-    Json.insert(Open + 1, Buffer);
-    return Json;
+    const QByteArray Entry = Data.empty() ? QByteArray()
+                                          : QStringLiteral("\n  \"buffers\": [{\"byteLength\": %1, \"uri\": \"%2\"}],")
+                                                .arg(Data.size())
+                                                .arg(BinName)
+                                                .toUtf8();
+    return Serialise(true, Entry);
 }
 
-tinygltf::Value Number9(double Value)
+QJsonValue Number9(double Value)
 {
     if (!std::isfinite(Value))
-        return tinygltf::Value(std::numeric_limits<double>::quiet_NaN());
+        return QJsonValue(QJsonValue::Null);
     char Text[32];
     std::snprintf(Text, sizeof Text, "%.9g", Value);
-    return tinygltf::Value(std::strtod(Text, nullptr));
+    return QJsonValue(std::strtod(Text, nullptr));
 }
 
-tinygltf::Value Numbers9(const float *Values, int Count)
+QJsonArray Numbers9(const float *Values, int Count)
 {
-    tinygltf::Value::Array Array;
+    QJsonArray Array;
     for (int I = 0; I < Count; ++I)
-        Array.push_back(Number9(double(Values[I])));
-    return tinygltf::Value(std::move(Array));
+        Array.append(Number9(double(Values[I])));
+    return Array;
 }
 
-tinygltf::Value Integers(const std::vector<int> &Values)
+QJsonArray Integers(const std::vector<int> &Values)
 {
-    tinygltf::Value::Array Array;
-    Array.reserve(Values.size());
+    QJsonArray Array;
     for (int V : Values)
-        Array.emplace_back(V);
-    return tinygltf::Value(std::move(Array));
+        Array.append(V);
+    return Array;
 }
 
 std::string Text8Utf8(const QByteArray &Bytes)
@@ -189,7 +304,7 @@ std::string Text8Utf8(const QByteArray &Bytes)
     return Text8ToString(Bytes).toStdString();
 }
 
-tinygltf::Value Text8Value(const QByteArray &Bytes)
+QJsonValue Text8Value(const QByteArray &Bytes)
 {
-    return tinygltf::Value(Text8Utf8(Bytes));
+    return QJsonValue(Text8ToString(Bytes));
 }

@@ -1,10 +1,13 @@
 #pragma once
 
-// A glTF document being built: Debian's tinygltf holds and serialises it, and one buffer
-// collects every binary array. Nothing here touches a file: the result is bytes, which the
-// caller writes where it decides.
+// A glTF document being built: Debian's tinygltf holds and serialises its structure, one
+// buffer collects every binary array, and the extras are JSON objects of their own. Nothing
+// here touches a file: the result is bytes, which the caller writes where it decides.
 
 #include <QByteArray>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
 #include <QString>
 
 #include <tiny_gltf.h>
@@ -33,22 +36,29 @@ public:
     int AddImage(const QByteArray &Bytes, bool Jpeg);
     int AddImageFile(const QString &Uri);
     bool HasData() const { return !Data.empty(); }
+    const std::vector<unsigned char> &Buffer() const { return Data; }
 
-    // The binary container: the JSON chunk, then the buffer as the BIN chunk.
+    // The value for an object's extras: {"tessarin": Fields}.
+    tinygltf::Value Extras(QJsonObject Fields);
+
+    // The binary container: the JSON chunk, then the buffer as the BIN chunk. Empty when
+    // the document could not be serialised.
     QByteArray ToGlb();
     // The JSON alone, with the buffer named BinName (a plain name beside it).
     QByteArray ToJson(const QString &BinName);
-    const std::vector<unsigned char> &Buffer() const { return Data; }
 
 private:
     std::vector<unsigned char> Data;
+    std::vector<QJsonObject> ExtraFields;
+
+    QByteArray Serialise(bool Pretty, const QByteArray &BufferEntry);
 };
 
 // Values for extras. A number is written with 9 significant digits (exact for float32);
 // one that is not finite becomes null.
-tinygltf::Value Number9(double Value);
-tinygltf::Value Numbers9(const float *Values, int Count);
-tinygltf::Value Integers(const std::vector<int> &Values);
-// An 8-bit field as the panels show it, in UTF-8.
-tinygltf::Value Text8Value(const QByteArray &Bytes);
+QJsonValue Number9(double Value);
+QJsonArray Numbers9(const float *Values, int Count);
+QJsonArray Integers(const std::vector<int> &Values);
+// An 8-bit field as the panels show it (in UTF-8 once written).
+QJsonValue Text8Value(const QByteArray &Bytes);
 std::string Text8Utf8(const QByteArray &Bytes);

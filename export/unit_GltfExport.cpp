@@ -18,18 +18,10 @@
 #include <unordered_map>
 
 using namespace ExportMath;
-using tinygltf::Value;
 
 namespace {
 
-Value Extras(Value::Object Fields)
-{
-    Value::Object Outer;
-    Outer[GltfExtras::Key] = Value(std::move(Fields));
-    return Value(std::move(Outer));
-}
-
-Value CommentValue(const TMS3D_Comment *Comment)
+QJsonValue CommentValue(const TMS3D_Comment *Comment)
 {
     return Text8Value(Comment ? Comment->Text : QByteArray());
 }
@@ -127,7 +119,7 @@ private:
     std::vector<int> TextureOfExport; // glTF texture per export texture, -1 before its first use
     std::vector<TExportFile> ImageFiles;
     QSet<QString> UsedNames;
-    Value::Array EmptyGroups;
+    QJsonArray EmptyGroups;
     int SkeletonNode = -1;
     int FirstJointNode = -1;
 
@@ -140,7 +132,7 @@ private:
     bool CollectGroup(int Group, TPrimitiveData &Data);
     void AddCorner(const TMS3D_Triangle &Triangle, int Corner, const TVec3 &Face, int TriangleIndex, TPrimitiveData &Data,
                    std::unordered_map<TCornerKey, uint32_t, TCornerHash> &Seen);
-    Value::Object GroupFields(int Group, const TPrimitiveData &Data) const;
+    QJsonObject GroupFields(int Group, const TPrimitiveData &Data) const;
     void AddSkeleton();
     void AddAnimations();
     void AddChannels(tinygltf::Animation &Animation, int Joint, float From, float To, bool Whole);
@@ -197,28 +189,28 @@ QString TGltfBuilder::BesideName(const QString &Stem, const QString &Suffix)
 void TGltfBuilder::AddAsset()
 {
     const TMS3D_Sections &S = In.Sections;
-    Value::Object Fields;
-    Fields[GltfExtras::AssetVersion] = Value(GltfExtras::Version);
-    Fields[GltfExtras::AnimationFPS] = Number9(double(Model().AnimationFPS));
-    Fields[GltfExtras::CurrentTime] = Number9(double(Model().CurrentTime));
-    Fields[GltfExtras::TotalFrames] = Value(int(Model().TotalFrames));
+    QJsonObject Fields;
+    Fields[QLatin1String(GltfExtras::AssetVersion)] = GltfExtras::Version;
+    Fields[QLatin1String(GltfExtras::AnimationFPS)] = Number9(double(Model().AnimationFPS));
+    Fields[QLatin1String(GltfExtras::CurrentTime)] = Number9(double(Model().CurrentTime));
+    Fields[QLatin1String(GltfExtras::TotalFrames)] = int(Model().TotalFrames);
     if (S.ModelComment)
-        Fields[GltfExtras::ModelComment] = Text8Value(*S.ModelComment);
-    Fields[GltfExtras::JointSize] = Number9(double(S.JointSize));
-    Fields[GltfExtras::TransparencyMode] = Value(int(S.TransparencyMode));
-    Fields[GltfExtras::AlphaRef] = Number9(double(S.AlphaRef));
-    Fields[GltfExtras::ModelExtras] = Value(S.ModelExtra.State == TMS3D_SectionState::Present);
-    Value::Array Clips;
+        Fields[QLatin1String(GltfExtras::ModelComment)] = Text8Value(*S.ModelComment);
+    Fields[QLatin1String(GltfExtras::JointSize)] = Number9(double(S.JointSize));
+    Fields[QLatin1String(GltfExtras::TransparencyMode)] = int(S.TransparencyMode);
+    Fields[QLatin1String(GltfExtras::AlphaRef)] = Number9(double(S.AlphaRef));
+    Fields[QLatin1String(GltfExtras::ModelExtras)] = S.ModelExtra.State == TMS3D_SectionState::Present;
+    QJsonArray Clips;
     for (const TAnimationClip &Clip : In.Clips) {
-        Value::Object One;
-        One[GltfExtras::ClipName] = Value(Clip.Name.toStdString());
-        One[GltfExtras::ClipFirst] = Value(Clip.First);
-        One[GltfExtras::ClipLast] = Value(Clip.Last);
-        Clips.emplace_back(std::move(One));
+        QJsonObject One;
+        One[QLatin1String(GltfExtras::ClipName)] = Clip.Name;
+        One[QLatin1String(GltfExtras::ClipFirst)] = Clip.First;
+        One[QLatin1String(GltfExtras::ClipLast)] = Clip.Last;
+        Clips.append(One);
     }
-    Fields[GltfExtras::Clips] = Value(std::move(Clips));
-    Fields[GltfExtras::EmptyGroups] = Value(std::move(EmptyGroups));
-    Doc.Gltf.asset.extras = Extras(std::move(Fields));
+    Fields[QLatin1String(GltfExtras::Clips)] = Clips;
+    Fields[QLatin1String(GltfExtras::EmptyGroups)] = EmptyGroups;
+    Doc.Gltf.asset.extras = Doc.Extras(std::move(Fields));
 }
 
 void TGltfBuilder::AddMaterials()
@@ -267,20 +259,20 @@ void TGltfBuilder::AddMaterials()
         } else if (SeeThrough) {
             To.alphaMode = "BLEND";
         }
-        Value::Object Fields;
-        Fields[GltfExtras::MaterialIndex] = Value(M);
-        Fields[GltfExtras::MaterialName] = Text8Value(TMS3D_FieldText(From.Name));
-        Fields[GltfExtras::Ambient] = Numbers9(From.Ambient, 4);
-        Fields[GltfExtras::Diffuse] = Numbers9(From.Diffuse, 4);
-        Fields[GltfExtras::Specular] = Numbers9(From.Specular, 4);
-        Fields[GltfExtras::Emissive] = Numbers9(From.Emissive, 4);
-        Fields[GltfExtras::Shininess] = Number9(double(From.Shininess));
-        Fields[GltfExtras::Transparency] = Number9(double(From.Transparency));
-        Fields[GltfExtras::Mode] = Value(int(From.Mode));
-        Fields[GltfExtras::Texture] = Text8Value(TextureName);
-        Fields[GltfExtras::AlphaMap] = Text8Value(TMS3D_FieldText(From.AlphaMap));
-        Fields[GltfExtras::MaterialComment] = CommentValue(In.Sections.MaterialComment(M));
-        To.extras = Extras(std::move(Fields));
+        QJsonObject Fields;
+        Fields[QLatin1String(GltfExtras::MaterialIndex)] = M;
+        Fields[QLatin1String(GltfExtras::MaterialName)] = Text8Value(TMS3D_FieldText(From.Name));
+        Fields[QLatin1String(GltfExtras::Ambient)] = Numbers9(From.Ambient, 4);
+        Fields[QLatin1String(GltfExtras::Diffuse)] = Numbers9(From.Diffuse, 4);
+        Fields[QLatin1String(GltfExtras::Specular)] = Numbers9(From.Specular, 4);
+        Fields[QLatin1String(GltfExtras::Emissive)] = Numbers9(From.Emissive, 4);
+        Fields[QLatin1String(GltfExtras::Shininess)] = Number9(double(From.Shininess));
+        Fields[QLatin1String(GltfExtras::Transparency)] = Number9(double(From.Transparency));
+        Fields[QLatin1String(GltfExtras::Mode)] = int(From.Mode);
+        Fields[QLatin1String(GltfExtras::Texture)] = Text8Value(TextureName);
+        Fields[QLatin1String(GltfExtras::AlphaMap)] = Text8Value(TMS3D_FieldText(From.AlphaMap));
+        Fields[QLatin1String(GltfExtras::MaterialComment)] = CommentValue(In.Sections.MaterialComment(M));
+        To.extras = Doc.Extras(std::move(Fields));
         Doc.Gltf.materials.push_back(std::move(To));
     }
 }
@@ -335,7 +327,7 @@ void TGltfBuilder::AddMesh()
         }
         TPrimitiveData Data;
         if (!CollectGroup(G, Data)) {
-            EmptyGroups.emplace_back(GroupFields(G, Data));
+            EmptyGroups.append(GroupFields(G, Data));
             continue;
         }
         tinygltf::Primitive Primitive;
@@ -354,7 +346,7 @@ void TGltfBuilder::AddMesh()
         else if (Material != -1)
             Warnings.Count(ExportCode::GroupMaterialIndex, QStringLiteral("group %1").arg(G),
                            QStringLiteral("names a material that is not there; written without a material"));
-        Primitive.extras = Extras(GroupFields(G, Data));
+        Primitive.extras = Doc.Extras(GroupFields(G, Data));
         Mesh.primitives.push_back(std::move(Primitive));
     }
     for (std::size_t T = 0; T < Listed.size(); ++T) {
@@ -452,20 +444,20 @@ void TGltfBuilder::AddCorner(const TMS3D_Triangle &Triangle, int C, const TVec3 
     }
 }
 
-Value::Object TGltfBuilder::GroupFields(int G, const TPrimitiveData &Data) const
+QJsonObject TGltfBuilder::GroupFields(int G, const TPrimitiveData &Data) const
 {
     const TMS3D_Group &Group = Model().Groups[std::size_t(G)];
-    Value::Object Fields;
-    Fields[GltfExtras::Group] = Value(G);
-    Fields[GltfExtras::GroupName] = Text8Value(TMS3D_FieldText(Group.Name));
-    Fields[GltfExtras::GroupFlags] = Value(int(Group.Flags));
-    Fields[GltfExtras::GroupMaterialIndex] = Value(int(Group.MaterialIndex));
-    Fields[GltfExtras::GroupComment] = CommentValue(In.Sections.GroupComment(G));
-    Fields[GltfExtras::Triangles] = Integers(Data.Triangles);
-    Fields[GltfExtras::TriangleFlags] = Integers(Data.TriangleFlags);
-    Fields[GltfExtras::SmoothingGroups] = Integers(Data.SmoothingGroups);
-    Fields[GltfExtras::Vertices] = Integers(Data.Vertices);
-    Fields[GltfExtras::VertexFlags] = Integers(Data.VertexFlags);
+    QJsonObject Fields;
+    Fields[QLatin1String(GltfExtras::Group)] = G;
+    Fields[QLatin1String(GltfExtras::GroupName)] = Text8Value(TMS3D_FieldText(Group.Name));
+    Fields[QLatin1String(GltfExtras::GroupFlags)] = int(Group.Flags);
+    Fields[QLatin1String(GltfExtras::GroupMaterialIndex)] = int(Group.MaterialIndex);
+    Fields[QLatin1String(GltfExtras::GroupComment)] = CommentValue(In.Sections.GroupComment(G));
+    Fields[QLatin1String(GltfExtras::Triangles)] = Integers(Data.Triangles);
+    Fields[QLatin1String(GltfExtras::TriangleFlags)] = Integers(Data.TriangleFlags);
+    Fields[QLatin1String(GltfExtras::SmoothingGroups)] = Integers(Data.SmoothingGroups);
+    Fields[QLatin1String(GltfExtras::Vertices)] = Integers(Data.Vertices);
+    Fields[QLatin1String(GltfExtras::VertexFlags)] = Integers(Data.VertexFlags);
     return Fields;
 }
 
@@ -494,17 +486,17 @@ void TGltfBuilder::AddSkeleton()
         const TQuat &Q = Rig.RestRotation[std::size_t(J)];
         Node.translation = {AsFloat(T.X), AsFloat(T.Y), AsFloat(T.Z)};
         Node.rotation = {AsFloat(Q.X), AsFloat(Q.Y), AsFloat(Q.Z), AsFloat(Q.W)};
-        Value::Object Fields;
-        Fields[GltfExtras::Joint] = Value(J);
-        Fields[GltfExtras::JointName] = Text8Value(TMS3D_FieldText(Joint.Name));
-        Fields[GltfExtras::ParentName] = Text8Value(TMS3D_FieldText(Joint.ParentName));
-        Fields[GltfExtras::JointFlags] = Value(int(Joint.Flags));
-        Fields[GltfExtras::Position] = Numbers9(Joint.Position, 3);
-        Fields[GltfExtras::Rotation] = Numbers9(Joint.Rotation, 3);
+        QJsonObject Fields;
+        Fields[QLatin1String(GltfExtras::Joint)] = J;
+        Fields[QLatin1String(GltfExtras::JointName)] = Text8Value(TMS3D_FieldText(Joint.Name));
+        Fields[QLatin1String(GltfExtras::ParentName)] = Text8Value(TMS3D_FieldText(Joint.ParentName));
+        Fields[QLatin1String(GltfExtras::JointFlags)] = int(Joint.Flags);
+        Fields[QLatin1String(GltfExtras::Position)] = Numbers9(Joint.Position, 3);
+        Fields[QLatin1String(GltfExtras::Rotation)] = Numbers9(Joint.Rotation, 3);
         if (In.Sections.JointExtra.State == TMS3D_SectionState::Present && std::size_t(J) < In.Sections.JointColors.size())
-            Fields[GltfExtras::Color] = Numbers9(In.Sections.JointColors[std::size_t(J)].Rgb, 3);
-        Fields[GltfExtras::JointComment] = CommentValue(In.Sections.JointComment(J));
-        Node.extras = Extras(std::move(Fields));
+            Fields[QLatin1String(GltfExtras::Color)] = Numbers9(In.Sections.JointColors[std::size_t(J)].Rgb, 3);
+        Fields[QLatin1String(GltfExtras::JointComment)] = CommentValue(In.Sections.JointComment(J));
+        Node.extras = Doc.Extras(std::move(Fields));
         Doc.Gltf.nodes.push_back(std::move(Node));
     }
     for (int J = 0; J < Rig.Count(); ++J) {
