@@ -140,10 +140,14 @@ std::string StandIn(std::size_t Index, int Salt)
     return "\x01tessarin-extras-" + std::to_string(Salt) + "-" + std::to_string(Index) + "\x01";
 }
 
+QByteArray StandInPrefixJson(int Salt)
+{
+    return QByteArray("\"\\u0001tessarin-extras-") + QByteArray::number(Salt) + '-';
+}
+
 QByteArray StandInJson(std::size_t Index, int Salt)
 {
-    return QByteArray("\"\\u0001tessarin-extras-") + QByteArray::number(Salt) + '-' + QByteArray::number(qulonglong(Index))
-           + "\\u0001\"";
+    return StandInPrefixJson(Salt) + QByteArray::number(qulonglong(Index)) + "\\u0001\"";
 }
 
 // Every object's extras that can hold Tessarin's.
@@ -202,16 +206,25 @@ QByteArray TGltfDocument::Serialise(bool Pretty, const QByteArray &BufferEntry)
         Writer.WriteGltfSceneToStream(&Gltf, Stream, Pretty, false);
         const std::string Text = Stream.str();
         const QByteArray Json = QByteArray::fromRawData(Text.data(), qsizetype(Text.size()));
-        // Each stand-in once, where the library put it.
+        // Each stand-in once, where the library put it: one pass over the text.
+        const QByteArray Prefix = StandInPrefixJson(Salt);
         std::vector<std::pair<qsizetype, std::size_t>> Places;
+        std::vector<uint8_t> Seen(ExtraFields.size(), 0);
         bool Unique = true;
-        for (std::size_t I = 0; I < ExtraFields.size() && Unique; ++I) {
-            const QByteArray Mark = StandInJson(I, Salt);
-            const qsizetype At = Json.indexOf(Mark);
-            Unique = At >= 0 && Json.indexOf(Mark, At + Mark.size()) < 0;
+        for (qsizetype At = Json.indexOf(Prefix); At >= 0 && Unique; At = Json.indexOf(Prefix, At + 1)) {
+            const qsizetype Digits = At + Prefix.size();
+            qsizetype End = Digits;
+            while (End < Json.size() && Json[End] >= '0' && Json[End] <= '9')
+                ++End;
+            const std::size_t I = std::size_t(Json.mid(Digits, End - Digits).toULongLong());
+            // A name that only starts like a stand-in is left as it is.
+            if (End == Digits || I >= ExtraFields.size() || Json.mid(At, StandInJson(I, Salt).size()) != StandInJson(I, Salt))
+                continue;
+            Unique = !Seen[I];
+            Seen[I] = 1;
             Places.emplace_back(At, I);
         }
-        if (!Unique)
+        if (!Unique || Places.size() != ExtraFields.size())
             continue;
         std::sort(Places.begin(), Places.end());
         QByteArray Out;

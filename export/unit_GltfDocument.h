@@ -22,6 +22,8 @@ public:
 
     TGltfDocument();
 
+    // Room for Bytes in the buffer, so that it grows without copying itself.
+    void Reserve(std::size_t Bytes) { Data.reserve(Bytes); }
     // A view of Size bytes appended to the buffer at the next 4-byte boundary.
     int AddView(const void *Bytes, std::size_t Size, int Target);
     // Floats, Components to an element, with min and max when Bounds (positions and

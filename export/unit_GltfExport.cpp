@@ -143,6 +143,14 @@ private:
 void TGltfBuilder::Run(TExportResult &Result)
 {
     Doc.Gltf.asset.generator = "Tessarin";
+    // At most: each corner a vertex of its own (position, normal, coordinates, joints,
+    // weights, index), each key a time and a value, each joint a matrix; and the textures.
+    std::size_t Bytes = 0;
+    for (const TMS3D_Group &Group : Model().Groups)
+        Bytes += Group.TriangleIndices.size() * 3 * (12 + 12 + 8 + 8 + 16 + 4);
+    for (int J = 0; J < In.Rig.Count(); ++J)
+        Bytes += In.Rig.RotationKeys[std::size_t(J)].size() * 20 + In.Rig.TranslationKeys[std::size_t(J)].size() * 16 + 64 + 16;
+    Doc.Reserve(Bytes + 64 * 1024);
     AddMaterials();
     AddMesh();
     AddSkeleton();
@@ -370,6 +378,12 @@ bool TGltfBuilder::CollectGroup(int G, TPrimitiveData &Data)
 {
     const TMS3D_Model &M = Model();
     std::unordered_map<TCornerKey, uint32_t, TCornerHash> Seen;
+    const std::size_t Corners = M.Groups[std::size_t(G)].TriangleIndices.size() * 3;
+    Seen.reserve(Corners);
+    Data.Indices.reserve(Corners);
+    Data.Positions.reserve(Corners * 3);
+    Data.Normals.reserve(Corners * 3);
+    Data.TexCoords.reserve(Corners * 2);
     for (uint16_t T : M.Groups[std::size_t(G)].TriangleIndices) {
         if (T >= M.Triangles.size()) {
             Warnings.Count(ExportCode::GroupTriangleIndex, QStringLiteral("group %1").arg(G),
