@@ -43,6 +43,9 @@ public:
     // A question before an action that would lose something, with Yes and No, No being
     // the default; true for Yes. Dialogs that cannot ask keep to the safe answer.
     virtual bool AskYesNo(QWidget *, const QString & /*Caption*/, const QString & /*Text*/) { return false; }
+
+    // The program's About box: its icon, the text and one OK button.
+    virtual void ShowAbout(QWidget *, const QString & /*Caption*/, const QString & /*Text*/) {}
 };
 
 // The real dialogs: Qt's file dialogs and message boxes.
@@ -54,4 +57,5 @@ public:
     void ShowError(QWidget *Parent, const QString &Caption, const QString &Text) override;
     void ShowWarning(QWidget *Parent, const QString &Caption, const QString &Text) override;
     bool AskYesNo(QWidget *Parent, const QString &Caption, const QString &Text) override;
+    void ShowAbout(QWidget *Parent, const QString &Caption, const QString &Text) override;
 };
