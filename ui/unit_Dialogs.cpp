@@ -87,3 +87,8 @@ void TQtDialogs::ShowAbout(QWidget *Parent, const QString &Caption, const QStrin
     Box.setIconPixmap(QApplication::windowIcon().pixmap(64, 64));
     Box.exec();
 }
+
+bool TQtDialogs::ExecDialog(QWidget *, QDialog &Dialog)
+{
+    return Dialog.exec() == QDialog::Accepted;
+}

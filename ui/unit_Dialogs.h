@@ -7,6 +7,7 @@
 
 #include <optional>
 
+class QDialog;
 class QWidget;
 
 enum class TSaveAnswer { Yes, No, Cancel };
@@ -46,6 +47,9 @@ public:
 
     // The program's About box: its icon, the text and one OK button.
     virtual void ShowAbout(QWidget *, const QString & /*Caption*/, const QString & /*Text*/) {}
+    // A dialog of the window's own, whose controls are public; true when it was accepted.
+    // Dialogs that cannot ask keep to the safe answer, as if it was cancelled.
+    virtual bool ExecDialog(QWidget *, QDialog & /*Dialog*/) { return false; }
 };
 
 // The real dialogs: Qt's file dialogs and message boxes.
@@ -58,4 +62,5 @@ public:
     void ShowWarning(QWidget *Parent, const QString &Caption, const QString &Text) override;
     bool AskYesNo(QWidget *Parent, const QString &Caption, const QString &Text) override;
     void ShowAbout(QWidget *Parent, const QString &Caption, const QString &Text) override;
+    bool ExecDialog(QWidget *Parent, QDialog &Dialog) override;
 };

@@ -35,6 +35,7 @@ struct TParser
         Parser.addOption(Info);
         Parser.addOption(Strict);
         Parser.addOption(MaxProblems);
+        AddConvertOptions(Parser);
         Parser.addPositionalArgument(QStringLiteral("FILE"),
                                      QStringLiteral("The model to open in the window, or the models to check."),
                                      QStringLiteral("[FILE...]"));
@@ -133,6 +134,11 @@ TCommandLine ParseCommandLine(const QStringList &Arguments)
         return {TCommandLine::TMode::Version, false, {},
                 QCoreApplication::applicationName() + QLatin1Char(' ') + QCoreApplication::applicationVersion()
                     + QLatin1Char('\n')};
+    if (ConvertRequested(P.Parser)) {
+        TCommandLine Line{TCommandLine::TMode::Convert, false, {}, {}};
+        Line.Convert = ParseConvertLine(P.Parser, Line.Text);
+        return Line.Text.isEmpty() ? Line : Wrong(Line.Text);
+    }
     const QStringList Files = P.Parser.positionalArguments();
     const bool Check = P.Parser.isSet(P.Check);
     const bool Info = P.Parser.isSet(P.Info);
@@ -161,6 +167,7 @@ int RunCommandLine(const TCommandLine &Line, std::FILE *Out, std::FILE *Err)
     switch (Line.Mode) {
     case TCommandLine::TMode::Check: return RunCheck(Line, Out, Err);
     case TCommandLine::TMode::Info: return RunInfo(Line, Out, Err);
+    case TCommandLine::TMode::Convert: return RunConvert(Line.Convert, Out, Err);
     // The help names the program as the application object has it, so it is made now.
     case TCommandLine::TMode::Help: Print(Out, TParser().Parser.helpText()); return ExitClean;
     case TCommandLine::TMode::Version: Print(Out, Line.Text); return ExitClean;

@@ -5,7 +5,10 @@
 //   tessarin --check [--json] [--strict] [--max-problems N] FILE...
 //                                      the model check, printed; no window, no display
 //   tessarin --info [--json] FILE...   a short summary of each file; no window either
+//   tessarin --convert ...             glTF and OBJ copies (see unit_ConvertCommand.h)
 // plus --help and --version. Qt Core only, so the runs without a window need no display.
+
+#include "app/cli/unit_ConvertCommand.h"
 
 #include <QString>
 #include <QStringList>
@@ -14,7 +17,7 @@
 
 struct TCommandLine
 {
-    enum class TMode { Window, Check, Info, Help, Version, Error };
+    enum class TMode { Window, Check, Info, Help, Version, Error, Convert };
 
     TMode Mode = TMode::Window;
     bool Json = false;
@@ -22,6 +25,7 @@ struct TCommandLine
     QString Text;      // the version text, or what is wrong with the line
     bool Strict = false;  // warnings fail a check too
     int MaxProblems = -1; // problems listed per file; -1 for all
+    TConvertLine Convert = {};
 };
 
 // Exit statuses of the runs without a window.

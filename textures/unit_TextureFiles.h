@@ -20,3 +20,10 @@ constexpr qint64 TexturePixelLimit = qint64(8192) * 8192;
 // The image in the regular file at Path, as RGBA8888; a null image when the file is not a
 // regular file, is too large, or does not decode.
 QImage LoadTextureImage(const QString &Path);
+
+// The two halves of LoadTextureImage, for a caller that keeps the file's bytes as well:
+// the whole file when it is a regular file within the size limit (read without blocking),
+// else empty; and the image those bytes hold, Suffix (the file's, in any case) naming the
+// format to try first.
+QByteArray ReadTextureFile(const QString &Path);
+QImage DecodeTextureImage(QByteArray Data, const QString &Suffix);

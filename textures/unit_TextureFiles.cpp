@@ -1,22 +1,28 @@
-#include "ui/view3d/unit_TextureFiles.h"
+#include "textures/unit_TextureFiles.h"
 
 #include "model/unit_FileName.h"
-#include "ui/view3d/unit_TgaImage.h"
+#include "textures/unit_TgaImage.h"
 
 #include <QBuffer>
 #include <QFileInfo>
 #include <QImageReader>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-// The whole file at Path when it is a regular file within the size limit; opened without
-// blocking, so a FIFO or a device named as a texture cannot stall the window.
-QByteArray ReadRegularFile(const QString &Path)
+bool WithinLimits(const QSize &Size)
+{
+    return Size.width() > 0 && Size.height() > 0 && Size.width() <= TextureSideLimit &&
+           Size.height() <= TextureSideLimit && qint64(Size.width()) * Size.height() <= TexturePixelLimit;
+}
+
+} // namespace
+
+// Opened without blocking, so a FIFO or a device named as a texture cannot stall the window.
+QByteArray ReadTextureFile(const QString &Path)
 {
     const int Fd = ::open(FileName8::ToBytes(Path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (Fd < 0)
@@ -38,20 +44,16 @@ QByteArray ReadRegularFile(const QString &Path)
     return Data;
 }
 
-bool WithinLimits(const QSize &Size)
-{
-    return Size.width() > 0 && Size.height() > 0 && Size.width() <= TextureSideLimit &&
-           Size.height() <= TextureSideLimit && qint64(Size.width()) * Size.height() <= TexturePixelLimit;
-}
-
-} // namespace
-
 QImage LoadTextureImage(const QString &Path)
 {
-    QByteArray Data = ReadRegularFile(Path);
+    return DecodeTextureImage(ReadTextureFile(Path), QFileInfo(Path).suffix());
+}
+
+QImage DecodeTextureImage(QByteArray Data, const QString &AnySuffix)
+{
     if (Data.isEmpty())
         return {};
-    const QString Suffix = QFileInfo(Path).suffix().toLower();
+    const QString Suffix = AnySuffix.toLower();
     // Qt reads only TGA files with the version 2 footer; most are older and decoded here.
     if (Suffix == QLatin1String("tga")) {
         const QImage Tga = DecodeTga(Data, TexturePixelLimit);

@@ -1,0 +1,86 @@
+#pragma once
+
+// The names under which Tessarin keeps, in a glTF file's `extras`, what glTF itself has no
+// place for, so that an export can be brought back in without loss. Export writes them and
+// import reads them; both take the names from here.
+//
+// Everything sits under the key "tessarin" of an object's `extras`, so other tools' extras
+// are left alone. Numbers are JSON numbers with 9 significant digits (exact for float32); a
+// number that is not finite is written as null. 8-bit texts are decoded as the panels show
+// them (Text8ToString) and written as UTF-8; import encodes them back with StringToText8.
+//
+//   asset.extras.tessarin:
+//     { version, animationFPS, currentTime, totalFrames, comment (absent when the model has
+//       none), jointSize, transparencyMode, alphaRef, modelExtras (whether the model extras
+//       section was there), clips: [{name, first, last}], emptyGroups: [group objects as
+//       below, for groups without a triangle, which glTF cannot hold as a primitive] }
+//   materials[i].extras.tessarin:
+//     { index, name, ambient[4], diffuse[4], specular[4], emissive[4], shininess,
+//       transparency, mode, texture, alphaMap, comment }
+//   meshes[0].primitives[k].extras.tessarin (one primitive per group):
+//     { group, name, flags, materialIndex, comment, triangles: [model triangle of each
+//       exported triangle, in order], triangleFlags, smoothingGroups, vertices: [model vertex
+//       of each exported vertex], vertexFlags }
+//   nodes[j].extras.tessarin, for each joint's node:
+//     { joint, name, parentName, flags, position[3], rotation[3] (radians, as stored),
+//       color[3] (when the model has joint colours), comment }
+
+namespace GltfExtras {
+
+// The key in every `extras` object, and the version of what sits under it.
+inline constexpr const char *Key = "tessarin";
+inline constexpr int Version = 1;
+
+// asset.extras.tessarin
+inline constexpr const char *AssetVersion = "version";
+inline constexpr const char *AnimationFPS = "animationFPS";
+inline constexpr const char *CurrentTime = "currentTime";
+inline constexpr const char *TotalFrames = "totalFrames";
+inline constexpr const char *ModelComment = "comment";
+inline constexpr const char *JointSize = "jointSize";
+inline constexpr const char *TransparencyMode = "transparencyMode";
+inline constexpr const char *AlphaRef = "alphaRef";
+inline constexpr const char *ModelExtras = "modelExtras";
+inline constexpr const char *Clips = "clips";
+inline constexpr const char *ClipName = "name";
+inline constexpr const char *ClipFirst = "first";
+inline constexpr const char *ClipLast = "last";
+inline constexpr const char *EmptyGroups = "emptyGroups";
+
+// materials[i].extras.tessarin
+inline constexpr const char *MaterialIndex = "index";
+inline constexpr const char *MaterialName = "name";
+inline constexpr const char *Ambient = "ambient";
+inline constexpr const char *Diffuse = "diffuse";
+inline constexpr const char *Specular = "specular";
+inline constexpr const char *Emissive = "emissive";
+inline constexpr const char *Shininess = "shininess";
+inline constexpr const char *Transparency = "transparency";
+inline constexpr const char *Mode = "mode";
+inline constexpr const char *Texture = "texture";
+inline constexpr const char *AlphaMap = "alphaMap";
+inline constexpr const char *MaterialComment = "comment";
+
+// meshes[0].primitives[k].extras.tessarin, and each entry of emptyGroups
+inline constexpr const char *Group = "group";
+inline constexpr const char *GroupName = "name";
+inline constexpr const char *GroupFlags = "flags";
+inline constexpr const char *GroupMaterialIndex = "materialIndex";
+inline constexpr const char *GroupComment = "comment";
+inline constexpr const char *Triangles = "triangles";
+inline constexpr const char *TriangleFlags = "triangleFlags";
+inline constexpr const char *SmoothingGroups = "smoothingGroups";
+inline constexpr const char *Vertices = "vertices";
+inline constexpr const char *VertexFlags = "vertexFlags";
+
+// nodes[j].extras.tessarin, for a joint's node
+inline constexpr const char *Joint = "joint";
+inline constexpr const char *JointName = "name";
+inline constexpr const char *ParentName = "parentName";
+inline constexpr const char *JointFlags = "flags";
+inline constexpr const char *Position = "position";
+inline constexpr const char *Rotation = "rotation";
+inline constexpr const char *Color = "color";
+inline constexpr const char *JointComment = "comment";
+
+} // namespace GltfExtras
