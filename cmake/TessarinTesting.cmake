@@ -5,6 +5,10 @@ find_package(GTest REQUIRED)
 set(TESSARIN_FIXTURES_DIR "${PROJECT_SOURCE_DIR}/../shared/fixtures/ms3d" CACHE PATH
     "Where the real model files are (a worktree elsewhere can point here)")
 
+# Qt's offscreen platform with one 1920x1200 screen at 96 dpi, a common desktop, rather
+# than its default of 800x800, which the window at its designed size would not fit.
+set(TESSARIN_OFFSCREEN "offscreen:configfile=${PROJECT_SOURCE_DIR}/tests/support/offscreen_screen.json")
+
 # tessarin_add_test(<name> [GUI] SOURCES <files...> LIBS <libs...> [SCALES <factors...>])
 # GUI tests get a QApplication on the offscreen platform; the others a QCoreApplication.
 # With SCALES, the tests run once more for each screen scale factor given (Qt reads
@@ -21,12 +25,12 @@ function(tessarin_add_test name)
   target_compile_definitions(${name} PRIVATE TESSARIN_FIXTURES_DIR="${TESSARIN_FIXTURES_DIR}")
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 120
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=${TESSARIN_OFFSCREEN};LC_ALL=C.UTF-8")
   foreach(scale ${T_SCALES})
     gtest_discover_tests(${name}
       DISCOVERY_TIMEOUT 120
       TEST_SUFFIX "@scale${scale}"
-      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;QT_SCALE_FACTOR=${scale}")
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=${TESSARIN_OFFSCREEN};LC_ALL=C.UTF-8;QT_SCALE_FACTOR=${scale}")
   endforeach()
 endfunction()
 

@@ -9,7 +9,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev llvm
   xvfb xauth x11-apps imagemagick
-  libqt6svg6 desktop-file-utils shared-mime-info
+  libqt6svg6 desktop-file-utils shared-mime-info appstream dpkg-dev man-db
   libqt6opengl6-dev qt6-image-formats-plugins libgl1-mesa-dri libglx-mesa0
   libtinygltf-dev nodejs
 )

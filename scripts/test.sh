@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test: the whole suite, the
-# fuzz targets for a bounded time, then the whole suite again under AddressSanitizer and
-# UndefinedBehaviorSanitizer.
+# Installs what is missing, builds everything and runs every test: the whole suite; then,
+# from one clang build with AddressSanitizer and UndefinedBehaviorSanitizer, the fuzz
+# targets for a bounded time and the whole suite again.
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -31,12 +31,16 @@ cmake -S "$ROOT" -B "$BUILD/release" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo 
 cmake --build "$BUILD/release"
 ctest --test-dir "$BUILD/release" --output-on-failure -j"$JOBS"
 
+echo "== build with clang, AddressSanitizer and UndefinedBehaviorSanitizer, the fuzz targets included =="
+# One build serves the fuzzing and the second run of the suite.
+CC=clang CXX=clang++ cmake -S "$ROOT" -B "$BUILD/sanitize" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DTESSARIN_SANITIZE=ON -DTESSARIN_BENCH=OFF -DTESSARIN_GL_DISPLAY="$GL_DISPLAY"
+cmake --build "$BUILD/sanitize"
+
 echo "== fuzz every reader of outside input for ${FUZZ_SECONDS}s =="
-CC=clang CXX=clang++ cmake -S "$ROOT" -B "$BUILD/fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSARIN_FUZZ=ON
-cmake --build "$BUILD/fuzz"
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"; stop_xvfb' EXIT
-"$BUILD/fuzz/fuzz/fuzz_seeds" "$WORK/seeds"
+"$BUILD/sanitize/fuzz/fuzz_seeds" "$WORK/seeds"
 MODEL_SEEDS=()
 [[ -d "$ROOT/../shared/fixtures/ms3d" ]] && MODEL_SEEDS+=("$ROOT/../shared/fixtures/ms3d")
 # The model reader's two targets (whole-buffer reads, and a device that gives a few bytes
@@ -55,7 +59,7 @@ for TARGET in "${TARGETS[@]}"; do
   [[ -d "$WORK/seeds/$TARGET" ]] && SEEDS=("$WORK/seeds/$TARGET")
   FUZZ_LOG="$WORK/$TARGET.log"
   set +e
-  "$BUILD/fuzz/fuzz/$TARGET" "$WORK/$TARGET" "${SEEDS[@]}" \
+  "$BUILD/sanitize/fuzz/$TARGET" "$WORK/$TARGET" "${SEEDS[@]}" \
     -max_total_time=$SHARE -max_len=${MAX_LEN[$TARGET]} -timeout=60 -rss_limit_mb=1024 -malloc_limit_mb=64 \
     -print_final_stats=1 >"$FUZZ_LOG" 2>&1
   FUZZ_RC=$?
@@ -69,10 +73,7 @@ for TARGET in "${TARGETS[@]}"; do
   fi
 done
 
-echo "== build and test under AddressSanitizer and UndefinedBehaviorSanitizer =="
-cmake -S "$ROOT" -B "$BUILD/sanitize" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DTESSARIN_SANITIZE=ON -DTESSARIN_BENCH=OFF -DTESSARIN_GL_DISPLAY="$GL_DISPLAY"
-cmake --build "$BUILD/sanitize"
+echo "== the suite under AddressSanitizer and UndefinedBehaviorSanitizer =="
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$ROOT/tests/support/lsan.supp

@@ -12,6 +12,8 @@
 #include "ui/unit_ExportCommand.h"
 #include "ui/unit_FileDrop.h"
 #include "ui/unit_PanelHost.h"
+#include "ui/unit_HelpMenu.h"
+#include "ui/unit_WindowFit.h"
 #include "ui/unit_Document.h"
 #include "ui/unit_EditHistory.h"
 #include "ui/unit_LoadReport.h"
@@ -140,7 +142,7 @@ void TMainForm::CreateControls()
     Splitter1->addWidget(GroupBox_EditEntity);
     Splitter1->setStretchFactor(0, 0);
     Splitter1->setStretchFactor(1, 1);
-    Splitter1->setSizes({313, 870 - 313 - 8});
+    Splitter1->setSizes(DesignedParts);
 
     TreeModel_Entities = new TEntityTreeModel(this);
     TreeView_Entities->setModel(TreeModel_Entities);
@@ -189,6 +191,7 @@ void TMainForm::CreateControls()
     MenuItem_CheckModel = MenuItem_Tools->addAction(QStringLiteral("&Check Model"));
     connect(MenuItem_CheckModel, &QAction::triggered, this,
             [this] { RunUserAction([this] { Inspector->CheckModel(); }); });
+    Help = new THelpMenu(this, Dialogs);
 
     // Errors raised by any handler are shown by this window's dialogs.
     SetErrorDisplay([this](const QString &Message) {
@@ -269,7 +272,10 @@ void TMainForm::CreatePanels()
     // The panels grow with the font; at the start the window grows with them.
     const auto *Host = new TPanelHost(GroupBox_EditEntity, {FrameModel, FrameMaterial, FrameJoint,
                                                             FrameKeyFramePos, FrameKeyFrameRot});
+    ScrollWhenTooSmall(Splitter1, 1, GroupBox_EditEntity,
+                       {FrameModel, FrameMaterial, FrameJoint, FrameKeyFramePos, FrameKeyFrameRot}, QSize(10, 10));
     resize(size() + Host->Growth());
+    FitToScreen(this, Splitter1, size(), DesignedParts);
 }
 
 void TMainForm::FormDestroy(QObject *)
@@ -498,11 +504,7 @@ void TMainForm::showEvent(QShowEvent *Event)
     if (Centred)
         return;
     Centred = true;
-    if (const QScreen *Screen = screen()) {
-        QRect Frame = frameGeometry();
-        Frame.moveCenter(Screen->availableGeometry().center());
-        move(Frame.topLeft());
-    }
+    FitToScreen(this, Splitter1, size(), DesignedParts);
 }
 
 void TMainForm::changeEvent(QEvent *Event)

@@ -30,6 +30,7 @@ class TFrameKeyFrameRot;
 class TFrameMaterial;
 class TFrameModel;
 class TModelInspector;
+class THelpMenu;
 class TViewLink;
 
 class TMainForm : public QMainWindow
@@ -60,6 +61,7 @@ public:
     QAction *MenuItem_CheckModel = nullptr;
     // The Properties and Problems panes and the model check behind them.
     TModelInspector *Inspector = nullptr;
+    THelpMenu *Help = nullptr; // About and the README's sections
     QMenu *MenuItem_Edit = nullptr;
     QAction *MenuItem_Undo = nullptr;
     QAction *MenuItem_Redo = nullptr;
@@ -148,5 +150,6 @@ private:
     std::unique_ptr<TDialogs> OwnDialogs;
     TDialogs *Dialogs = nullptr;
     bool Centred = false;
+    const QList<int> DesignedParts = {313, 870 - 313 - 8}; // the splitter's tree and panel parts
     int ClearListener = 0;
 };

@@ -3,6 +3,7 @@
 #include "model/unit_FileName.h"
 
 #include <QFileDialog>
+#include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -77,6 +78,14 @@ bool TQtDialogs::AskYesNo(QWidget *Parent, const QString &Caption, const QString
     Box.setDefaultButton(QMessageBox::No);
     Box.setEscapeButton(QMessageBox::No);
     return Box.exec() == QMessageBox::Yes;
+}
+
+void TQtDialogs::ShowAbout(QWidget *Parent, const QString &Caption, const QString &Text)
+{
+    QMessageBox Box(QMessageBox::NoIcon, Caption, Text, QMessageBox::Ok, Parent);
+    Box.setTextFormat(Qt::PlainText);
+    Box.setIconPixmap(QApplication::windowIcon().pixmap(64, 64));
+    Box.exec();
 }
 
 bool TQtDialogs::ExecDialog(QWidget *, QDialog &Dialog)

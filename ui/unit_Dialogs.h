@@ -45,6 +45,8 @@ public:
     // the default; true for Yes. Dialogs that cannot ask keep to the safe answer.
     virtual bool AskYesNo(QWidget *, const QString & /*Caption*/, const QString & /*Text*/) { return false; }
 
+    // The program's About box: its icon, the text and one OK button.
+    virtual void ShowAbout(QWidget *, const QString & /*Caption*/, const QString & /*Text*/) {}
     // A dialog of the window's own, whose controls are public; true when it was accepted.
     // Dialogs that cannot ask keep to the safe answer, as if it was cancelled.
     virtual bool ExecDialog(QWidget *, QDialog & /*Dialog*/) { return false; }
@@ -59,5 +61,6 @@ public:
     void ShowError(QWidget *Parent, const QString &Caption, const QString &Text) override;
     void ShowWarning(QWidget *Parent, const QString &Caption, const QString &Text) override;
     bool AskYesNo(QWidget *Parent, const QString &Caption, const QString &Text) override;
+    void ShowAbout(QWidget *Parent, const QString &Caption, const QString &Text) override;
     bool ExecDialog(QWidget *Parent, QDialog &Dialog) override;
 };

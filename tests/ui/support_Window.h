@@ -40,6 +40,7 @@ public:
     std::vector<TMessage> Errors;
     std::vector<TMessage> Warnings;
     std::vector<TMessage> Questions;
+    std::vector<TMessage> Abouts;
 
 // GCC 12 sees the optional's copy below as reading uninitialised memory in some callers.
 #pragma GCC diagnostic push
@@ -93,6 +94,8 @@ public:
         YesNoAnswers.pop_front();
         return Answer;
     }
+
+    void ShowAbout(QWidget *, const QString &Caption, const QString &Text) override { Abouts.push_back({Caption, Text}); }
 
     bool AllAnswersUsed() const { return FileAnswers.empty() && PromptAnswers.empty() && YesNoAnswers.empty(); }
 };

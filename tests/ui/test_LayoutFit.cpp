@@ -21,6 +21,9 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionFrame>
+#include <QScreen>
+#include <QScrollArea>
+#include <QSplitter>
 #include <QStyleOptionGroupBox>
 #include <QTest>
 
@@ -190,6 +193,31 @@ TEST(LayoutFit, TheWindowStartsLargeEnoughForItsPanels)
             EXPECT_GE(Panel->y(), Caption.bottom());
             EXPECT_GE(Panel->x(), 10);
         }
+    }
+}
+
+// At any screen scale (this suite also runs at 1.5 and 2) and with a font as large as a
+// 144-dpi desktop gives (15 points at the 96 dpi of the tests), the window starts within
+// the screen's available area; the panels that do not fit any more scroll in their host.
+TEST(LayoutFit, TheWindowStartsOnItsScreen)
+{
+    for (const int Points : {ReferencePoints, 15}) {
+        SCOPED_TRACE(Points);
+        const TFontSize Font(Points);
+        TScriptedDialogs Dialogs;
+        TMainForm Form(&Dialogs);
+        Form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
+        QCoreApplication::processEvents();
+        const QRect Area = Form.screen()->availableGeometry();
+        const QRect Frame = Form.frameGeometry();
+        EXPECT_TRUE(Area.contains(Frame)) << Frame.x() << ',' << Frame.y() << ' ' << Frame.width() << 'x'
+                                          << Frame.height() << " on " << Area.width() << 'x' << Area.height();
+        const auto *Scroll = qobject_cast<const QScrollArea *>(Form.Splitter1->widget(1));
+        ASSERT_NE(Scroll, nullptr);
+        EXPECT_EQ(Scroll->widget(), Form.GroupBox_EditEntity);
+        for (const TEditorFrame *Panel : std::initializer_list<const TEditorFrame *>{Form.FrameModel, Form.FrameJoint})
+            EXPECT_TRUE(Form.GroupBox_EditEntity->rect().contains(Panel->geometry()));
     }
 }
 
