@@ -214,18 +214,33 @@ bool TSceneMesh::ApplyPose(const TScenePose &Pose)
         }
         return In.Count > 0;
     };
+    // Each vertex that moves blends its joints' matrices once, by its weights; its corners
+    // then turn their normals by that blend's rotation part.
+    FVertexBlend.resize(FInfluences.size() * 12);
+    FVertexMoved.assign(FInfluences.size(), 0);
     for (std::size_t V = 0; V < FInfluences.size(); ++V) {
         const TSkinInfluences &In = FInfluences[V];
         if (!Usable(In) || !Moves(In))
             continue;
-        const float *Rest = &FVertexRest[V * 3];
-        float Position[3] = {0, 0, 0};
-        for (int I = 0; I < In.Count; ++I) {
-            const float *M = FApplied[std::size_t(In.Joint[I])].data();
-            for (int R = 0; R < 3; ++R)
-                Position[R] += In.Weight[I] * (M[R * 4] * Rest[0] + M[R * 4 + 1] * Rest[1] + M[R * 4 + 2] * Rest[2] +
-                                               M[R * 4 + 3]);
+        // A vertex that follows one joint fully turns its normals rigidly: they keep
+        // their length and need no square root.
+        FVertexMoved[V] = In.Count == 1 && In.Weight[0] == 1.0f ? 1 : 2;
+        // Summed in a local array, which the compiler keeps in registers.
+        std::array<float, 12> Sum = FApplied[std::size_t(In.Joint[0])];
+        for (float &E : Sum)
+            E *= In.Weight[0];
+        for (int I = 1; I < In.Count; ++I) {
+            const TRigid &M = FApplied[std::size_t(In.Joint[I])];
+            const float W = In.Weight[I];
+            for (std::size_t E = 0; E < 12; ++E)
+                Sum[E] += W * M[E];
         }
+        float *B = &FVertexBlend[V * 12];
+        std::copy(Sum.begin(), Sum.end(), B);
+        const float *Rest = &FVertexRest[V * 3];
+        const float Position[3] = {Sum[0] * Rest[0] + Sum[1] * Rest[1] + Sum[2] * Rest[2] + Sum[3],
+                                   Sum[4] * Rest[0] + Sum[5] * Rest[1] + Sum[6] * Rest[2] + Sum[7],
+                                   Sum[8] * Rest[0] + Sum[9] * Rest[1] + Sum[10] * Rest[2] + Sum[11]};
         // A pose that overflows leaves the vertex at rest rather than at infinity.
         const float *Shown = UsablePosition(Position) ? Position : Rest;
         float *Posed = &FVertexPosed[V * 3];
@@ -235,23 +250,34 @@ bool TSceneMesh::ApplyPose(const TScenePose &Pose)
     for (TSceneBatch &Batch : Batches) {
         std::size_t First = Batch.Corners.size(), Last = 0;
         for (std::size_t K = 0; K < Batch.Corners.size(); ++K) {
-            const TSkinInfluences &In = FInfluences[Batch.CornerVertex[K]];
-            if (!Usable(In) || !Moves(In))
+            const std::size_t V = Batch.CornerVertex[K];
+            const uint8_t Moves = FVertexMoved[V];
+            if (!Moves)
                 continue;
             const float *Rest = &Batch.FRestNormal[K * 3];
+            const float *B = &FVertexBlend[V * 12];
             TSceneCorner &Corner = Batch.Corners[K];
-            const float *Posed = &FVertexPosed[std::size_t(Batch.CornerVertex[K]) * 3];
+            const float *Posed = &FVertexPosed[V * 3];
             Corner.Position[0] = Posed[0], Corner.Position[1] = Posed[1], Corner.Position[2] = Posed[2];
-            float Normal[3] = {0, 0, 0};
-            for (int I = 0; I < In.Count; ++I) {
-                const float *M = FApplied[std::size_t(In.Joint[I])].data();
-                for (int R = 0; R < 3; ++R)
-                    Normal[R] += In.Weight[I] * (M[R * 4] * Rest[0] + M[R * 4 + 1] * Rest[1] + M[R * 4 + 2] * Rest[2]);
+            // Three named values, not an array written in a loop and read back: the read
+            // would wait on the writes.
+            const float X = B[0] * Rest[0] + B[1] * Rest[1] + B[2] * Rest[2];
+            const float Y = B[4] * Rest[0] + B[5] * Rest[1] + B[6] * Rest[2];
+            const float Z = B[8] * Rest[0] + B[9] * Rest[1] + B[10] * Rest[2];
+            float Scale = 1.0f;
+            if (Moves == 2) {
+                // Joints turned against each other can cancel the normal out; it keeps its
+                // rest direction then.
+                const float Squared = X * X + Y * Y + Z * Z;
+                Scale = Squared > 1.0e-30f && std::isfinite(Squared) ? 1.0f / std::sqrt(Squared) : 0.0f;
             }
-            // Joints turned against each other can cancel the normal out; it keeps its
-            // rest direction then.
-            if (!Normalize(Normal, Corner.Normal))
+            if (Scale > 0.0f) {
+                Corner.Normal[0] = X * Scale;
+                Corner.Normal[1] = Y * Scale;
+                Corner.Normal[2] = Z * Scale;
+            } else {
                 std::copy_n(Rest, 3, Corner.Normal);
+            }
             First = std::min(First, K);
             Last = K;
         }

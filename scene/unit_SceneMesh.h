@@ -99,6 +99,11 @@ private:
     std::vector<float> FVertexRest;
     std::vector<float> FVertexPosed;
     std::vector<TSkinInfluences> FInfluences;
+    // Per model vertex, for the pose being applied: whether it moves (0 no, 1 following one
+    // joint fully, 2 blending), and the blend of its joints' matrices (rotation and
+    // translation, row by row, 12 floats).
+    std::vector<uint8_t> FVertexMoved;
+    std::vector<float> FVertexBlend;
 };
 
 // Where the pose puts a stored point that has these influences: the sum of each joint's

@@ -36,6 +36,10 @@ void TViewScene::Load(const TMS3D_Model *AModel, const QString &FileName)
     MeshRebuilt = true;
     PickerBuilt = false;
     Picker.Clear();
+    TransparencyMode = 0;
+    AlphaRef = 0.5f;
+    ModelComment.clear();
+    RestBounds = {};
     if (!Model) {
         Skeleton = {};
         Pose = {};
@@ -45,6 +49,11 @@ void TViewScene::Load(const TMS3D_Model *AModel, const QString &FileName)
     Skeleton.Build(*Model);
     const TMS3D_Sections Sections = ParseSections(*Model);
     Mesh.Build(*Model, SkinInfluencesOf(*Model, Sections));
+    const bool Extras = Sections.ModelExtra.State == TMS3D_SectionState::Present;
+    TransparencyMode = Extras ? Sections.TransparencyMode : 0;
+    AlphaRef = Extras && std::isfinite(Sections.AlphaRef) ? std::clamp(Sections.AlphaRef, 0.0f, 1.0f) : 0.5f;
+    ModelComment = Sections.ModelComment.value_or(QByteArray());
+    RestBounds = SceneModelBounds(*Model);
     Repose();
     ReadTextures();
     FrameAll();
@@ -81,7 +90,23 @@ void TViewScene::Repose()
 void TViewScene::FrameAll()
 {
     if (Model)
-        Camera.Frame(SceneModelBounds(*Model));
+        Camera.Frame(PosedBounds());
+}
+
+TSceneBounds TViewScene::PosedBounds() const
+{
+    TSceneBounds Bounds;
+    if (!Model)
+        return Bounds;
+    const std::vector<TSkinInfluences> &Influences = Mesh.VertexInfluences();
+    for (std::size_t V = 0; V < Model->Vertices.size(); ++V) {
+        const float(&Stored)[3] = Model->Vertices[V].Position;
+        const QVector3D At(Stored[0], Stored[1], Stored[2]);
+        Bounds.Add(V < Influences.size() ? SceneSkinnedPosition(Pose, Influences[V], At) : At);
+    }
+    for (const QVector3D &Joint : Pose.Positions)
+        Bounds.Add(Joint);
+    return Bounds;
 }
 
 void TViewScene::ReadTextures()
