@@ -130,7 +130,7 @@ std::vector<double> KeyTimes(TGltfBuild &Build, const TChannel &Channel, double 
     Build.WarnOnce(QStringLiteral("animation-sampled"), QStringLiteral("%1 interpolation is sampled at every frame").arg(Channel.Interpolation));
     const double First = std::ceil(T.front() * Fps), Last = std::floor(T.back() * Fps);
     if (Last - First > MaxKeys)
-        throw EGltfError(QStringLiteral("an animation runs %1 frames; a joint holds at most %2 keyframes").arg(Last - First).arg(MaxKeys));
+        throw EGltfError(QStringLiteral("an animation runs %1 frames; a joint holds at most %2 keyframes").arg(Last - First).arg(GltfCount(MaxKeys)));
     std::vector<double> Times{T.front()};
     for (double F = First; F <= Last; ++F) {
         const double Time = F / Fps;
@@ -149,7 +149,7 @@ void AddKeys(TGltfBuild &Build, const TChannel &Channel, double Offset, double F
     const std::vector<double> Times = KeyTimes(Build, Channel, Fps);
     const std::size_t Have = Channel.Rotation ? Joint.KeyFramesRot.size() : Joint.KeyFramesTrans.size();
     if (Have + Times.size() > std::size_t(MaxKeys))
-        throw EGltfError(QStringLiteral("joint %1 would get more than %2 keyframes").arg(Channel.Joint).arg(MaxKeys));
+        throw EGltfError(QStringLiteral("joint %1 would get more than %2 keyframes").arg(Channel.Joint).arg(GltfCount(MaxKeys)));
     const bool Linear = Channel.Interpolation == QLatin1String("LINEAR");
     const bool PlainPosition = Info.Pre == QMatrix4x4();
     for (std::size_t K = 0; K < Times.size(); ++K) {
@@ -161,7 +161,7 @@ void AddKeys(TGltfBuild &Build, const TChannel &Channel, double Offset, double F
         }() : ValueAt(Channel, Times[K]);
         const float Time = GltfFinite(Build, Times[K] + Offset);
         if (Channel.Rotation) {
-            QQuaternion Q(float(V[3]), float(V[0]), float(V[1]), float(V[2]));
+            QQuaternion Q{float(V[3]), float(V[0]), float(V[1]), float(V[2])};
             if (!(Q.length() > 1e-6f) || !std::isfinite(Q.length()))
                 Q = Info.RestRotation;
             TMS3D_KeyFrameRot Key;

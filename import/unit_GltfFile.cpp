@@ -1,5 +1,7 @@
 #include "import/unit_GltfFile.h"
 
+#include "model/unit_FileName.h"
+
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonParseError>
@@ -176,20 +178,25 @@ QByteArray GltfReadInsideFolder(const QString &Folder, const QByteArray &Relativ
         if (Part == "..")
             Fail(QStringLiteral("\"%1\" climbs out of the glTF file's folder").arg(Shown));
     }
-    const QByteArray FolderBytes = QFile::encodeName(Folder);
+    const QByteArray FolderBytes = FileName8::ToBytes(Folder);
     const QByteArray Path = FolderBytes + '/' + RelativeName;
     char *RealFolder = realpath(FolderBytes.constData(), nullptr);
     char *RealPath = realpath(Path.constData(), nullptr);
+    const int Why = errno;
     const QByteArray InFolder = RealFolder ? QByteArray(RealFolder) + '/' : QByteArray();
     const bool Inside = RealFolder && RealPath && QByteArray(RealPath).startsWith(InFolder);
     const bool Exists = RealPath != nullptr;
     std::free(RealFolder);
     std::free(RealPath);
     if (!Exists)
-        Fail(QStringLiteral("\"%1\" cannot be read: %2").arg(Shown, QString::fromLocal8Bit(std::strerror(errno))));
+        Fail(QStringLiteral("\"%1\" cannot be read: %2").arg(Shown, QString::fromLocal8Bit(std::strerror(Why))));
     if (!Inside)
         Fail(QStringLiteral("\"%1\" leads out of the glTF file's folder").arg(Shown));
+    return GltfReadRegularFile(Path, Shown, Cap);
+}
 
+QByteArray GltfReadRegularFile(const QByteArray &Path, const QString &Shown, qint64 Cap)
+{
     const int Fd = ::open(Path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (Fd < 0)
         Fail(QStringLiteral("\"%1\" cannot be read: %2").arg(Shown, QString::fromLocal8Bit(std::strerror(errno))));
@@ -220,13 +227,21 @@ QByteArray GltfReadInsideFolder(const QString &Folder, const QByteArray &Relativ
 TGltfFile::TGltfFile(const QByteArray &Bytes, const QString &Folder) : FFolder(Folder)
 {
     if (Bytes.size() > GltfFileCap)
-        Fail(QStringLiteral("the file holds more than %1 bytes").arg(GltfFileCap));
+        Fail(QStringLiteral("the file holds more than %1 bytes").arg(GltfCount(GltfFileCap)));
     ReadContainer(Bytes);
     const QJsonObject Asset = FRoot.value(QLatin1String("asset")).toObject();
     const QString Version = Asset.value(QLatin1String("version")).toString();
     if (!Version.startsWith(QLatin1String("2.")))
         Fail(Version.isEmpty() ? QStringLiteral("not a glTF file: asset.version is missing")
                                : QStringLiteral("glTF version %1 is not read, only 2.x").arg(Version));
+    // An extension the file requires changes what its data means (compressed meshes,
+    // quantized positions); reading it without would give wrong shapes.
+    for (const QJsonValue &Extension : FRoot.value(QLatin1String("extensionsRequired")).toArray()) {
+        if (Extension.toString() != QLatin1String("KHR_materials_pbrSpecularGlossiness")
+            && Extension.toString() != QLatin1String("KHR_texture_transform")
+            && Extension.toString() != QLatin1String("KHR_materials_unlit"))
+            Fail(QStringLiteral("the file requires the extension %1, which this program does not read").arg(Extension.toString()));
+    }
     // What the accessors may read in all: a few times the bytes the file can hold, so a
     // file cannot make the import do far more work than its size.
     FElementBudget = 4 * (Bytes.size() + 1) + ZeroAccessorCap;
@@ -304,7 +319,7 @@ QByteArray TGltfFile::UriBytes(const QString &Uri, const QString &What) const
         if (Comma < 0)
             Fail(QStringLiteral("%1: the data URI has no data").arg(What));
         if (qint64(Uri.size()) - Comma > GltfFileCap / 3 * 4 + 4)
-            Fail(QStringLiteral("%1: the data URI holds more than %2 bytes").arg(What).arg(GltfFileCap));
+            Fail(QStringLiteral("%1: the data URI holds more than %2 bytes").arg(What).arg(GltfCount(GltfFileCap)));
         const QByteArray Data = Uri.mid(Comma + 1).toLatin1();
         if (!Uri.left(Comma).endsWith(QLatin1String(";base64"), Qt::CaseInsensitive))
             return QByteArray::fromPercentEncoding(Data);
@@ -398,7 +413,7 @@ const TGltfValues &TGltfFile::Accessor(int Index, const char *Types) const
     const int ViewIndex = GltfOptionalIndex(*this, Object, "bufferView", "bufferViews", Where);
     if (ViewIndex < 0) {
         if (qint64(Count) * Components > ZeroAccessorCap)
-            Fail(QStringLiteral("%1 holds %2 elements without data, more than %3").arg(Where).arg(Count).arg(ZeroAccessorCap));
+            Fail(QStringLiteral("%1 holds %2 elements without data, more than %3").arg(Where).arg(Count).arg(GltfCount(ZeroAccessorCap)));
         Spend(qint64(Count) * Components);
         Values->Values.assign(std::size_t(Count) * std::size_t(Components), 0.0);
     } else {
@@ -474,4 +489,12 @@ QString TGltfFile::ImageUri(int Index) const
     if (!Uri.isString() || Uri.toString().startsWith(QLatin1String("data:"), Qt::CaseInsensitive))
         return {};
     return QString::fromUtf8(QByteArray::fromPercentEncoding(Uri.toString().toUtf8()));
+}
+
+QString GltfCount(qint64 Count)
+{
+    QString Digits = QString::number(Count < 0 ? -Count : Count);
+    for (qsizetype At = Digits.size() - 3; At > 0; At -= 3)
+        Digits.insert(At, QLatin1Char(','));
+    return Count < 0 ? QLatin1Char('-') + Digits : Digits;
 }

@@ -99,3 +99,9 @@ bool GltfNumbers(const QJsonObject &Object, const char *Key, int N, double *Out,
 // Reads a regular file inside Folder named by a relative, percent-decoded name; raises
 // with the reason otherwise. Exposed for the tests.
 QByteArray GltfReadInsideFolder(const QString &Folder, const QByteArray &RelativeName, qint64 Cap);
+// Reads a regular file by its exact bytes, without blocking, at most Cap bytes; raises
+// with the reason (Shown names it) otherwise.
+QByteArray GltfReadRegularFile(const QByteArray &Path, const QString &Shown, qint64 Cap);
+
+// A count as messages write it: "65,535".
+QString GltfCount(qint64 Count);

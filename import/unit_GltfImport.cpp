@@ -2,6 +2,7 @@
 
 #include "export/unit_GltfExtras.h"
 #include "import/unit_GltfBuild.h"
+#include "model/unit_FileName.h"
 #include "model/unit_MS3D.h"
 #include "ui/editors/unit_Text8.h"
 
@@ -166,17 +167,18 @@ TGltfImportResult ImportGltfBytes(const QByteArray &Bytes, const QString &Folder
 
 TGltfImportResult ImportGltfFile(const QString &FileName, TMS3D_Model &Model, const TGltfImportOptions &Options)
 {
-    const QFileInfo Info(FileName);
+    const QString Absolute = FileName8::Absolute(FileName);
+    const QString Folder = Absolute.left(std::max<qsizetype>(1, Absolute.lastIndexOf(QLatin1Char('/'))));
     QByteArray Bytes;
     try {
-        Bytes = GltfReadInsideFolder(Info.absolutePath(), QFile::encodeName(Info.fileName()), GltfFileCap);
+        Bytes = GltfReadRegularFile(FileName8::ToBytes(FileName), FileName8::ForDisplay(FileName), GltfFileCap);
     } catch (const EGltfError &Error) {
         Model.Clear();
         TGltfImportResult Result;
         Result.Error = Error.Message;
         return Result;
     }
-    return ImportGltfBytes(Bytes, Info.absolutePath(), Model, Options);
+    return ImportGltfBytes(Bytes, Folder, Model, Options);
 }
 
 bool WriteGltfImages(const std::vector<TGltfImage> &Images, const QString &Folder, QString *Error)

@@ -185,7 +185,7 @@ void GltfReadMaterials(TGltfBuild &Build)
     const int Count = Build.File.Count("materials");
     if (Count > GltfMaxMaterials)
         throw EGltfError(QStringLiteral("the file has %1 materials; a model holds at most %2 (a group names its material by a signed byte)")
-                             .arg(Count).arg(GltfMaxMaterials));
+                             .arg(GltfCount(Count)).arg(GltfCount(GltfMaxMaterials)));
     // The order the export kept, when every material has its own place in it.
     std::vector<int> Order(std::size_t(Count), -1);
     bool Kept = true;

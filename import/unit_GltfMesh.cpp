@@ -114,7 +114,7 @@ void ReadSkin(TGltfBuild &Build, const QJsonObject &Attributes, TPrimitive &Prim
     bool Moves = false;
     for (const QMatrix4x4 &M : Build.SkinMatrix)
         Moves = Moves || !qFuzzyCompare(M, QMatrix4x4());
-    std::vector<std::vector<std::pair<int, double>>> Influences(std::size_t(Count));
+    std::vector<std::vector<std::pair<int, double>>> Influences(static_cast<std::size_t>(Count));
     for (int Set = 0;; ++Set) {
         const QString JointsName = QStringLiteral("JOINTS_%1").arg(Set), WeightsName = QStringLiteral("WEIGHTS_%1").arg(Set);
         if (!Attributes.contains(JointsName) || !Attributes.contains(WeightsName))
@@ -133,7 +133,7 @@ void ReadSkin(TGltfBuild &Build, const QJsonObject &Attributes, TPrimitive &Prim
                     throw EGltfError(QStringLiteral("%1: a vertex names joint %2 of a skin with %3").arg(Primitive.Where).arg(Joint).arg(SkinJoints));
                 const int Model = Build.SkinJoint[std::size_t(Joint)];
                 if (Model > GltfMaxBoundJoint) {
-                    Build.WarnOnce(QStringLiteral("joint-unbound"), QStringLiteral("vertices are weighted to joint %1, but a vertex can name only joints 0 to %2; those weights were dropped").arg(Model).arg(GltfMaxBoundJoint));
+                    Build.WarnOnce(QStringLiteral("joint-unbound"), QStringLiteral("vertices are weighted to joint %1, but a vertex can name only joints 0 to %2; those weights were dropped").arg(Model).arg(GltfCount(GltfMaxBoundJoint)));
                     continue;
                 }
                 auto &List = Influences[std::size_t(V)];
@@ -175,7 +175,7 @@ void ReadPrimitive(TGltfBuild &Build, int NodeIndex, const QJsonObject &Primitiv
     const int Count = Positions.Count;
     const QMatrix4x4 World = Skinned ? QMatrix4x4() : Build.Nodes[std::size_t(NodeIndex)].World;
     const bool Moved = !IsIdentity(World);
-    std::vector<QVector3D> Raw(std::size_t(Count));
+    std::vector<QVector3D> Raw(static_cast<std::size_t>(Count));
     Out.Vertices.resize(std::size_t(Count));
     for (int V = 0; V < Count; ++V) {
         Raw[std::size_t(V)] = QVector3D(GltfFinite(Build, Positions.At(V, 0)), GltfFinite(Build, Positions.At(V, 1)), GltfFinite(Build, Positions.At(V, 2)));
@@ -289,10 +289,10 @@ std::vector<TPrimitive> ReadPrimitives(TGltfBuild &Build)
         }
     }
     if (TriangleCount > GltfMaxTriangles)
-        throw EGltfError(QStringLiteral("the file has %1 triangles; a model holds at most %2").arg(TriangleCount).arg(GltfMaxTriangles));
+        throw EGltfError(QStringLiteral("the file has %1 triangles; a model holds at most %2").arg(GltfCount(TriangleCount)).arg(GltfCount(GltfMaxTriangles)));
     if (qint64(Places.size()) > GltfMaxGroups)
         throw EGltfError(QStringLiteral("the file has %1 primitives, each a group; a model holds at most %2 groups (a triangle names its group by a byte)")
-                             .arg(Places.size()).arg(GltfMaxGroups));
+                             .arg(GltfCount(Places.size())).arg(GltfCount(GltfMaxGroups)));
     std::vector<TPrimitive> Result(Places.size());
     for (std::size_t I = 0; I < Places.size(); ++I) {
         const TPlace &Place = Places[I];
@@ -476,7 +476,7 @@ void GltfReadMeshes(TGltfBuild &Build)
     }
     if (VertexCount > GltfMaxVertices)
         throw EGltfError(QStringLiteral("the file has %1 vertices (corners with the same position and weights counted once); a model holds at most %2")
-                             .arg(VertexCount).arg(GltfMaxVertices));
+                             .arg(GltfCount(VertexCount)).arg(GltfCount(GltfMaxVertices)));
 
     TMS3D_Model &Model = Build.Model;
     Model.Vertices.reserve(std::size_t(VertexCount));

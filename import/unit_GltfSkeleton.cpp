@@ -122,7 +122,7 @@ void GltfReadNodes(TGltfBuild &Build)
     }
 
     // World transforms, parents first, over every node (skins may name nodes outside the scene).
-    std::vector<std::vector<int>> Children(std::size_t(Count));
+    std::vector<std::vector<int>> Children(static_cast<std::size_t>(Count));
     std::vector<int> Order;
     for (int N = 0; N < Count; ++N) {
         const int P = Build.Nodes[std::size_t(N)].Parent;
@@ -313,7 +313,7 @@ void GltfReadSkeleton(TGltfBuild &Build)
     const QJsonArray JointArray = Skin.value(QLatin1String("joints")).toArray();
     const int NodeCount = int(Build.Nodes.size());
     if (JointArray.size() > GltfMaxJoints)
-        throw EGltfError(QStringLiteral("%1 has %2 joints; a model holds at most %3").arg(Where).arg(JointArray.size()).arg(GltfMaxJoints));
+        throw EGltfError(QStringLiteral("%1 has %2 joints; a model holds at most %3").arg(Where).arg(GltfCount(JointArray.size())).arg(GltfCount(GltfMaxJoints)));
     std::vector<int> SkinNodes;
     for (const QJsonValue &Value : JointArray) {
         const double N = Value.toDouble(-1);
@@ -348,7 +348,7 @@ void GltfReadSkeleton(TGltfBuild &Build)
         for (int Up = Build.Nodes[std::size_t(Info.Node)].Parent; Up >= 0; Up = Build.Nodes[std::size_t(Up)].Parent)
             ++Depth[std::size_t(J)];
     }
-    std::vector<int> ParentsFirst(std::size_t(Count));
+    std::vector<int> ParentsFirst(static_cast<std::size_t>(Count));
     for (int J = 0; J < Count; ++J)
         ParentsFirst[std::size_t(J)] = J;
     std::stable_sort(ParentsFirst.begin(), ParentsFirst.end(), [&](int A, int B) { return Depth[std::size_t(A)] < Depth[std::size_t(B)]; });

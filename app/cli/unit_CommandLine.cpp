@@ -31,6 +31,8 @@ struct TParser
         Parser.addOption(Check);
         Parser.addOption(Json);
         Parser.addOption(Info);
+        Parser.addOption(QCommandLineOption(QStringLiteral("convert"), QStringLiteral("Convert IN to OUT; no window.")));
+        AddImportOptions(Parser);
         Parser.addPositionalArgument(QStringLiteral("FILE"),
                                      QStringLiteral("The model to open in the window, or the models to check."),
                                      QStringLiteral("[FILE...]"));
@@ -152,6 +154,11 @@ TCommandLine ParseCommandLine(const QStringList &Arguments)
         return {TCommandLine::TMode::Version, false, {},
                 QCoreApplication::applicationName() + QLatin1Char(' ') + QCoreApplication::applicationVersion()
                     + QLatin1Char('\n')};
+    if (ImportRequested(P.Parser)) {
+        TCommandLine Line{TCommandLine::TMode::Import, false, {}, {}};
+        Line.Import = ParseImportLine(P.Parser, Line.Text);
+        return Line.Text.isEmpty() ? Line : Wrong(Line.Text);
+    }
     const QStringList Files = P.Parser.positionalArguments();
     const bool Check = P.Parser.isSet(P.Check);
     const bool Info = P.Parser.isSet(P.Info);
@@ -175,6 +182,7 @@ int RunCommandLine(const TCommandLine &Line, std::FILE *Out, std::FILE *Err)
     switch (Line.Mode) {
     case TCommandLine::TMode::Check: return RunCheck(Line.Files, Line.Json, Out, Err);
     case TCommandLine::TMode::Info: return RunInfo(Line.Files, Out, Err);
+    case TCommandLine::TMode::Import: return RunImport(Line.Import, Err);
     // The help names the program as the application object has it, so it is made now.
     case TCommandLine::TMode::Help: Print(Out, TParser().Parser.helpText()); return ExitClean;
     case TCommandLine::TMode::Version: Print(Out, Line.Text); return ExitClean;

@@ -4,7 +4,10 @@
 //   tessarin [FILE]                    the window, with FILE opened at start
 //   tessarin --check [--json] FILE...  the model check, printed; no window, no display
 //   tessarin --info FILE...            a short summary of each file; no window either
+//   tessarin --convert IN.glb|IN.gltf OUT.ms3d  a glTF model as a model (unit_ImportCommand.h)
 // plus --help and --version. Qt Core only, so the runs without a window need no display.
+
+#include "app/cli/unit_ImportCommand.h"
 
 #include <QString>
 #include <QStringList>
@@ -13,12 +16,13 @@
 
 struct TCommandLine
 {
-    enum class TMode { Window, Check, Info, Help, Version, Error };
+    enum class TMode { Window, Check, Info, Help, Version, Error, Import };
 
     TMode Mode = TMode::Window;
     bool Json = false;
     QStringList Files; // at most one in the window's mode
     QString Text;      // the version text, or what is wrong with the line
+    TImportLine Import = {};
 };
 
 // Exit statuses of the runs without a window.
