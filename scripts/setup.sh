@@ -11,6 +11,7 @@ PACKAGES=(
   xvfb xauth x11-apps imagemagick
   libqt6svg6 desktop-file-utils shared-mime-info
   libqt6opengl6-dev qt6-image-formats-plugins libgl1-mesa-dri libglx-mesa0
+  assimp-testmodels
 )
 
 missing=()
