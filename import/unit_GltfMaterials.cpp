@@ -33,8 +33,10 @@ QByteArray AsPng(const QByteArray &Bytes, QString *Why)
     Device.open(QIODevice::ReadOnly);
     QImageReader Reader(&Device);
     const QSize Size = Reader.size();
-    if (!Size.isValid() || Size.width() > MaxImageSide || Size.height() > MaxImageSide) {
-        *Why = Size.isValid() ? QStringLiteral("it is larger than %1 pixels a side").arg(MaxImageSide)
+    // A few bytes can claim a huge picture: what is decoded stays in proportion to them.
+    const qint64 Pixels = std::min<qint64>(qint64(MaxImageSide) * MaxImageSide, std::max<qint64>(qint64(1) << 20, 256 * Bytes.size()));
+    if (!Size.isValid() || Size.width() > MaxImageSide || Size.height() > MaxImageSide || qint64(Size.width()) * Size.height() > Pixels) {
+        *Why = Size.isValid() ? QStringLiteral("%1 x %2 pixels is more than this program decodes from %3 bytes").arg(Size.width()).arg(Size.height()).arg(Bytes.size())
                               : QStringLiteral("it is no image this program reads");
         return {};
     }
