@@ -10,6 +10,7 @@
 #include "ui/editors/unit_UserAction.h"
 #include "ui/panes/unit_ModelInspector.h"
 #include "ui/unit_FileDrop.h"
+#include "ui/unit_GltfImportCommand.h"
 #include "ui/unit_PanelHost.h"
 #include "ui/unit_Document.h"
 #include "ui/unit_EditHistory.h"
@@ -188,6 +189,7 @@ void TMainForm::CreateControls()
     connect(MenuItem_CheckModel, &QAction::triggered, this,
             [this] { RunUserAction([this] { Inspector->CheckModel(); }); });
 
+    ImportCommand = new TGltfImportCommand(this);
     // Errors raised by any handler are shown by this window's dialogs.
     SetErrorDisplay([this](const QString &Message) {
         Dialogs->ShowError(this, ApplicationTitle(), ErrorDisplayText(Message));
@@ -323,7 +325,7 @@ TFileDialogRequest TMainForm::SaveDialogRequest(const QString &FileName)
     Request.Kind = TFileDialogRequest::TKind::Save;
     Request.Title = QStringLiteral("Save Milkshape3d Binary File to disk");
     Request.Filter = FileFilter;
-    std::tie(Request.Folder, Request.FileName) = SplitFileName(FileName);
+    std::tie(Request.Folder, Request.FileName) = SplitFileName(GltfImportSaveName(FileName));
     return Request;
 }
 
