@@ -212,6 +212,20 @@ QString ClipName(const QString &Name)
     return Clean.simplified().isEmpty() ? QStringLiteral("animation") : Clean.simplified();
 }
 
+// Keyframes in time order, each time once: a model's keys must rise strictly, while
+// glTF allows a time twice (a jump) and times that meet once animations are joined or
+// rounded to 32 bits. The first key of a time is kept.
+template <typename TKey>
+void InTimeOrder(TGltfBuild &Build, std::vector<TKey> &Keys)
+{
+    std::stable_sort(Keys.begin(), Keys.end(), [](const TKey &A, const TKey &B) { return A.Time < B.Time; });
+    const auto End = std::unique(Keys.begin(), Keys.end(), [](const TKey &A, const TKey &B) { return A.Time == B.Time; });
+    if (End == Keys.end())
+        return;
+    Build.WarnOnce(QStringLiteral("keyframes-merged"), QStringLiteral("keyframes of a joint at the same time were merged into the first"));
+    Keys.erase(End, Keys.end());
+}
+
 } // namespace
 
 void GltfReadAnimations(TGltfBuild &Build, const TGltfImportOptions &Options)
@@ -243,8 +257,8 @@ void GltfReadAnimations(TGltfBuild &Build, const TGltfImportOptions &Options)
         End = std::max(End, Animation.End + Offset);
     }
     for (TMS3D_Joint &Joint : Model.Joints) {
-        std::stable_sort(Joint.KeyFramesRot.begin(), Joint.KeyFramesRot.end(), [](const auto &A, const auto &B) { return A.Time < B.Time; });
-        std::stable_sort(Joint.KeyFramesTrans.begin(), Joint.KeyFramesTrans.end(), [](const auto &A, const auto &B) { return A.Time < B.Time; });
+        InTimeOrder(Build, Joint.KeyFramesRot);
+        InTimeOrder(Build, Joint.KeyFramesTrans);
         Joint.NumKeyFramesRot = uint16_t(Joint.KeyFramesRot.size());
         Joint.NumKeyFramesTrans = uint16_t(Joint.KeyFramesTrans.size());
     }
