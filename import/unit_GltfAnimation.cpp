@@ -152,6 +152,7 @@ void AddKeys(TGltfBuild &Build, const TChannel &Channel, double Offset, double F
         throw EGltfError(QStringLiteral("joint %1 would get more than %2 keyframes").arg(Channel.Joint).arg(GltfCount(MaxKeys)));
     const bool Linear = Channel.Interpolation == QLatin1String("LINEAR");
     const bool PlainPosition = Info.Pre == QMatrix4x4();
+    const QQuaternion RestRotation = SceneEulerRotation(Joint.Rotation);
     for (std::size_t K = 0; K < Times.size(); ++K) {
         const std::array<double, 4> V = Linear ? [&] {
             std::array<double, 4> Own = {0, 0, 0, 1};
@@ -174,7 +175,11 @@ void AddKeys(TGltfBuild &Build, const TChannel &Channel, double Offset, double F
             TMS3D_KeyFramePos Key;
             Key.Time = Time;
             const QVector3D Moved(GltfFinite(Build, V[0]), GltfFinite(Build, V[1]), GltfFinite(Build, V[2]));
-            const QVector3D Delta = PlainPosition ? Moved - Info.RestTranslation : Info.Pre.mapVector(Moved - Info.RestTranslation);
+            // A position key lies in the joint's own rest frame: the local translation at a
+            // key is Position + R(Rotation) * key.
+            QVector3D Delta = PlainPosition ? Moved - Info.RestTranslation : Info.Pre.mapVector(Moved - Info.RestTranslation);
+            if (!RestRotation.isIdentity())
+                Delta = RestRotation.inverted().rotatedVector(Delta);
             for (int I = 0; I < 3; ++I)
                 Key.Position[I] = GltfFinite(Build, Delta[I]);
             Joint.KeyFramesTrans.push_back(Key);

@@ -139,8 +139,13 @@ void ReadMaterial(TGltfBuild &Build, int Index, TMS3D_Material &Material, std::m
     Material.SetSpecular(0, 0, 0, 1);
     Material.SetEmissive(float(Emissive[0]), float(Emissive[1]), float(Emissive[2]), 1.0f);
     Material.Transparency = float(Base[3]);
-    const QByteArray Texture = TextureOf(Build, Pbr, Index, Name, Written);
-    Material.SetTexture(Texture);
+    // A texture the export kept by its own name (which may be a TGA the glTF file holds as
+    // PNG) is restored as long as the material still has a texture.
+    const QByteArray KeptTexture = GltfText8(E.value(QLatin1String(GltfExtras::Texture)));
+    if (!KeptTexture.isEmpty() && Pbr.contains(QLatin1String("baseColorTexture")))
+        Material.SetTexture(KeptTexture);
+    else
+        Material.SetTexture(TextureOf(Build, Pbr, Index, Name, Written));
 
     // What glTF has no place for comes from extras; what it has, only where it still agrees.
     float Kept[4];
@@ -164,9 +169,6 @@ void ReadMaterial(TGltfBuild &Build, int Index, TMS3D_Material &Material, std::m
         Material.Mode = uint8_t(Mode);
     if (E.value(QLatin1String(GltfExtras::MaterialName)).toString() == Given && E.contains(QLatin1String(GltfExtras::MaterialName)))
         Material.SetName(GltfText8(E.value(QLatin1String(GltfExtras::MaterialName))).left(32));
-    const QByteArray KeptTexture = GltfText8(E.value(QLatin1String(GltfExtras::Texture)));
-    if (!Texture.isEmpty() && QByteArray(KeptTexture).replace('\\', '/') == QByteArray(Texture).replace('\\', '/'))
-        Material.SetTexture(KeptTexture);
     if (E.value(QLatin1String(GltfExtras::AlphaMap)).isString())
         Material.SetAlphaMap(GltfText8(E.value(QLatin1String(GltfExtras::AlphaMap))));
     if (E.value(QLatin1String(GltfExtras::MaterialComment)).isString())
