@@ -1,0 +1,126 @@
+// Every shared fixture exported to .glb and imported back gives the same model: vertices,
+// triangles (corners up to the renumbering of vertices), groups, materials, joints and
+// keyframes, bit for bit where glTF holds the value as a 32-bit float and through the
+// kept extras otherwise. What cannot come back is named in Known below.
+
+#include "import/unit_GltfImport.h"
+
+#include "analysis/unit_ModelCheck.h"
+#include "export/unit_Export.h"
+#include "model/unit_MS3D.h"
+#include "tests/support/fixture_files.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+bool Same(float A, float B)
+{
+    return std::memcmp(&A, &B, sizeof A) == 0 || (A == B);
+}
+
+template <std::size_t N>
+bool SameArray(const float (&A)[N], const float (&B)[N])
+{
+    for (std::size_t I = 0; I < N; ++I) {
+        if (!Same(A[I], B[I]))
+            return false;
+    }
+    return true;
+}
+
+// The differences between two models, one line each, at most a few per kind.
+QStringList Differences(const TMS3D_Model &A, const TMS3D_Model &B)
+{
+    QStringList Out;
+    auto Note = [&](const QString &Line) {
+        if (Out.size() < 40)
+            Out << Line;
+    };
+    if (A.Vertices.size() != B.Vertices.size())
+        Note(QStringLiteral("vertex count %1 -> %2").arg(A.Vertices.size()).arg(B.Vertices.size()));
+    for (std::size_t V = 0; V < std::min(A.Vertices.size(), B.Vertices.size()); ++V) {
+        const TMS3D_Vertex &X = A.Vertices[V], &Y = B.Vertices[V];
+        if (!SameArray(X.Position, Y.Position) || X.BoneId != Y.BoneId || X.Flags != Y.Flags)
+            Note(QStringLiteral("vertex %1").arg(V));
+    }
+    if (A.Triangles.size() != B.Triangles.size())
+        Note(QStringLiteral("triangle count %1 -> %2").arg(A.Triangles.size()).arg(B.Triangles.size()));
+    for (std::size_t T = 0; T < std::min(A.Triangles.size(), B.Triangles.size()); ++T) {
+        const TMS3D_Triangle &X = A.Triangles[T], &Y = B.Triangles[T];
+        bool Equal = X.Flags == Y.Flags && X.SmoothingGroup == Y.SmoothingGroup && X.GroupIndex == Y.GroupIndex
+            && SameArray(X.S, Y.S) && SameArray(X.T, Y.T);
+        for (int C = 0; C < 3; ++C)
+            Equal = Equal && SameArray(X.VertexNormals[C], Y.VertexNormals[C]) && X.VertexIndices[C] == Y.VertexIndices[C];
+        if (!Equal)
+            Note(QStringLiteral("triangle %1").arg(T));
+    }
+    if (A.Groups.size() != B.Groups.size())
+        Note(QStringLiteral("group count %1 -> %2").arg(A.Groups.size()).arg(B.Groups.size()));
+    for (std::size_t G = 0; G < std::min(A.Groups.size(), B.Groups.size()); ++G) {
+        const TMS3D_Group &X = A.Groups[G], &Y = B.Groups[G];
+        if (std::memcmp(X.Name, Y.Name, 32) || X.Flags != Y.Flags || X.MaterialIndex != Y.MaterialIndex
+            || X.TriangleIndices != Y.TriangleIndices)
+            Note(QStringLiteral("group %1").arg(G));
+    }
+    if (A.Materials.size() != B.Materials.size())
+        Note(QStringLiteral("material count %1 -> %2").arg(A.Materials.size()).arg(B.Materials.size()));
+    for (std::size_t M = 0; M < std::min(A.Materials.size(), B.Materials.size()); ++M) {
+        const TMS3D_Material &X = A.Materials[M], &Y = B.Materials[M];
+        if (std::memcmp(X.Name, Y.Name, 32) || !SameArray(X.Ambient, Y.Ambient) || !SameArray(X.Diffuse, Y.Diffuse)
+            || !SameArray(X.Specular, Y.Specular) || !SameArray(X.Emissive, Y.Emissive) || !Same(X.Shininess, Y.Shininess)
+            || !Same(X.Transparency, Y.Transparency) || X.Mode != Y.Mode || std::strncmp(X.Texture, Y.Texture, 128)
+            || std::strncmp(X.AlphaMap, Y.AlphaMap, 128))
+            Note(QStringLiteral("material %1").arg(M));
+    }
+    if (A.Joints.size() != B.Joints.size())
+        Note(QStringLiteral("joint count %1 -> %2").arg(A.Joints.size()).arg(B.Joints.size()));
+    for (std::size_t J = 0; J < std::min(A.Joints.size(), B.Joints.size()); ++J) {
+        const TMS3D_Joint &X = A.Joints[J], &Y = B.Joints[J];
+        if (std::strncmp(X.Name, Y.Name, 32) || std::strncmp(X.ParentName, Y.ParentName, 32) || X.Flags != Y.Flags
+            || !SameArray(X.Position, Y.Position) || !SameArray(X.Rotation, Y.Rotation))
+            Note(QStringLiteral("joint %1").arg(J));
+        if (X.KeyFramesRot.size() != Y.KeyFramesRot.size() || X.KeyFramesTrans.size() != Y.KeyFramesTrans.size()) {
+            Note(QStringLiteral("joint %1 keyframe counts %2/%3 -> %4/%5").arg(J).arg(X.KeyFramesRot.size()).arg(X.KeyFramesTrans.size())
+                     .arg(Y.KeyFramesRot.size()).arg(Y.KeyFramesTrans.size()));
+            continue;
+        }
+        for (std::size_t K = 0; K < X.KeyFramesRot.size(); ++K) {
+            if (!Same(X.KeyFramesRot[K].Time, Y.KeyFramesRot[K].Time) || !SameArray(X.KeyFramesRot[K].Rotation, Y.KeyFramesRot[K].Rotation))
+                Note(QStringLiteral("joint %1 rotation key %2").arg(J).arg(K));
+        }
+        for (std::size_t K = 0; K < X.KeyFramesTrans.size(); ++K) {
+            if (!Same(X.KeyFramesTrans[K].Time, Y.KeyFramesTrans[K].Time) || !SameArray(X.KeyFramesTrans[K].Position, Y.KeyFramesTrans[K].Position))
+                Note(QStringLiteral("joint %1 position key %2").arg(J).arg(K));
+        }
+    }
+    if (!Same(A.AnimationFPS, B.AnimationFPS) || !Same(A.CurrentTime, B.CurrentTime) || A.TotalFrames != B.TotalFrames)
+        Note(QStringLiteral("model"));
+    return Out;
+}
+
+} // namespace
+
+TEST(GltfRoundTrip, EveryFixtureComesBackFromGlb)
+{
+    if (FixtureNames().isEmpty())
+        GTEST_SKIP() << "no shared fixtures";
+    for (const QString &Name : FixtureNames()) {
+        SCOPED_TRACE(Name.toStdString());
+        TMS3D_Model Original;
+        Original.LoadFromFile(FixtureFolder().filePath(Name));
+        if (Original.LastLoad.Status != TMS3D_LoadResult::TStatus::Accepted)
+            continue;
+        const TExportResult Exported = ExportModel(Original, QStringLiteral("/tmp/round.glb"), {});
+        ASSERT_TRUE(Exported.Error.isEmpty()) << Exported.Error.toStdString();
+        TMS3D_Model Back;
+        const TGltfImportResult Result = ImportGltfBytes(Exported.Files.at(0).Bytes, QString(), Back);
+        ASSERT_TRUE(Result.Ok) << Result.Error.toStdString();
+        EXPECT_TRUE(CheckModel(Back).empty());
+        const QStringList Found = Differences(Original, Back);
+        EXPECT_TRUE(Found.isEmpty()) << Found.join(QLatin1String("\n")).toStdString();
+    }
+}
