@@ -60,12 +60,15 @@ bool IsIdentity(const QMatrix4x4 &M)
 
 // The weights of one vertex turned into the program's: the heaviest joint as BoneId, the
 // next three in the vertex extras, on the 0..100 scale the weighting rule reads back.
-void SetWeights(TGltfBuild &Build, std::vector<std::pair<int, double>> &Influences, TVertexData &Vertex)
+void SetWeights(TGltfBuild &Build, std::vector<std::pair<int, double>> &Influences, TVertexData &Vertex, bool KeepOrder)
 {
     double Sum = 0;
     for (auto &[Joint, Weight] : Influences)
         Sum += Weight;
-    std::stable_sort(Influences.begin(), Influences.end(), [](const auto &A, const auto &B) { return A.second > B.second; });
+    // The program's own export lists a vertex's joints in the order the model stores them,
+    // BoneId first, which then comes back as it was; any other file, heaviest first.
+    if (!KeepOrder)
+        std::stable_sort(Influences.begin(), Influences.end(), [](const auto &A, const auto &B) { return A.second > B.second; });
     if (Influences.size() > 4) {
         Build.WarnOnce(QStringLiteral("weights-dropped"), QStringLiteral("a vertex has more than 4 joints; the lightest were dropped"));
         Influences.resize(4);
@@ -132,6 +135,8 @@ void ReadSkin(TGltfBuild &Build, const QJsonObject &Attributes, TPrimitive &Prim
                 if (!(Joint >= 0 && Joint < SkinJoints) || Joint != std::floor(Joint))
                     throw EGltfError(QStringLiteral("%1: a vertex names joint %2 of a skin with %3").arg(Primitive.Where).arg(Joint).arg(SkinJoints));
                 const int Model = Build.SkinJoint[std::size_t(Joint)];
+                if (Model < 0)
+                    continue;
                 if (Model > GltfMaxBoundJoint) {
                     Build.WarnOnce(QStringLiteral("joint-unbound"), QStringLiteral("vertices are weighted to joint %1, but a vertex can name only joints 0 to %2; those weights were dropped").arg(Model).arg(GltfCount(GltfMaxBoundJoint)));
                     continue;
@@ -163,7 +168,8 @@ void ReadSkin(TGltfBuild &Build, const QJsonObject &Attributes, TPrimitive &Prim
             if (!RawNormals.empty())
                 RawNormals[std::size_t(V)] = Blend.mapVector(RawNormals[std::size_t(V)]).normalized();
         }
-        SetWeights(Build, Influences[std::size_t(V)], Primitive.Vertices[std::size_t(V)]);
+        SetWeights(Build, Influences[std::size_t(V)], Primitive.Vertices[std::size_t(V)],
+                   Primitive.Extras.contains(QLatin1String(GltfExtras::Vertices)));
     }
 }
 

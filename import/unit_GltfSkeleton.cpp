@@ -314,24 +314,30 @@ void GltfReadSkeleton(TGltfBuild &Build)
     const int NodeCount = int(Build.Nodes.size());
     if (JointArray.size() > GltfMaxJoints)
         throw EGltfError(QStringLiteral("%1 has %2 joints; a model holds at most %3").arg(Where).arg(GltfCount(JointArray.size())).arg(GltfCount(GltfMaxJoints)));
-    std::vector<int> SkinNodes;
+    std::vector<int> SkinNodes, Kept;
+    std::set<int> Seen;
+    // The program's own export adds a root node to the skin that was no joint of the model
+    // (it holds the vertices that follow none): only nodes it marked as joints come back.
+    const bool Ours = !Build.AssetExtras.isEmpty();
     for (const QJsonValue &Value : JointArray) {
         const double N = Value.toDouble(-1);
         if (!(N >= 0 && N < NodeCount) || N != std::floor(N))
             throw EGltfError(QStringLiteral("%1 names a joint that is no node").arg(Where));
-        if (Build.JointOfNode.count(int(N)))
+        if (!Seen.insert(int(N)).second)
             throw EGltfError(QStringLiteral("%1 names node %2 twice as a joint").arg(Where).arg(int(N)));
-        Build.JointOfNode[int(N)] = -1;
         SkinNodes.push_back(int(N));
+        if (!Ours || Build.Nodes[std::size_t(N)].Extras.contains(QLatin1String(GltfExtras::Joint)))
+            Kept.push_back(int(N));
     }
-    const std::vector<int> Order = JointOrder(Build, SkinNodes);
-    const int Count = int(SkinNodes.size());
-    Build.SkinJoint.assign(std::size_t(Count), -1);
+    const std::vector<int> Order = JointOrder(Build, Kept);
+    const int Count = int(Kept.size());
+    Build.SkinJoint.assign(SkinNodes.size(), -1);
     Build.Joints.assign(std::size_t(Count), {});
     for (int J = 0; J < Count; ++J) {
-        Build.SkinJoint[std::size_t(Order[std::size_t(J)])] = J;
-        Build.Joints[std::size_t(J)].Node = SkinNodes[std::size_t(Order[std::size_t(J)])];
-        Build.JointOfNode[Build.Joints[std::size_t(J)].Node] = J;
+        const int Node = Kept[std::size_t(Order[std::size_t(J)])];
+        Build.Joints[std::size_t(J)].Node = Node;
+        Build.JointOfNode[Node] = J;
+        Build.SkinJoint[std::size_t(std::find(SkinNodes.begin(), SkinNodes.end(), Node) - SkinNodes.begin())] = J;
     }
     // Parents: the nearest joint above; nodes between them make the joint indirect.
     std::vector<int> Depth(std::size_t(Count), 0);
