@@ -152,7 +152,6 @@ void AddKeys(TGltfBuild &Build, const TChannel &Channel, double Offset, double F
         throw EGltfError(QStringLiteral("joint %1 would get more than %2 keyframes").arg(Channel.Joint).arg(GltfCount(MaxKeys)));
     const bool Linear = Channel.Interpolation == QLatin1String("LINEAR");
     const bool PlainPosition = Info.Pre == QMatrix4x4();
-    const QQuaternion RestRotation = SceneEulerRotation(Joint.Rotation);
     for (std::size_t K = 0; K < Times.size(); ++K) {
         const std::array<double, 4> V = Linear ? [&] {
             std::array<double, 4> Own = {0, 0, 0, 1};
@@ -162,14 +161,21 @@ void AddKeys(TGltfBuild &Build, const TChannel &Channel, double Offset, double F
         }() : ValueAt(Channel, Times[K]);
         const float Time = GltfFinite(Build, Times[K] + Offset);
         if (Channel.Rotation) {
-            QQuaternion Q{float(V[3]), float(V[0]), float(V[1]), float(V[2])};
-            if (!(Q.length() > 1e-6f) || !std::isfinite(Q.length()))
-                Q = Info.RestRotation;
+            // The key is the turn from the rest rotation: conjugate(rest) * value, worked
+            // out in double so that a key equal to the rest comes back as exactly none.
+            const double *R = Info.RawRest;
+            double Q[4] = {V[3], V[0], V[1], V[2]};
+            const double Length = std::sqrt(Q[0] * Q[0] + Q[1] * Q[1] + Q[2] * Q[2] + Q[3] * Q[3]);
+            if (!(Length > 1e-6) || !std::isfinite(Length))
+                std::copy(R, R + 4, Q);
+            const double W = R[0] * Q[0] + R[1] * Q[1] + R[2] * Q[2] + R[3] * Q[3];
+            const double X = R[0] * Q[1] - R[1] * Q[0] - R[2] * Q[3] + R[3] * Q[2];
+            const double Y = R[0] * Q[2] + R[1] * Q[3] - R[2] * Q[0] - R[3] * Q[1];
+            const double Z = R[0] * Q[3] - R[1] * Q[2] + R[2] * Q[1] - R[3] * Q[0];
             TMS3D_KeyFrameRot Key;
             Key.Time = Time;
             const float Zero[3] = {0, 0, 0};
-            GltfEulerAngles(Info.RestRotation.inverted() * Q.normalized(), Key.Rotation,
-                            Joint.KeyFramesRot.empty() ? Zero : Joint.KeyFramesRot.back().Rotation);
+            GltfEulerAnglesOf(W, X, Y, Z, Key.Rotation, Joint.KeyFramesRot.empty() ? Zero : Joint.KeyFramesRot.back().Rotation);
             Joint.KeyFramesRot.push_back(Key);
         } else {
             TMS3D_KeyFramePos Key;
@@ -177,11 +183,17 @@ void AddKeys(TGltfBuild &Build, const TChannel &Channel, double Offset, double F
             const QVector3D Moved(GltfFinite(Build, V[0]), GltfFinite(Build, V[1]), GltfFinite(Build, V[2]));
             // A position key lies in the joint's own rest frame: the local translation at a
             // key is Position + R(Rotation) * key.
-            QVector3D Delta = PlainPosition ? Moved - Info.RestTranslation : Info.Pre.mapVector(Moved - Info.RestTranslation);
-            if (!RestRotation.isIdentity())
-                Delta = RestRotation.inverted().rotatedVector(Delta);
+            double Delta[3] = {double(Moved[0]) - Info.RestTranslation[0], double(Moved[1]) - Info.RestTranslation[1],
+                               double(Moved[2]) - Info.RestTranslation[2]};
+            if (!PlainPosition) {
+                const QVector3D Mapped = Info.Pre.mapVector(Moved - Info.RestTranslation);
+                for (int I = 0; I < 3; ++I)
+                    Delta[I] = Mapped[I];
+            }
+            double Own[3];
+            GltfUnturn(Joint.Rotation, Delta, Own);
             for (int I = 0; I < 3; ++I)
-                Key.Position[I] = GltfFinite(Build, Delta[I]);
+                Key.Position[I] = GltfFinite(Build, Own[I]);
             Joint.KeyFramesTrans.push_back(Key);
         }
     }

@@ -34,6 +34,7 @@ struct TGltfNode
     bool HasTrs = true;        // else a matrix
     QVector3D Translation;
     QQuaternion Rotation;
+    double RawRotation[4] = {1, 0, 0, 0}; // w, x, y, z as the file gives them
     QVector3D Scale{1, 1, 1};
     QMatrix4x4 Local;
     QMatrix4x4 World;
@@ -52,6 +53,7 @@ struct TGltfJointInfo
     QMatrix4x4 Pre;
     bool Direct = true;
     QQuaternion RestRotation; // of the node, as glTF gives it
+    double RawRest[4] = {1, 0, 0, 0};
     QVector3D RestTranslation;
     QMatrix4x4 RigidWorld;    // model space at rest, as the program poses it
 };
@@ -94,6 +96,11 @@ bool GltfExtraFloats(const QJsonObject &Extras, const char *Key, float *Out, int
 bool GltfExtraInt(const QJsonObject &Extras, const char *Key, int &Out, int Min, int Max);
 // A value made finite for the model (NaN and infinities become 0), counted for a warning.
 float GltfFinite(TGltfBuild &Build, double Value);
+
+// GltfEulerAngles in double precision, for a quaternion w, x, y, z of any length.
+void GltfEulerAnglesOf(double W, double X, double Y, double Z, float (&Angles)[3], const float (&Near)[3]);
+// In turned back by the rotation the stored angles make (the inverse of Rz * Ry * Rx).
+void GltfUnturn(const float (&Angles)[3], const double (&In)[3], double (&Out)[3]);
 
 void GltfReadNodes(TGltfBuild &Build);
 void GltfReadSkeleton(TGltfBuild &Build);

@@ -1,3 +1,4 @@
+#include "import/unit_GltfBuild.h"
 #include "import/unit_GltfImport.h"
 
 #include <QMatrix3x3>
@@ -32,8 +33,20 @@ double Distance(const double (&A)[3], const float (&Near)[3])
 // where cos y is 0, only x - z (or x + z) is known, and x is taken as 0.
 void GltfEulerAngles(const QQuaternion &Rotation, float (&Angles)[3], const float (&Near)[3])
 {
-    const QQuaternion Q = Rotation.normalized();
-    const double W = Q.scalar(), X = Q.x(), Y = Q.y(), Z = Q.z();
+    GltfEulerAnglesOf(Rotation.scalar(), Rotation.x(), Rotation.y(), Rotation.z(), Angles, Near);
+}
+
+void GltfEulerAnglesOf(double W, double X, double Y, double Z, float (&Angles)[3], const float (&Near)[3])
+{
+    const double Length = std::sqrt(W * W + X * X + Y * Y + Z * Z);
+    if (Length > 0) {
+        W /= Length;
+        X /= Length;
+        Y /= Length;
+        Z /= Length;
+    } else {
+        W = 1;
+    }
     const double R00 = 1 - 2 * (Y * Y + Z * Z);
     const double R01 = 2 * (X * Y - W * Z);
     const double R10 = 2 * (X * Y + W * Z);
@@ -60,4 +73,16 @@ void GltfEulerAngles(const QQuaternion &Rotation, float (&Angles)[3], const floa
     const double(&Best)[3] = Distance(B, Near) < Distance(A, Near) - 1e-9 ? B : A;
     for (int I = 0; I < 3; ++I)
         Angles[I] = float(Best[I]);
+}
+
+void GltfUnturn(const float (&Angles)[3], const double (&In)[3], double (&Out)[3])
+{
+    const double Cx = std::cos(double(Angles[0])), Sx = std::sin(double(Angles[0]));
+    const double Cy = std::cos(double(Angles[1])), Sy = std::sin(double(Angles[1]));
+    const double Cz = std::cos(double(Angles[2])), Sz = std::sin(double(Angles[2]));
+    const double R[3][3] = {{Cy * Cz, Sx * Sy * Cz - Cx * Sz, Cx * Sy * Cz + Sx * Sz},
+                            {Cy * Sz, Sx * Sy * Sz + Cx * Cz, Cx * Sy * Sz - Sx * Cz},
+                            {-Sy, Sx * Cy, Cx * Cy}};
+    for (int I = 0; I < 3; ++I)
+        Out[I] = R[0][I] * In[0] + R[1][I] * In[1] + R[2][I] * In[2];
 }

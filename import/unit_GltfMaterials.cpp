@@ -73,6 +73,27 @@ QString FileNameFor(const QByteArray &MaterialName, int Material, const std::vec
     }
 }
 
+// A file name without its folders and its ending: the export writes a TGA as PNG.
+QString FileStem(QString Name)
+{
+    Name.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    Name = Name.section(QLatin1Char('/'), -1);
+    const qsizetype Dot = Name.lastIndexOf(QLatin1Char('.'));
+    return Dot > 0 ? Name.left(Dot) : Name;
+}
+
+// The file name of the material's base colour image, empty when it has none or holds it inside.
+QString TextureUri(TGltfBuild &Build, const QJsonObject &Pbr)
+{
+    const QJsonObject Info = Pbr.value(QLatin1String("baseColorTexture")).toObject();
+    if (Info.isEmpty())
+        return {};
+    const int Texture = GltfIndex(Build.File, Info, "index", "textures", QStringLiteral("a material"));
+    const int Image = GltfOptionalIndex(Build.File, Build.File.Object("textures", Texture), "source", "images",
+                                        QStringLiteral("texture %1").arg(Texture));
+    return Image >= 0 ? Build.File.ImageUri(Image) : QString();
+}
+
 // The texture file name for a material: the glTF image's file name, or a PNG to write.
 QByteArray TextureOf(TGltfBuild &Build, const QJsonObject &Pbr, int Material, const QByteArray &MaterialName,
                      std::map<int, QString> &Written)
@@ -139,10 +160,13 @@ void ReadMaterial(TGltfBuild &Build, int Index, TMS3D_Material &Material, std::m
     Material.SetSpecular(0, 0, 0, 1);
     Material.SetEmissive(float(Emissive[0]), float(Emissive[1]), float(Emissive[2]), 1.0f);
     Material.Transparency = float(Base[3]);
-    // A texture the export kept by its own name (which may be a TGA the glTF file holds as
-    // PNG) is restored as long as the material still has a texture.
+    // A texture the export kept by its own name (a TGA the glTF file holds as PNG, or a
+    // file the export did not find and so could not put in) comes back by that name,
+    // unless the material now names an image file of another name.
     const QByteArray KeptTexture = GltfText8(E.value(QLatin1String(GltfExtras::Texture)));
-    if (!KeptTexture.isEmpty() && Pbr.contains(QLatin1String("baseColorTexture")))
+    const QString Uri = TextureUri(Build, Pbr);
+    const bool Other = !Uri.isEmpty() && FileStem(Text8ToString(KeptTexture)).compare(FileStem(Uri), Qt::CaseInsensitive) != 0;
+    if (!KeptTexture.isEmpty() && !Other)
         Material.SetTexture(KeptTexture);
     else
         Material.SetTexture(TextureOf(Build, Pbr, Index, Name, Written));

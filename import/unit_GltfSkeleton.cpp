@@ -59,6 +59,8 @@ void ReadNode(TGltfBuild &Build, int Index, TGltfNode &Node)
                 Node.Local(R, C) = float(M[C * 4 + R]);
         }
         RigidParts(Node.Local, Node.Rotation, Node.Translation);
+        const double Raw[4] = {Node.Rotation.scalar(), Node.Rotation.x(), Node.Rotation.y(), Node.Rotation.z()};
+        std::copy(Raw, Raw + 4, Node.RawRotation);
         Node.Scale = QVector3D(Node.Local.column(0).toVector3D().length(), Node.Local.column(1).toVector3D().length(),
                                Node.Local.column(2).toVector3D().length());
     } else {
@@ -68,9 +70,13 @@ void ReadNode(TGltfBuild &Build, int Index, TGltfNode &Node)
         GltfNumbers(Object, "scale", 3, S, Where);
         Node.Translation = QVector3D(float(T[0]), float(T[1]), float(T[2]));
         Node.Rotation = QQuaternion(float(R[3]), float(R[0]), float(R[1]), float(R[2]));
+        const double Raw[4] = {R[3], R[0], R[1], R[2]};
+        std::copy(Raw, Raw + 4, Node.RawRotation);
         if (!(Node.Rotation.length() > 1e-6f)) {
             Build.WarnOnce(QStringLiteral("rotation-zero"), QStringLiteral("%1 has a rotation of length 0; it is taken as none").arg(Where));
             Node.Rotation = QQuaternion();
+            const double None[4] = {1, 0, 0, 0};
+            std::copy(None, None + 4, Node.RawRotation);
         }
         Node.Rotation.normalize();
         Node.Scale = QVector3D(float(S[0]), float(S[1]), float(S[2]));
@@ -254,6 +260,7 @@ void RestOf(TGltfBuild &Build, int J, TMS3D_Joint &Joint)
     QQuaternion Rotation = Node.Rotation;
     QVector3D Position = Node.Translation;
     Info.RestRotation = Node.Rotation;
+    std::copy(Node.RawRotation, Node.RawRotation + 4, Info.RawRest);
     Info.RestTranslation = Node.Translation;
     if (!Info.Direct || Node.Scaled) {
         if (Node.Scaled)

@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <map>
 
 namespace {
 
@@ -36,8 +37,9 @@ bool SameArray(const float (&A)[N], const float (&B)[N])
 QStringList Differences(const TMS3D_Model &A, const TMS3D_Model &B)
 {
     QStringList Out;
+    std::map<QString, int> PerKind;
     auto Note = [&](const QString &Line) {
-        if (Out.size() < 40)
+        if (PerKind[Line.section(QLatin1Char(' '), 0, 0)]++ < 4)
             Out << Line;
     };
     if (A.Vertices.size() != B.Vertices.size())
@@ -45,7 +47,9 @@ QStringList Differences(const TMS3D_Model &A, const TMS3D_Model &B)
     for (std::size_t V = 0; V < std::min(A.Vertices.size(), B.Vertices.size()); ++V) {
         const TMS3D_Vertex &X = A.Vertices[V], &Y = B.Vertices[V];
         if (!SameArray(X.Position, Y.Position) || X.BoneId != Y.BoneId || X.Flags != Y.Flags)
-            Note(QStringLiteral("vertex %1").arg(V));
+            Note(QStringLiteral("vertex %1: %2 %3 %4 bone %5 flags %6 -> %7 %8 %9 bone %10 flags %11").arg(V)
+                     .arg(X.Position[0], 0, 'g', 9).arg(X.Position[1], 0, 'g', 9).arg(X.Position[2], 0, 'g', 9).arg(X.BoneId).arg(X.Flags)
+                     .arg(Y.Position[0], 0, 'g', 9).arg(Y.Position[1], 0, 'g', 9).arg(Y.Position[2], 0, 'g', 9).arg(Y.BoneId).arg(Y.Flags));
     }
     if (A.Triangles.size() != B.Triangles.size())
         Note(QStringLiteral("triangle count %1 -> %2").arg(A.Triangles.size()).arg(B.Triangles.size()));
@@ -56,7 +60,7 @@ QStringList Differences(const TMS3D_Model &A, const TMS3D_Model &B)
         for (int C = 0; C < 3; ++C)
             Equal = Equal && SameArray(X.VertexNormals[C], Y.VertexNormals[C]) && X.VertexIndices[C] == Y.VertexIndices[C];
         if (!Equal)
-            Note(QStringLiteral("triangle %1").arg(T));
+            Note(QStringLiteral("triangle %1: corners %2 %3 %4 -> %5 %6 %7").arg(T).arg(X.VertexIndices[0]).arg(X.VertexIndices[1]).arg(X.VertexIndices[2]).arg(Y.VertexIndices[0]).arg(Y.VertexIndices[1]).arg(Y.VertexIndices[2]));
     }
     if (A.Groups.size() != B.Groups.size())
         Note(QStringLiteral("group count %1 -> %2").arg(A.Groups.size()).arg(B.Groups.size()));
@@ -74,7 +78,9 @@ QStringList Differences(const TMS3D_Model &A, const TMS3D_Model &B)
             || !SameArray(X.Specular, Y.Specular) || !SameArray(X.Emissive, Y.Emissive) || !Same(X.Shininess, Y.Shininess)
             || !Same(X.Transparency, Y.Transparency) || X.Mode != Y.Mode || std::strncmp(X.Texture, Y.Texture, 128)
             || std::strncmp(X.AlphaMap, Y.AlphaMap, 128))
-            Note(QStringLiteral("material %1").arg(M));
+            Note(QStringLiteral("material %1: texture \"%2\" -> \"%3\", diffuse %4 -> %5, transparency %6 -> %7").arg(M)
+                     .arg(QString::fromLatin1(TMS3D_FieldText(X.Texture)), QString::fromLatin1(TMS3D_FieldText(Y.Texture)))
+                     .arg(X.Diffuse[0], 0, 'g', 9).arg(Y.Diffuse[0], 0, 'g', 9).arg(X.Transparency, 0, 'g', 9).arg(Y.Transparency, 0, 'g', 9));
     }
     if (A.Joints.size() != B.Joints.size())
         Note(QStringLiteral("joint count %1 -> %2").arg(A.Joints.size()).arg(B.Joints.size()));
@@ -82,7 +88,7 @@ QStringList Differences(const TMS3D_Model &A, const TMS3D_Model &B)
         const TMS3D_Joint &X = A.Joints[J], &Y = B.Joints[J];
         if (std::strncmp(X.Name, Y.Name, 32) || std::strncmp(X.ParentName, Y.ParentName, 32) || X.Flags != Y.Flags
             || !SameArray(X.Position, Y.Position) || !SameArray(X.Rotation, Y.Rotation))
-            Note(QStringLiteral("joint %1").arg(J));
+            Note(QStringLiteral("joint %1: \"%2\" parent \"%3\" -> \"%4\" parent \"%5\"").arg(J).arg(QString::fromLatin1(TMS3D_FieldText(X.Name)), QString::fromLatin1(TMS3D_FieldText(X.ParentName)), QString::fromLatin1(TMS3D_FieldText(Y.Name)), QString::fromLatin1(TMS3D_FieldText(Y.ParentName))));
         if (X.KeyFramesRot.size() != Y.KeyFramesRot.size() || X.KeyFramesTrans.size() != Y.KeyFramesTrans.size()) {
             Note(QStringLiteral("joint %1 keyframe counts %2/%3 -> %4/%5").arg(J).arg(X.KeyFramesRot.size()).arg(X.KeyFramesTrans.size())
                      .arg(Y.KeyFramesRot.size()).arg(Y.KeyFramesTrans.size()));
@@ -90,11 +96,15 @@ QStringList Differences(const TMS3D_Model &A, const TMS3D_Model &B)
         }
         for (std::size_t K = 0; K < X.KeyFramesRot.size(); ++K) {
             if (!Same(X.KeyFramesRot[K].Time, Y.KeyFramesRot[K].Time) || !SameArray(X.KeyFramesRot[K].Rotation, Y.KeyFramesRot[K].Rotation))
-                Note(QStringLiteral("joint %1 rotation key %2").arg(J).arg(K));
+                Note(QStringLiteral("rotation-key %1/%2: %3 %4 %5 -> %6 %7 %8").arg(J).arg(K)
+                         .arg(X.KeyFramesRot[K].Rotation[0], 0, 'g', 9).arg(X.KeyFramesRot[K].Rotation[1], 0, 'g', 9).arg(X.KeyFramesRot[K].Rotation[2], 0, 'g', 9)
+                         .arg(Y.KeyFramesRot[K].Rotation[0], 0, 'g', 9).arg(Y.KeyFramesRot[K].Rotation[1], 0, 'g', 9).arg(Y.KeyFramesRot[K].Rotation[2], 0, 'g', 9));
         }
         for (std::size_t K = 0; K < X.KeyFramesTrans.size(); ++K) {
             if (!Same(X.KeyFramesTrans[K].Time, Y.KeyFramesTrans[K].Time) || !SameArray(X.KeyFramesTrans[K].Position, Y.KeyFramesTrans[K].Position))
-                Note(QStringLiteral("joint %1 position key %2").arg(J).arg(K));
+                Note(QStringLiteral("position-key %1/%2: %3 %4 %5 -> %6 %7 %8").arg(J).arg(K)
+                         .arg(X.KeyFramesTrans[K].Position[0], 0, 'g', 9).arg(X.KeyFramesTrans[K].Position[1], 0, 'g', 9).arg(X.KeyFramesTrans[K].Position[2], 0, 'g', 9)
+                         .arg(Y.KeyFramesTrans[K].Position[0], 0, 'g', 9).arg(Y.KeyFramesTrans[K].Position[1], 0, 'g', 9).arg(Y.KeyFramesTrans[K].Position[2], 0, 'g', 9));
         }
     }
     if (!Same(A.AnimationFPS, B.AnimationFPS) || !Same(A.CurrentTime, B.CurrentTime) || A.TotalFrames != B.TotalFrames)
