@@ -9,20 +9,20 @@
 
 namespace {
 
-// The angle equal to A (mod 2 pi) that lies nearest to Near.
-float Nearest(double A, float Near)
+// An angle in (-pi, pi].
+double Canonical(double A)
 {
     const double TwoPi = 2.0 * std::numbers::pi;
-    if (!std::isfinite(Near))
-        return float(A);
-    return float(A + TwoPi * std::round((double(Near) - A) / TwoPi));
+    A = std::remainder(A, TwoPi);
+    return A <= -std::numbers::pi ? A + TwoPi : A;
 }
 
+// How far two sets of angles lie apart, each angle the short way round.
 double Distance(const double (&A)[3], const float (&Near)[3])
 {
     double Sum = 0;
     for (int I = 0; I < 3; ++I)
-        Sum += std::abs(A[I] - double(Near[I]));
+        Sum += std::isfinite(Near[I]) ? std::abs(Canonical(A[I] - double(Near[I]))) : 0.0;
     return Sum;
 }
 
@@ -64,11 +64,12 @@ void GltfEulerAnglesOf(double W, double X, double Y, double Z, float (&Angles)[3
         A[0] = 0;
         A[2] = std::atan2(-R01, R11);
     }
-    // The same turn as (x + pi, pi - y, z + pi); take whichever set lies nearer.
+    // The same turn as (x + pi, pi - y, z + pi), each angle within (-pi, pi]: the first
+    // set unless the second lies nearer to Near, so that keys do not flip between them.
     double B[3] = {A[0] + std::numbers::pi, std::numbers::pi - A[1], A[2] + std::numbers::pi};
     for (double *Set : {A, B}) {
         for (int I = 0; I < 3; ++I)
-            Set[I] = double(Nearest(Set[I], Near[I]));
+            Set[I] = Canonical(Set[I]);
     }
     const double(&Best)[3] = Distance(B, Near) < Distance(A, Near) - 1e-9 ? B : A;
     for (int I = 0; I < 3; ++I)

@@ -1,13 +1,18 @@
 // Every shared fixture exported to .glb and imported back gives the same model: vertices,
 // triangles (corners up to the renumbering of vertices), groups, materials, joints and
 // keyframes, bit for bit where glTF holds the value as a 32-bit float and through the
-// kept extras otherwise. What cannot come back is named in Known below.
+// kept extras otherwise. Keyframe values cannot come back bit for bit: glTF holds a
+// joint's local rotation and translation at each key (rest and key combined, rounded to
+// float), so a rotation key comes back as the same turn within float rounding (its three
+// angles may differ, as (x + pi, pi - y, z + pi) equals (x, y, z)) and a position key
+// within the rounding of rest plus key.
 
 #include "import/unit_GltfImport.h"
 
 #include "analysis/unit_ModelCheck.h"
 #include "export/unit_Export.h"
 #include "model/unit_MS3D.h"
+#include "scene/unit_ScenePose.h"
 #include "tests/support/fixture_files.h"
 
 #include <gtest/gtest.h>
@@ -95,13 +100,19 @@ QStringList Differences(const TMS3D_Model &A, const TMS3D_Model &B)
             continue;
         }
         for (std::size_t K = 0; K < X.KeyFramesRot.size(); ++K) {
-            if (!Same(X.KeyFramesRot[K].Time, Y.KeyFramesRot[K].Time) || !SameArray(X.KeyFramesRot[K].Rotation, Y.KeyFramesRot[K].Rotation))
+            const float Turn = std::abs(QQuaternion::dotProduct(SceneEulerRotation(X.KeyFramesRot[K].Rotation),
+                                                                SceneEulerRotation(Y.KeyFramesRot[K].Rotation)));
+            if (!Same(X.KeyFramesRot[K].Time, Y.KeyFramesRot[K].Time) || !(Turn > 1.0f - 1e-6f))
                 Note(QStringLiteral("rotation-key %1/%2: %3 %4 %5 -> %6 %7 %8").arg(J).arg(K)
                          .arg(X.KeyFramesRot[K].Rotation[0], 0, 'g', 9).arg(X.KeyFramesRot[K].Rotation[1], 0, 'g', 9).arg(X.KeyFramesRot[K].Rotation[2], 0, 'g', 9)
                          .arg(Y.KeyFramesRot[K].Rotation[0], 0, 'g', 9).arg(Y.KeyFramesRot[K].Rotation[1], 0, 'g', 9).arg(Y.KeyFramesRot[K].Rotation[2], 0, 'g', 9));
         }
+        const float Scale = 1.0f + std::abs(X.Position[0]) + std::abs(X.Position[1]) + std::abs(X.Position[2]);
         for (std::size_t K = 0; K < X.KeyFramesTrans.size(); ++K) {
-            if (!Same(X.KeyFramesTrans[K].Time, Y.KeyFramesTrans[K].Time) || !SameArray(X.KeyFramesTrans[K].Position, Y.KeyFramesTrans[K].Position))
+            bool Near = Same(X.KeyFramesTrans[K].Time, Y.KeyFramesTrans[K].Time);
+            for (int I = 0; I < 3; ++I)
+                Near = Near && std::abs(X.KeyFramesTrans[K].Position[I] - Y.KeyFramesTrans[K].Position[I]) <= 1e-6f * Scale;
+            if (!Near)
                 Note(QStringLiteral("position-key %1/%2: %3 %4 %5 -> %6 %7 %8").arg(J).arg(K)
                          .arg(X.KeyFramesTrans[K].Position[0], 0, 'g', 9).arg(X.KeyFramesTrans[K].Position[1], 0, 'g', 9).arg(X.KeyFramesTrans[K].Position[2], 0, 'g', 9)
                          .arg(Y.KeyFramesTrans[K].Position[0], 0, 'g', 9).arg(Y.KeyFramesTrans[K].Position[1], 0, 'g', 9).arg(Y.KeyFramesTrans[K].Position[2], 0, 'g', 9));
