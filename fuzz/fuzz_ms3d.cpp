@@ -1,11 +1,39 @@
-// Loads any bytes as a model file, checks it, saves, loads the result again and saves
-// once more: the two saves must be equal, whatever the input was, and the check and its
-// report must neither crash nor change what is saved.
+// Loads any bytes as a model file, checks it, exports it (to memory), saves, loads the
+// result again and saves once more: the two saves must be equal, whatever the input was,
+// the check and its report must neither crash nor change what is saved, and every export
+// must give a file (a glTF's JSON must parse).
 
 #include "analysis/unit_CheckReport.h"
+#include "export/unit_Export.h"
 #include "fuzz_support.h"
 
+#include <QJsonDocument>
+
+#include <cstring>
+
 namespace {
+
+void ExportEach(const TMS3D_Model &Model)
+{
+    for (const TExportFormat Format : {TExportFormat::Glb, TExportFormat::Gltf, TExportFormat::Obj}) {
+        TExportOptions Options;
+        Options.Format = Format;
+        Options.Frame = 2.5f;
+        const TExportResult Result = ExportModel(Model, QStringLiteral("fuzz.") + ExportSuffix(Format), Options);
+        if (!Result.Error.isEmpty() || Result.Files.empty())
+            std::abort();
+        QByteArray Json = Result.Files.front().Bytes;
+        if (Format == TExportFormat::Glb) {
+            uint32_t Length = 0;
+            if (Json.size() < 20)
+                std::abort();
+            std::memcpy(&Length, Json.constData() + 12, 4);
+            Json = Json.mid(20, Length);
+        }
+        if (Format != TExportFormat::Obj && !QJsonDocument::fromJson(Json).isObject())
+            std::abort();
+    }
+}
 
 QByteArray LoadAndSave(const QByteArray &Input, bool Check)
 {
@@ -14,9 +42,12 @@ QByteArray LoadAndSave(const QByteArray &Input, bool Check)
     if (Check) {
         const QByteArray Kept = Model.TrailingBytes;
         const TMS3D_Sections Sections = ParseSections(Model);
-        TMS3D_FileReport Report{QStringLiteral("f"), {}, CheckModel(Model, Sections)};
-        if (FormatProblemsJson({Report}).isEmpty() || FormatInfo(Report.FileName, Model, Sections, Report.Problems).isEmpty()
+        TMS3D_FileReport Report{QStringLiteral("f"), {}, CheckModel(Model, Sections), {}};
+        if (FormatReportJson({Report}).isEmpty() || FormatInfo(Report.FileName, Model, Sections, Report.Problems).isEmpty()
             || Model.TrailingBytes != Kept)
+            std::abort();
+        ExportEach(Model);
+        if (Model.TrailingBytes != Kept)
             std::abort();
     }
     return SaveToBytes(Model);

@@ -1,7 +1,7 @@
 // Decodes any bytes as a TGA texture. A decoded image must have the size its header
 // gives, in the one format the 3D view uploads.
 
-#include "ui/view3d/unit_TgaImage.h"
+#include "textures/unit_TgaImage.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <numbers>
 
 namespace {
@@ -76,6 +77,22 @@ void TSceneCamera::Frame(const TSceneBounds &Bounds)
     const float Vertical = Radians(FieldOfView) / 2;
     const float Horizontal = std::atan(std::tan(Vertical) * float(FWidth) / float(FHeight));
     Distance = std::clamp(1.1f * Radius / std::sin(std::min(Vertical, Horizontal)), MinDistance, MaxDistance);
+}
+
+void TSceneCamera::LookFrom(TSceneViewPreset Preset)
+{
+    constexpr float Pi = std::numbers::pi_v<float>;
+    struct TAngles
+    {
+        float Yaw, Pitch;
+    };
+    constexpr TAngles Angles[] = {{0, 0}, {Pi, 0}, {-Pi / 2, 0}, {Pi / 2, 0}, {0, PitchLimit}, {0, -PitchLimit}};
+    const std::size_t Index = std::size_t(Preset);
+    if (Index >= std::size(Angles))
+        return;
+    Yaw = Angles[Index].Yaw;
+    Pitch = Angles[Index].Pitch;
+    Sanitize();
 }
 
 QVector3D TSceneCamera::Eye() const

@@ -17,6 +17,11 @@ struct TSceneRay
     QVector3D Direction;
 };
 
+// The six directions the camera can be set to look from: Front from +Z, Back from -Z,
+// Left from -X, Right from +X, Top from +Y and Bottom from -Y (just off the pole, so that
+// up stays up).
+enum class TSceneViewPreset { Front, Back, Left, Right, Top, Bottom };
+
 class TSceneCamera
 {
 public:
@@ -44,6 +49,8 @@ public:
     void Zoom(float Steps, const QPointF &Cursor);
     // Looks at the whole box from the current direction; an empty box frames the origin.
     void Frame(const TSceneBounds &Bounds);
+    // Looks at Target from the preset's direction, at the same distance.
+    void LookFrom(TSceneViewPreset Preset);
 
     QVector3D Eye() const;
     QMatrix4x4 View() const;

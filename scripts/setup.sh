@@ -11,6 +11,7 @@ PACKAGES=(
   xvfb xauth x11-apps imagemagick
   libqt6svg6 desktop-file-utils shared-mime-info
   libqt6opengl6-dev qt6-image-formats-plugins libgl1-mesa-dri libglx-mesa0
+  libtinygltf-dev nodejs
   assimp-testmodels
 )
 
@@ -25,4 +26,13 @@ if ((${#missing[@]})); then
   export DEBIAN_FRONTEND=noninteractive
   $SUDO apt-get update -q
   $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+# The tests run the Khronos glTF validator with node; its npm package goes into the build
+# tree (tests/export does that), so only the npm client is needed here. Debian ships it
+# apart from nodejs; a nodejs that brings its own npm needs nothing more.
+if ! command -v npm >/dev/null 2>&1; then
+  SUDO=""
+  [[ $(id -u) -ne 0 ]] && SUDO="sudo"
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q --no-install-recommends npm
 fi

@@ -9,6 +9,7 @@
 #include "ui/editors/unit_Numbers.h"
 #include "ui/editors/unit_UserAction.h"
 #include "ui/panes/unit_ModelInspector.h"
+#include "ui/unit_ExportCommand.h"
 #include "ui/unit_FileDrop.h"
 #include "ui/unit_GltfImportCommand.h"
 #include "ui/unit_PanelHost.h"
@@ -181,6 +182,7 @@ void TMainForm::CreateControls()
     new TFileDrop(this, [this](const QString &FileName) {
         RunUserAction([&] { OpenDroppedFile(FileName); });
     });
+    new TExportCommand(this, MenuItem_File, MenuItem_Exit, Document, Dialogs);
     View3D = new TViewLink(SidePanes, TreeView_Entities, TreeModel_Entities, Document, this);
     Inspector = new TModelInspector(SidePanes, TreeView_Entities, TreeModel_Entities, Document, this);
     MenuItem_Tools = menuBar()->addMenu(QStringLiteral("&Tools"));

@@ -78,3 +78,8 @@ bool TQtDialogs::AskYesNo(QWidget *Parent, const QString &Caption, const QString
     Box.setEscapeButton(QMessageBox::No);
     return Box.exec() == QMessageBox::Yes;
 }
+
+bool TQtDialogs::ExecDialog(QWidget *, QDialog &Dialog)
+{
+    return Dialog.exec() == QDialog::Accepted;
+}

@@ -7,6 +7,7 @@
 
 #include <optional>
 
+class QDialog;
 class QWidget;
 
 enum class TSaveAnswer { Yes, No, Cancel };
@@ -43,6 +44,10 @@ public:
     // A question before an action that would lose something, with Yes and No, No being
     // the default; true for Yes. Dialogs that cannot ask keep to the safe answer.
     virtual bool AskYesNo(QWidget *, const QString & /*Caption*/, const QString & /*Text*/) { return false; }
+
+    // A dialog of the window's own, whose controls are public; true when it was accepted.
+    // Dialogs that cannot ask keep to the safe answer, as if it was cancelled.
+    virtual bool ExecDialog(QWidget *, QDialog & /*Dialog*/) { return false; }
 };
 
 // The real dialogs: Qt's file dialogs and message boxes.
@@ -54,4 +59,5 @@ public:
     void ShowError(QWidget *Parent, const QString &Caption, const QString &Text) override;
     void ShowWarning(QWidget *Parent, const QString &Caption, const QString &Text) override;
     bool AskYesNo(QWidget *Parent, const QString &Caption, const QString &Text) override;
+    bool ExecDialog(QWidget *Parent, QDialog &Dialog) override;
 };

@@ -9,6 +9,7 @@
 #include <QItemSelectionModel>
 
 #include <cmath>
+#include <utility>
 
 TViewLink::TViewLink(TSidePanes *Panes, TEntityTreeView *ATree, TEntityTreeModel *ATreeModel, TDocument *ADocument,
                      QObject *Parent)
@@ -65,6 +66,8 @@ void TViewLink::ModelGone()
 
 void TViewLink::TreeSelectionChanged()
 {
+    if (!Clicking && TreePalette)
+        Tree->setPalette(*std::exchange(TreePalette, std::nullopt));
     const TMS3D_Model *Model = Document->Model.get();
     const QModelIndex Node = Tree->SelectedNode();
     if (!Model || !Pane->Scene.Model || Behind)
@@ -114,6 +117,17 @@ void TViewLink::ViewClicked(const TEntityAddress &Entity)
         return;
     for (QModelIndex Up = Node.parent(); Up.isValid(); Up = Up.parent())
         Tree->expand(Up);
+    // The tree highlights its selection only while it has the focus, which stays in the
+    // view; the row picked there shows in the focused colours all the same.
+    if (!TreePalette) {
+        TreePalette = Tree->palette();
+        QPalette Shown = *TreePalette;
+        for (QPalette::ColorRole Role : {QPalette::Highlight, QPalette::HighlightedText})
+            Shown.setColor(QPalette::Inactive, Role, Shown.color(QPalette::Active, Role));
+        Tree->setPalette(Shown);
+    }
+    Clicking = true;
     Tree->SelectNode(Node);
-    Tree->scrollTo(Node);
+    Clicking = false;
+    Tree->scrollTo(Node, QAbstractItemView::PositionAtCenter);
 }

@@ -3,11 +3,15 @@
 // Ties the 3D view to the window: the pane is the first tab of the side area; a node
 // selected in the tree lights up its entity in the view (a keyframe also moves the view
 // to its frame); a click in the view selects the entity's node in the tree, which opens
-// its panel as any tree selection does. While the pane is hidden the view does no work: it
+// its panel as any tree selection does, and the node shows as selected in the middle of the
+// tree even while the tree lacks the focus. While the pane is hidden the view does no work: it
 // catches up with the model when it shows again.
 
 #include <QModelIndex>
 #include <QObject>
+#include <QPalette>
+
+#include <optional>
 
 class QDockWidget;
 class TDocument;
@@ -42,6 +46,10 @@ private:
     TDocument *Document;
     // The model changed while the pane was hidden.
     bool Behind = false;
+    // The tree's palette before a click in the view made its selection show without the
+    // focus; set back at the next selection made elsewhere.
+    std::optional<QPalette> TreePalette;
+    bool Clicking = false;
 
     bool Shown() const;
     void PaneVisibilityChanged(bool Visible);

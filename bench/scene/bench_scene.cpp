@@ -1,5 +1,6 @@
 // The view's work on the largest realistic model: one animation frame posed and skinned
-// on the CPU against a plain copy of the same vertex data, and a pick.
+// on the CPU against a plain copy of the same vertex data (each vertex following one
+// joint, and each blending four by their weights), and a pick.
 
 #include "bench/support/largest_model.h"
 #include "bench/support/ratio_reporter.h"
@@ -22,17 +23,36 @@ struct TScene
     TSceneMesh Mesh;
     TScenePose Pose;
 
-    TScene()
+    // Weighted: every vertex blends four joints, 40, 30, 20 and 10 in a hundred.
+    explicit TScene(bool Weighted = false)
     {
         BuildLargestModel(Model);
         Skeleton.Build(Model);
-        Mesh.Build(Model);
+        std::vector<TSkinInfluences> Influences;
+        if (Weighted) {
+            for (const TMS3D_Vertex &Vertex : Model.Vertices) {
+                TSkinInfluences In;
+                In.Count = 4;
+                for (int I = 0; I < 4; ++I) {
+                    In.Joint[I] = (Vertex.BoneId + 37 * I) % 200;
+                    In.Weight[I] = float(4 - I) / 10.0f;
+                }
+                Influences.push_back(In);
+            }
+        }
+        Mesh.Build(Model, Influences);
     }
 };
 
 TScene &Scene()
 {
     static TScene Shared;
+    return Shared;
+}
+
+TScene &WeightedScene()
+{
+    static TScene Shared(true);
     return Shared;
 }
 
@@ -51,6 +71,21 @@ static void BM_PoseAndSkinOneFrame(benchmark::State &State)
     State.counters["corners"] = double(S.Mesh.CornerCount());
 }
 BENCHMARK(BM_PoseAndSkinOneFrame)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The same with four weighted joints a vertex, as the first pick after a frame change
+// poses the mesh.
+static void BM_PoseAndSkinOneFrameWeighted(benchmark::State &State)
+{
+    TScene &S = WeightedScene();
+    float Frame = 100;
+    for (auto _ : State) {
+        Frame = Frame == 100 ? 101 : 100;
+        S.Pose.Compute(S.Model, S.Skeleton, Frame);
+        benchmark::DoNotOptimize(S.Mesh.ApplyPose(S.Pose));
+    }
+    State.counters["corners"] = double(S.Mesh.CornerCount());
+}
+BENCHMARK(BM_PoseAndSkinOneFrameWeighted)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // The floor: copying the per-corner arrays that skinning rewrites, as an upload would.
 static void BM_PlainCopyOfCorners(benchmark::State &State)
@@ -177,6 +212,7 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     TRatioReporter Reporter;
     benchmark::RunSpecifiedBenchmarks(&Reporter);
-    Reporter.PrintRatios("BM_PlainCopyOfCorners", {"BM_PoseAndSkinOneFrame", "BM_PoseOnly"}, "the plain copy of the corners");
+    Reporter.PrintRatios("BM_PlainCopyOfCorners", {"BM_PoseAndSkinOneFrame", "BM_PoseAndSkinOneFrameWeighted", "BM_PoseOnly"},
+                         "the plain copy of the corners");
     return 0;
 }

@@ -27,7 +27,7 @@ TEST(ProblemCodes, TheReadmeTableIsTheDefinition)
 
     std::vector<std::string> Expected;
     for (const TMS3D_ProblemCodeInfo &Info : MS3D_ProblemCodes) {
-        const std::string Severity = Info.Severity == TMS3D_Severity::Error ? "error" : "warning";
+        const std::string Severity(SeverityName(Info.Severity));
         Expected.push_back("| `" + std::string(Info.Code) + "` | " + std::string(Info.Entity) + " | " + Severity +
                            " | " + std::string(Info.Doc) + " |");
         EXPECT_EQ(FindProblemCode(Info.Code), &Info);

@@ -1,7 +1,9 @@
 #include "ui/view3d/frame_View3D.h"
 
+#include "analysis/unit_AnimationClips.h"
 #include "model/unit_MS3D.h"
 #include "ui/unit_PlainText.h"
+#include "ui/view3d/frame_AnimationBar.h"
 #include "ui/view3d/unit_TextureLoader.h"
 #include "ui/view3d/widget_View3D.h"
 
@@ -9,8 +11,10 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
+#include <QShortcut>
 #include <QSlider>
 #include <QStackedLayout>
 #include <QStyle>
@@ -53,7 +57,8 @@ TView3DPane::TView3DPane(bool UseOpenGL, QWidget *Parent) : QWidget(Parent)
         connect(View, &TView3DWidget::Failed, this, &TView3DPane::ShowNoOpenGL, Qt::QueuedConnection);
     }
     Layout->addLayout(ViewStack, 1);
-    Layout->addWidget(MakeAnimationRow());
+    MakeAnimationBar();
+    Layout->addWidget(AnimationBar);
 
     Label_Message = new QLabel(this);
     Label_Message->setObjectName(QStringLiteral("Label_Message"));
@@ -61,12 +66,8 @@ TView3DPane::TView3DPane(bool UseOpenGL, QWidget *Parent) : QWidget(Parent)
     Label_Message->hide();
     Layout->addWidget(Label_Message);
 
-    Timer_Play = new QTimer(this);
-    Timer_Play->setTimerType(Qt::PreciseTimer);
-    connect(Timer_Play, &QTimer::timeout, this, &TView3DPane::PlayTick);
     TextureLoader = new TTextureLoader(this);
     connect(TextureLoader, &TTextureLoader::Arrived, this, &TView3DPane::TextureArrived);
-    UpdateFrameControls();
 }
 
 QWidget *TView3DPane::MakeToolRow()
@@ -87,39 +88,87 @@ QWidget *TView3DPane::MakeToolRow()
     Toggle(CheckBox_Wireframe, QStringLiteral("&Wireframe"), Scene.ShowWireframe, &TViewScene::ShowWireframe);
     Toggle(CheckBox_Skeleton, QStringLiteral("S&keleton"), Scene.ShowSkeleton, &TViewScene::ShowSkeleton);
     Layout->addStretch(1);
+    MakeViewMenu(Row);
     Button_FrameAll = new QToolButton(Row);
     Button_FrameAll->setText(QStringLiteral("Frame all"));
-    Button_FrameAll->setToolTip(QStringLiteral("Show the whole model (F or Home in the view)"));
-    connect(Button_FrameAll, &QToolButton::clicked, this, [this] {
-        Scene.FrameAll();
-        Redraw();
-    });
+    Button_FrameAll->setToolTip(QStringLiteral("Show the whole model as posed now (F or Home in the view)"));
+    connect(Button_FrameAll, &QToolButton::clicked, this, &TView3DPane::FrameAll);
     Layout->addWidget(Button_FrameAll);
     return Row;
 }
 
-QWidget *TView3DPane::MakeAnimationRow()
+// The presets' keys (1 to 6) work anywhere in the pane.
+void TView3DPane::MakeViewMenu(QWidget *Row)
 {
-    auto *Row = new QWidget(this);
-    auto *Layout = new QHBoxLayout(Row);
-    Layout->setContentsMargins(0, 0, 0, 0);
-    Button_Play = new QToolButton(Row);
-    Button_Play->setCheckable(true);
-    Button_Play->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
-    Button_Play->setToolTip(QStringLiteral("Play or pause the animation"));
-    connect(Button_Play, &QToolButton::toggled, this, &TView3DPane::SetPlaying);
-    Slider_Frame = new QSlider(Qt::Horizontal, Row);
-    Slider_Frame->setToolTip(QStringLiteral("The animation frame shown; at the left end, the rest pose"));
-    connect(Slider_Frame, &QSlider::valueChanged, this, [this](int Value) {
-        SetPlaying(false);
-        SetFrame(float(Value));
+    Button_View = new QToolButton(Row);
+    Button_View->setText(QStringLiteral("View"));
+    Button_View->setToolTip(
+        QStringLiteral("Look from the front, back, left, right, top or bottom (keys 1 to 6); the grid and the axes"));
+    Button_View->setPopupMode(QToolButton::InstantPopup);
+    auto *Menu = new QMenu(Button_View);
+    const std::pair<const char *, TSceneViewPreset> Presets[] = {
+        {"&Front", TSceneViewPreset::Front}, {"&Back", TSceneViewPreset::Back},
+        {"&Left", TSceneViewPreset::Left},   {"&Right", TSceneViewPreset::Right},
+        {"&Top", TSceneViewPreset::Top},     {"B&ottom", TSceneViewPreset::Bottom}};
+    int Key = Qt::Key_1;
+    for (const auto &[Name, Preset] : Presets) {
+        QAction *Action = Menu->addAction(QString::fromLatin1(Name));
+        Action->setShortcut(QKeySequence(Key++));
+        Action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        addAction(Action);
+        connect(Action, &QAction::triggered, this, [this, Preset] { LookFrom(Preset); });
+    }
+    Menu->addSeparator();
+    const auto Toggle = [&](QAction *&Action, const QString &Text, bool TViewScene::*Flag) {
+        Action = Menu->addAction(Text);
+        Action->setCheckable(true);
+        Action->setChecked(Scene.*Flag);
+        connect(Action, &QAction::toggled, this, [this, Flag](bool Checked) {
+            Scene.*Flag = Checked;
+            Redraw();
+        });
+    };
+    Toggle(Action_Grid, QStringLiteral("&Ground grid"), &TViewScene::ShowGrid);
+    Toggle(Action_Axes, QStringLiteral("&Axes"), &TViewScene::ShowAxes);
+    Button_View->setMenu(Menu);
+    Row->layout()->addWidget(Button_View);
+}
+
+void TView3DPane::MakeAnimationBar()
+{
+    AnimationBar = new TAnimationBar(this);
+    Button_Play = AnimationBar->Button_Play;
+    Slider_Frame = AnimationBar->Slider_Frame;
+    Label_Frame = AnimationBar->Label_Frame;
+    Timer_Play = AnimationBar->Timer_Play;
+    connect(AnimationBar, &TAnimationBar::FrameChosen, this, [this](float Frame) {
+        Scene.SetFrame(Frame);
+        Redraw();
     });
-    Label_Frame = new QLabel(Row);
-    Label_Frame->setMinimumWidth(Label_Frame->fontMetrics().horizontalAdvance(QStringLiteral("Frame 0000 / 0000")));
-    Layout->addWidget(Button_Play);
-    Layout->addWidget(Slider_Frame, 1);
-    Layout->addWidget(Label_Frame);
-    return Row;
+    AddShortcut(QKeySequence(Qt::Key_Left), [this] { AnimationBar->StepFrame(-1); });
+    AddShortcut(QKeySequence(Qt::Key_Right), [this] { AnimationBar->StepFrame(1); });
+    AddShortcut(QKeySequence(Qt::CTRL | Qt::Key_Left), [this] { AnimationBar->GoToFirst(); });
+    AddShortcut(QKeySequence(Qt::CTRL | Qt::Key_Right), [this] { AnimationBar->GoToLast(); });
+    AddShortcut(QKeySequence(Qt::Key_Space), [this] { SetPlaying(!Playing()); });
+}
+
+void TView3DPane::AddShortcut(const QKeySequence &Keys, const std::function<void()> &Action)
+{
+    auto *Shortcut = new QShortcut(Keys, this);
+    Shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(Shortcut, &QShortcut::activated, this, Action);
+}
+
+void TView3DPane::LookFrom(TSceneViewPreset Preset)
+{
+    Scene.Camera.LookFrom(Preset);
+    Redraw();
+}
+
+void TView3DPane::FrameAll()
+{
+    Scene.FrameAll();
+    Redraw();
 }
 
 bool TView3DPane::OpenGLAvailable()
@@ -171,7 +220,8 @@ void TView3DPane::ShowModel(const TMS3D_Model *Model, const QString &FileName)
     Label_Message->hide();
     Scene.Load(Model, FileName);
     RequestTextures();
-    UpdateFrameControls();
+    AnimationBar->SetModel(LastFrame(), Model ? SceneFrameRate(*Model) : 24.0f,
+                           ClipsFromComment(Scene.ModelComment));
     Redraw();
 }
 
@@ -182,7 +232,8 @@ void TView3DPane::ModelEdited()
     Scene.Edited();
     if (Scene.Frame > float(LastFrame()))
         Scene.SetFrame(float(LastFrame()));
-    UpdateFrameControls();
+    AnimationBar->SetFrames(LastFrame(), SceneFrameRate(*Scene.Model));
+    AnimationBar->ShowFrame(Scene.Frame);
     RequestTextures();
     Redraw();
 }
@@ -205,65 +256,18 @@ int TView3DPane::LastFrame() const
 void TView3DPane::SetFrame(float Frame)
 {
     Scene.SetFrame(Frame);
-    UpdateFrameControls();
+    AnimationBar->ShowFrame(Scene.Frame);
     Redraw();
-}
-
-void TView3DPane::UpdateFrameControls()
-{
-    const int Last = LastFrame();
-    const QSignalBlocker Block(Slider_Frame);
-    Slider_Frame->setRange(0, Last);
-    Slider_Frame->setValue(int(std::floor(Scene.Frame)));
-    Slider_Frame->setEnabled(Last > 0);
-    Button_Play->setEnabled(Last > 0);
-    const QString Current = Scene.Frame > 0 ? QString::number(int(std::floor(Scene.Frame))) : QStringLiteral("Rest");
-    Label_Frame->setText(QStringLiteral("Frame %1 / %2").arg(Current).arg(Last));
 }
 
 bool TView3DPane::Playing() const
 {
-    return Timer_Play->isActive();
+    return AnimationBar->Playing();
 }
 
 void TView3DPane::SetPlaying(bool Play)
 {
-    Play = Play && LastFrame() > 0;
-    if (Play != Button_Play->isChecked()) {
-        const QSignalBlocker Block(Button_Play);
-        Button_Play->setChecked(Play);
-    }
-    Button_Play->setIcon(style()->standardIcon(Play ? QStyle::SP_MediaPause : QStyle::SP_MediaPlay));
-    if (Play == Playing())
-        return;
-    if (!Play) {
-        Timer_Play->stop();
-        return;
-    }
-    PlayStartFrame = Scene.Frame >= 1 ? Scene.Frame : 1.0f;
-    PlayClock.start();
-    const float Fps = SceneFrameRate(*Scene.Model);
-    Timer_Play->start(std::clamp(int(std::lround(1000.0f / Fps)), 1, 1000));
-    Scene.SetFrame(PlayStartFrame);
-    UpdateFrameControls();
-    Redraw();
-}
-
-void TView3DPane::PlayTick()
-{
-    const int Last = LastFrame();
-    if (!Scene.Model || Last < 1) {
-        SetPlaying(false);
-        return;
-    }
-    // Real time decides the frame, so a slow draw skips frames instead of slowing down.
-    const double Elapsed = double(PlayClock.nsecsElapsed()) / 1e9;
-    double Frame = double(PlayStartFrame) + Elapsed * double(SceneFrameRate(*Scene.Model));
-    if (Frame > double(Last))
-        Frame = Last > 1 ? 1.0 + std::fmod(Frame - 1.0, double(Last - 1)) : 1.0;
-    Scene.SetFrame(float(Frame));
-    UpdateFrameControls();
-    Redraw();
+    AnimationBar->SetPlaying(Play);
 }
 
 void TView3DPane::RequestTextures()

@@ -1,20 +1,24 @@
 #pragma once
 
 // The "3D View" pane: the model drawn lit and textured with its skeleton, toggles for
-// mesh, wireframe and skeleton, and a frame slider that plays the animation. It never
-// changes the model. Without OpenGL 3.3 it says so in plain text and the rest carries on.
+// mesh, wireframe and skeleton, a menu with the view presets and the ground grid and axes,
+// and the animation bar under the view. It never changes the model. Without OpenGL 3.3 it says so in plain text
+// and the rest carries on.
 
 #include "ui/view3d/unit_ViewScene.h"
 
-#include <QElapsedTimer>
 #include <QWidget>
 
+#include <functional>
+
+class QAction;
 class QCheckBox;
 class QLabel;
 class QSlider;
 class QStackedLayout;
 class QTimer;
 class QToolButton;
+class TAnimationBar;
 class TMS3D_Model;
 class TTextureLoader;
 class TView3DWidget;
@@ -35,7 +39,13 @@ public:
     QCheckBox *CheckBox_Mesh = nullptr;
     QCheckBox *CheckBox_Wireframe = nullptr;
     QCheckBox *CheckBox_Skeleton = nullptr;
+    // The "View" button's menu: the six presets, then the ground grid and the axes.
+    QToolButton *Button_View = nullptr;
+    QAction *Action_Grid = nullptr;
+    QAction *Action_Axes = nullptr;
     QToolButton *Button_FrameAll = nullptr;
+    TAnimationBar *AnimationBar = nullptr;
+    // The bar's play button, frame slider and label.
     QToolButton *Button_Play = nullptr;
     QSlider *Slider_Frame = nullptr;
     QLabel *Label_Frame = nullptr;
@@ -56,6 +66,10 @@ public:
     void SetFrame(float Frame);
     void SetPlaying(bool Play);
     bool Playing() const;
+    // Looks from the preset's side at the same distance.
+    void LookFrom(TSceneViewPreset Preset);
+    // Frames the model as posed at the current frame.
+    void FrameAll();
 
 signals:
     // A click in the view landed on Entity.
@@ -65,19 +79,17 @@ private:
     static bool ProbeOpenGL();
 
     QStackedLayout *ViewStack = nullptr;
-    QElapsedTimer PlayClock;
-    float PlayStartFrame = 1;
     QStringList MissingTextures;
     QStringList OverBudgetTextures;
 
     QWidget *MakeToolRow();
-    QWidget *MakeAnimationRow();
+    void MakeViewMenu(QWidget *Row);
+    void MakeAnimationBar();
+    void AddShortcut(const QKeySequence &Keys, const std::function<void()> &Action);
     void ShowNoOpenGL();
     void Redraw();
-    void UpdateFrameControls();
     void RequestTextures();
     void TextureArrived(const TTextureArrival &Arrival);
     void ReportMissingTextures();
-    void PlayTick();
     int LastFrame() const;
 };

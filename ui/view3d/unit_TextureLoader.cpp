@@ -1,7 +1,7 @@
 #include "ui/view3d/unit_TextureLoader.h"
 
 #include "model/unit_FileName.h"
-#include "ui/view3d/unit_TextureFiles.h"
+#include "textures/unit_TextureFiles.h"
 
 #include <QHash>
 #include <QMetaObject>

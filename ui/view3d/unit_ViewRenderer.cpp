@@ -2,6 +2,7 @@
 
 #include "model/unit_MS3D.h"
 #include "scene/unit_SceneBounds.h"
+#include "ui/view3d/unit_ViewBearings.h"
 #include "ui/view3d/unit_ViewScene.h"
 
 #include <QOpenGLContext>
@@ -14,15 +15,18 @@
 
 namespace {
 
-// Each corner follows its joint's skinning matrix (stored place to posed place, rigid, so
-// normals turn with it); a corner without a joint, or past the joints uploaded, stays as
-// stored. A pose that overflows leaves the corner at rest rather than at infinity, as the
-// CPU side does for picking.
+// Each corner blends up to four joints' skinning matrices (stored place to posed place)
+// by its weights, its normal the same way with their rotations only, as the CPU side does
+// for picking (unit_SceneMesh.cpp). A corner without joints, or naming one past the
+// matrices uploaded (a model with more joints than the block holds), stays as stored, and
+// so does every corner in the rest pose (no matrices uploaded). A pose that overflows
+// leaves the corner at rest rather than at infinity.
 const char *const VertexShader = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aTexCoord;
-layout(location = 3) in int aJoint;
+layout(location = 3) in ivec4 aJoints;
+layout(location = 4) in vec4 aWeights;
 layout(std140) uniform Skinning
 {
     mat4 uSkin[128]; // MaxSkinJoints
@@ -34,31 +38,50 @@ uniform mat4 uView;
 uniform float uPointSize;
 out vec3 vNormal;
 out vec2 vTexCoord;
+out vec3 vEyePosition;
 void main()
 {
     vec3 Position = aPosition;
     vec3 Normal = aNormal;
-    if (aJoint >= 0 && aJoint < uJoints) {
-        mat4 Skin = uSkin[aJoint];
-        vec3 Posed = (Skin * vec4(aPosition, 1.0)).xyz;
+    if (aJoints.x >= 0 && all(lessThan(aJoints, ivec4(uJoints)))) {
+        vec3 Posed = vec3(0.0);
+        vec3 Turned = vec3(0.0);
+        for (int I = 0; I < 4; ++I) {
+            if (aJoints[I] < 0)
+                break;
+            mat4 Skin = uSkin[aJoints[I]];
+            Posed += aWeights[I] * (Skin * vec4(aPosition, 1.0)).xyz;
+            Turned += aWeights[I] * (mat3(Skin) * aNormal);
+        }
         if (all(lessThanEqual(abs(Posed), vec3(uLimit))))
             Position = Posed;
-        Normal = mat3(Skin) * aNormal;
+        if (dot(Turned, Turned) > 1.0e-12)
+            Normal = Turned;
     }
     gl_Position = uViewProjection * vec4(Position, 1.0);
     vNormal = mat3(uView) * Normal;
+    vEyePosition = (uView * vec4(Position, 1.0)).xyz;
     vTexCoord = aTexCoord;
     gl_PointSize = uPointSize;
 }
 )";
 
-// A headlight: a white directional light shining from the eye along the view, so the face
-// turned to the viewer is lit fully whatever way the camera turns. Built twice, with and
-// without the texture: the software renderer runs both sides of every branch, so a
-// texture lookup behind a switch would cost every untextured pixel a filtered sample.
+// Lit as the fixed-function pipeline of the format's era lit these models, with one
+// white headlight shining along the view and the viewer far away (so the half vector is
+// the light's direction too), under OpenGL's default global ambient of 0.2:
+//   emissive + ambient * 0.2 + diffuse * max(N.L, 0) + specular * max(N.H, 0)^shininess,
+// clamped to [0, 1] and then multiplied by the texel (modulate), so a dark texel stays
+// dark under a bright highlight. The alpha is the material's transparency times the
+// texel's; a fragment at or below uAlphaAbove is dropped (the alpha test). A sphere-mapped
+// material takes its texture coordinates from the reflected view direction, as OpenGL's
+// sphere map generates them (T turned over: the image's top row is at T = 0 here).
+// Built twice, with and without the texture: the software renderer runs both sides of
+// every branch, so a texture lookup behind a switch would cost every untextured pixel a
+// filtered sample.
 const char *const FragmentShader = R"(
 in vec3 vNormal;
 in vec2 vTexCoord;
+in vec3 vEyePosition;
 uniform bool uFlat;
 uniform vec4 uFlatColor;
 uniform vec3 uAmbient;
@@ -67,8 +90,11 @@ uniform vec3 uSpecular;
 uniform vec3 uEmissive;
 uniform float uShininess;
 uniform float uAlpha;
+uniform float uAlphaAbove;
+uniform bool uSphereMap;
 uniform sampler2D uTexture;
 out vec4 FragColor;
+const vec3 GlobalAmbient = vec3(0.2);
 void main()
 {
     if (uFlat) {
@@ -78,17 +104,24 @@ void main()
     vec3 N = normalize(vNormal);
     if (!gl_FrontFacing)
         N = -N;
-    const vec3 L = vec3(0.0, 0.0, 1.0);
-    float Lit = max(dot(N, L), 0.0);
+    float Diffuse = max(N.z, 0.0);
+    float Specular = Diffuse > 0.0 ? pow(Diffuse, uShininess) : 0.0;
+    vec3 Lit = clamp(uEmissive + uAmbient * GlobalAmbient + uDiffuse * Diffuse + uSpecular * Specular, 0.0, 1.0);
 #if TEXTURED
-    vec4 Texel = texture(uTexture, vTexCoord);
+    vec2 St = vTexCoord;
+    if (uSphereMap) {
+        vec3 R = reflect(normalize(vEyePosition), N);
+        float M = 2.0 * sqrt(R.x * R.x + R.y * R.y + (R.z + 1.0) * (R.z + 1.0));
+        St = vec2(R.x / M + 0.5, 0.5 - R.y / M);
+    }
+    vec4 Texel = texture(uTexture, St);
 #else
     vec4 Texel = vec4(1.0);
 #endif
-    vec3 Color = (uAmbient * 0.4 + uDiffuse * Lit) * Texel.rgb + uEmissive;
-    if (uShininess > 0.0 && Lit > 0.0)
-        Color += uSpecular * pow(Lit, uShininess);
-    FragColor = vec4(Color, uAlpha * Texel.a);
+    float Alpha = uAlpha * Texel.a;
+    if (Alpha <= uAlphaAbove)
+        discard;
+    FragColor = vec4(Lit * Texel.rgb, Alpha);
 }
 )";
 
@@ -103,20 +136,33 @@ QVector3D Rgb(const float (&Color)[4])
     return {Unit(Color[0]), Unit(Color[1]), Unit(Color[2])};
 }
 
+// The material flags and transparency modes as the format's readers define them.
+constexpr uint8_t SphereMapFlag = 0x80;
+constexpr uint8_t HasAlphaFlag = 0x40;
+constexpr int32_t TransparencySimple = 0;
+constexpr int32_t TransparencyAlphaRef = 2;
+
 struct TLook
 {
     QVector3D Ambient{0.2f, 0.2f, 0.2f};
-    QVector3D Diffuse{0.7f, 0.7f, 0.7f};
+    QVector3D Diffuse{0.8f, 0.8f, 0.8f};
     QVector3D Specular;
     QVector3D Emissive;
     float Shininess = 0;
     float Alpha = 1;
+    bool Blend = false;     // drawn after the opaque batches, blended over them
+    bool DepthWrite = true;
+    float AlphaAbove = -1;  // the alpha test: fragments at or below are dropped
+    bool SphereMap = false;
 };
 
-// A group without a usable material is drawn in this neutral grey.
-TLook LookOf(const TMS3D_Model &Model, int MaterialIndex)
+// A group without a usable material is drawn in OpenGL's default material, a light grey.
+// A material blends when it is see-through or says its texture has alpha; the model's
+// transparency mode then decides the alpha test and whether it hides what is behind it.
+TLook LookOf(const TViewScene &Scene, int MaterialIndex)
 {
     TLook Look;
+    const TMS3D_Model &Model = *Scene.Model;
     if (MaterialIndex < 0 || MaterialIndex >= int(Model.Materials.size()))
         return Look;
     const TMS3D_Material &Material = Model.Materials[std::size_t(MaterialIndex)];
@@ -126,6 +172,15 @@ TLook LookOf(const TMS3D_Model &Model, int MaterialIndex)
     Look.Emissive = Rgb(Material.Emissive);
     Look.Shininess = std::isfinite(Material.Shininess) ? std::clamp(Material.Shininess, 0.0f, 128.0f) : 0.0f;
     Look.Alpha = std::isfinite(Material.Transparency) ? Unit(Material.Transparency) : 1.0f;
+    Look.SphereMap = (Material.Mode & SphereMapFlag) != 0;
+    Look.Blend = Look.Alpha < 1.0f || (Material.Mode & HasAlphaFlag) != 0;
+    if (Look.Blend) {
+        Look.DepthWrite = Scene.TransparencyMode == TransparencyAlphaRef;
+        if (Scene.TransparencyMode == TransparencySimple)
+            Look.AlphaAbove = 0;
+        else if (Scene.TransparencyMode == TransparencyAlphaRef)
+            Look.AlphaAbove = Scene.AlphaRef;
+    }
     return Look;
 }
 
@@ -158,17 +213,22 @@ bool TViewRenderer::Initialize()
         Textured = {};
         return false;
     }
-    for (uint32_t *Vao : {&LinesVao, &PointsVao})
+    for (uint32_t *Vao : {&LinesVao, &PointsVao, &GridVao, &AxesVao})
         Gl->glGenVertexArrays(1, Vao);
-    for (uint32_t *Vbo : {&LinesVbo, &PointsVbo})
+    for (uint32_t *Vbo : {&LinesVbo, &PointsVbo, &GridVbo, &AxesVbo})
         Gl->glGenBuffers(1, Vbo);
-    for (auto [Vao, Vbo] : {std::pair{LinesVao, LinesVbo}, std::pair{PointsVao, PointsVbo}}) {
+    for (auto [Vao, Vbo] : {std::pair{LinesVao, LinesVbo}, std::pair{PointsVao, PointsVbo},
+                            std::pair{GridVao, GridVbo}, std::pair{AxesVao, AxesVbo}}) {
         Gl->glBindVertexArray(Vao);
         Gl->glBindBuffer(GL_ARRAY_BUFFER, Vbo);
         Gl->glEnableVertexAttribArray(0);
         Gl->glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 3 * sizeof(float), nullptr);
     }
+    const float Axes[] = {0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 1};
+    Gl->glBindBuffer(GL_ARRAY_BUFFER, AxesVbo);
+    Gl->glBufferData(GL_ARRAY_BUFFER, sizeof(Axes), Axes, GL_STATIC_DRAW);
     Gl->glBindVertexArray(0);
+    GridPoints = 0;
     CreateMeshObjects();
     return true;
 }
@@ -188,7 +248,8 @@ bool TViewRenderer::TProgram::Make(QOpenGLFunctions_3_3_Core *Gl, bool WithTextu
     const auto Find = [this](const char *Name) { return Program->uniformLocation(Name); };
     U = {Find("uViewProjection"), Find("uView"), Find("uPointSize"), Find("uJoints"), Find("uLimit"),
          Find("uFlat"), Find("uFlatColor"), Find("uAmbient"), Find("uDiffuse"), Find("uSpecular"),
-         Find("uEmissive"), Find("uShininess"), Find("uAlpha"), Find("uTexture")};
+         Find("uEmissive"), Find("uShininess"), Find("uAlpha"), Find("uTexture"), Find("uAlphaAbove"),
+         Find("uSphereMap")};
     return true;
 }
 
@@ -217,7 +278,10 @@ void TViewRenderer::CreateMeshObjects()
     Gl->glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(TSceneCorner), Offset(offsetof(TSceneCorner, TexCoord)));
     Gl->glBindBuffer(GL_ARRAY_BUFFER, JointVbo);
     Gl->glEnableVertexAttribArray(3);
-    Gl->glVertexAttribIPointer(3, 1, GL_SHORT, sizeof(int16_t), nullptr);
+    Gl->glVertexAttribIPointer(3, 4, GL_SHORT, sizeof(TSceneCornerSkin), Offset(offsetof(TSceneCornerSkin, Joint)));
+    Gl->glEnableVertexAttribArray(4);
+    Gl->glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, sizeof(TSceneCornerSkin),
+                              Offset(offsetof(TSceneCornerSkin, Weight)));
     Gl->glBindVertexArray(0);
     Gl->glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
@@ -230,9 +294,9 @@ void TViewRenderer::Release()
         if (Texture.Id)
             DeleteTexture(Texture.Id);
     Textures.clear();
-    for (uint32_t *Vao : {&MeshVao, &LinesVao, &PointsVao})
+    for (uint32_t *Vao : {&MeshVao, &LinesVao, &PointsVao, &GridVao, &AxesVao})
         Gl->glDeleteVertexArrays(1, Vao);
-    for (uint32_t *Buffer : {&MeshVbo, &JointVbo, &SkinUbo, &LinesVbo, &PointsVbo})
+    for (uint32_t *Buffer : {&MeshVbo, &JointVbo, &SkinUbo, &LinesVbo, &PointsVbo, &GridVbo, &AxesVbo})
         Gl->glDeleteBuffers(1, Buffer);
     BatchFirst.clear();
     BatchCount.clear();
@@ -278,8 +342,17 @@ void TViewRenderer::SyncMesh(TViewScene &Scene)
                 Gl->glBufferSubData(GL_ARRAY_BUFFER, GLintptr(std::size_t(BatchFirst[B]) * Size),
                                     GLsizeiptr(std::size_t(BatchCount[B]) * Size), Data(Source[B]));
     };
+    const std::vector<float> Grid = ViewGroundGrid(Scene.RestBounds);
+    GridPoints = int(Grid.size() / 3);
+    Gl->glBindBuffer(GL_ARRAY_BUFFER, GridVbo);
+    Gl->glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(Grid.size() * sizeof(float)), Grid.data(), GL_STATIC_DRAW);
     Upload(MeshVbo, sizeof(TSceneCorner), [](const TSceneBatch &Batch) { return Batch.Corners.data(); });
-    Upload(JointVbo, sizeof(int16_t), [](const TSceneBatch &Batch) { return Batch.CornerJoints().data(); });
+    // The joints and weights are gathered per batch from the vertices' influences.
+    std::vector<TSceneCornerSkin> Skin;
+    Upload(JointVbo, sizeof(TSceneCornerSkin), [&](const TSceneBatch &Batch) {
+        Scene.Mesh.CornerSkin(Batch, Skin);
+        return Skin.data();
+    });
     Gl->glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
@@ -342,7 +415,7 @@ void TViewRenderer::DeleteTexture(uint32_t Id)
 void TViewRenderer::SyncSkin(const TViewScene &Scene)
 {
     const std::vector<QMatrix4x4> &Skin = Scene.Pose.Skin;
-    SkinnedJoints = std::min(int(Skin.size()), MaxSkinJoints);
+    SkinnedJoints = Scene.Pose.AtRest ? 0 : std::min(int(Skin.size()), MaxSkinJoints);
     SkinData.resize(std::size_t(SkinnedJoints) * 16);
     for (int J = 0; J < SkinnedJoints; ++J)
         std::copy_n(Skin[std::size_t(J)].constData(), 16, SkinData.data() + J * 16);
@@ -433,20 +506,43 @@ void TViewRenderer::Render(TViewScene &Scene)
         DrawMesh(Scene);
     Use(Plain);
     DrawOverlays(Scene);
+    if (Scene.ShowAxes)
+        DrawAxes(Scene);
     Current->Program->release();
     Current = nullptr;
     Gl->glBindVertexArray(0);
 }
 
+// In a square in the lower left corner, over everything: X red, Y green, Z blue.
+void TViewRenderer::DrawAxes(const TViewScene &Scene)
+{
+    GLint Viewport[4];
+    Gl->glGetIntegerv(GL_VIEWPORT, Viewport);
+    const int Side = std::clamp(std::min(Viewport[2], Viewport[3]) / 6, 40, 140);
+    Gl->glViewport(Viewport[0], Viewport[1], Side, Side);
+    Gl->glDisable(GL_DEPTH_TEST);
+    QOpenGLShaderProgram &P = *Current->Program;
+    P.setUniformValue(Current->U.ViewProjection, ViewAxesTransform(Scene.Camera.View()));
+    P.setUniformValue(Current->U.Joints, 0);
+    Gl->glBindVertexArray(AxesVao);
+    const QColor Colors[3] = {QColor(230, 70, 70), QColor(90, 210, 90), QColor(90, 140, 255)};
+    for (int Axis = 0; Axis < 3; ++Axis) {
+        SetFlat(Colors[Axis]);
+        Gl->glDrawArrays(GL_LINES, Axis * 2, 2);
+    }
+    Gl->glEnable(GL_DEPTH_TEST);
+    Gl->glViewport(Viewport[0], Viewport[1], Viewport[2], Viewport[3]);
+}
+
 void TViewRenderer::DrawMesh(const TViewScene &Scene)
 {
     Gl->glActiveTexture(GL_TEXTURE0);
-    // Opaque batches first; the see-through ones after them, blended over what is there.
-    for (const bool SeeThrough : {false, true}) {
+    // Opaque batches first; the blended ones after them, over what is there.
+    for (const bool Blended : {false, true}) {
         for (std::size_t B = 0; B < BatchCount.size(); ++B) {
             const int MaterialIndex = Scene.Mesh.Batches[B].Material;
-            const TLook Look = LookOf(*Scene.Model, MaterialIndex);
-            if ((Look.Alpha < 1.0f) != SeeThrough || BatchCount[B] == 0)
+            const TLook Look = LookOf(Scene, MaterialIndex);
+            if (Look.Blend != Blended || BatchCount[B] == 0)
                 continue;
             const bool HasTexture = MaterialIndex >= 0 && MaterialIndex < int(Textures.size()) &&
                                     Textures[std::size_t(MaterialIndex)].Id != 0;
@@ -460,11 +556,13 @@ void TViewRenderer::DrawMesh(const TViewScene &Scene)
             P.setUniformValue(U.Emissive, Look.Emissive);
             P.setUniformValue(U.Shininess, Look.Shininess);
             P.setUniformValue(U.Alpha, Look.Alpha);
+            P.setUniformValue(U.AlphaAbove, Look.AlphaAbove);
+            P.setUniformValue(U.SphereMap, Look.SphereMap);
             Gl->glBindTexture(GL_TEXTURE_2D, HasTexture ? Textures[std::size_t(MaterialIndex)].Id : 0);
-            if (SeeThrough) {
+            if (Blended) {
                 Gl->glEnable(GL_BLEND);
                 Gl->glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-                Gl->glDepthMask(GL_FALSE);
+                Gl->glDepthMask(Look.DepthWrite ? GL_TRUE : GL_FALSE);
             }
             Gl->glDrawArrays(GL_TRIANGLES, BatchFirst[B], BatchCount[B]);
         }
@@ -490,11 +588,17 @@ void TViewRenderer::DrawOverlays(const TViewScene &Scene)
         Gl->glDrawArrays(GL_TRIANGLES, 0, CornerTotal);
         Gl->glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     }
-    // Points and the skeleton are drawn over everything, so a joint inside the mesh shows.
-    // They are posed already, so they skip the skinning.
-    Gl->glDisable(GL_DEPTH_TEST);
+    // What follows is placed already, so it skips the skinning. The grid is hidden by the
+    // mesh in front of it; points and the skeleton are drawn over everything, so a joint
+    // inside the mesh shows.
     QOpenGLShaderProgram &P = *Current->Program;
     P.setUniformValue(Current->U.Joints, 0);
+    if (Scene.ShowGrid && GridPoints > 0) {
+        SetFlat(QColor(88, 94, 106));
+        Gl->glBindVertexArray(GridVao);
+        Gl->glDrawArrays(GL_LINES, 0, GridPoints);
+    }
+    Gl->glDisable(GL_DEPTH_TEST);
     const std::vector<QVector3D> Points = Scene.HighlightPoints();
     if (!Points.empty()) {
         std::vector<float> Xyz;

@@ -50,7 +50,7 @@ private:
     {
         int ViewProjection = -1, View = -1, PointSize = -1, Joints = -1, Limit = -1;
         int Flat = -1, FlatColor = -1, Ambient = -1, Diffuse = -1, Specular = -1, Emissive = -1;
-        int Shininess = -1, Alpha = -1, Texture = -1;
+        int Shininess = -1, Alpha = -1, Texture = -1, AlphaAbove = -1, SphereMap = -1;
     };
     struct TProgram
     {
@@ -82,6 +82,12 @@ private:
     int SkeletonSelection = -2;
     uint32_t PointsVao = 0;
     uint32_t PointsVbo = 0;
+    // The ground grid, made once per model, and the axis indicator's three lines.
+    uint32_t GridVao = 0;
+    uint32_t GridVbo = 0;
+    int GridPoints = 0;
+    uint32_t AxesVao = 0;
+    uint32_t AxesVbo = 0;
 
     void CreateMeshObjects();
     void Use(TProgram &Program);
@@ -92,5 +98,6 @@ private:
     void SyncSkeleton(TViewScene &Scene);
     void DrawMesh(const TViewScene &Scene);
     void DrawOverlays(const TViewScene &Scene);
+    void DrawAxes(const TViewScene &Scene);
     void SetFlat(const QColor &Color);
 };

@@ -6,6 +6,7 @@
 // pane drives it.
 
 #include "model/unit_EntityAddress.h"
+#include "scene/unit_SceneBounds.h"
 #include "scene/unit_SceneCamera.h"
 #include "scene/unit_SceneMesh.h"
 #include "scene/unit_ScenePicker.h"
@@ -59,6 +60,16 @@ public:
     bool ShowMesh = true;
     bool ShowWireframe = false;
     bool ShowSkeleton = true;
+    bool ShowGrid = true; // a ground grid at the model's lowest point
+    bool ShowAxes = true; // a small X, Y, Z indicator in the lower left corner
+
+    // From the model extras after the joints, or the format's defaults without them: how
+    // blended materials are drawn, and the model's comment (which may list clips).
+    int32_t TransparencyMode = 0;
+    float AlphaRef = 0.5f;
+    QByteArray ModelComment;
+    // The model's box at rest; the grid lies at its lowest Y.
+    TSceneBounds RestBounds;
 
     // The entity that lights up: a vertex, triangle, group, material or joint.
     std::optional<TEntityAddress> Selected;
@@ -78,7 +89,10 @@ public:
     void Edited();
     void SetFrame(float AFrame);
     void Select(const std::optional<TEntityAddress> &Entity);
+    // Frames the model as it is posed at the current frame.
     void FrameAll();
+    // The box of the vertices and joints as posed at the current frame.
+    TSceneBounds PosedBounds() const;
 
     // After Load, and after an edit that changed a texture name: every material's texture
     // to read, each under a new ticket, and whether they are for a new model; false when

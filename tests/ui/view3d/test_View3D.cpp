@@ -4,12 +4,18 @@
 #include "tests/ui/support_WindowTest.h"
 #include "tests/model/model_io.h"
 
+#include "analysis/unit_MS3D_Sections.h"
 #include "ui/form_Main.h"
 #include "ui/unit_ViewLink.h"
+#include "ui/view3d/frame_AnimationBar.h"
 #include "ui/view3d/frame_View3D.h"
 
+#include <QComboBox>
+#include <QCheckBox>
 #include <QDockWidget>
 #include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
 #include <QMenu>
 #include <QSlider>
 #include <QTemporaryDir>
@@ -146,6 +152,132 @@ TEST_F(View3D, PlayingMovesTheFrameButNeverTheModel)
     Open([](TMS3D_Model &Model) { BuildSampleModel(Model); });
     EXPECT_FALSE(Pane->Button_Play->isEnabled());
     EXPECT_FALSE(Pane->Slider_Frame->isEnabled());
+}
+
+// The comment lists two clips among prose; the bar offers them, and choosing one plays it
+// over and over within its frames. Typed clips replace them; a malformed list changes
+// nothing and says why.
+TEST_F(View3D, ClipsFromTheCommentPlayTheirFramesOverAndOver)
+{
+    Open([](TMS3D_Model &Model) {
+        BuildAnimatedModel(Model);
+        TMS3D_Sections Sections;
+        Sections.ModelComment = QByteArray("made by hand\nWalk 2-4\nIdle 20-25\n");
+        Model.TrailingBytes = WriteSections(Sections, int(Model.Vertices.size()), int(Model.Joints.size()));
+    });
+    TAnimationBar &Bar = *Pane->AnimationBar;
+    ASSERT_EQ(Bar.ComboBox_Clips->count(), 3);
+    EXPECT_EQ(Bar.ComboBox_Clips->itemText(1), QStringLiteral("Walk (2-4)"));
+    Bar.PlayClip(0);
+    ASSERT_TRUE(Pane->Playing());
+    EXPECT_TRUE(Bar.CheckBox_Loop->isChecked());
+    EXPECT_EQ(Bar.SpinBox_LoopFirst->value(), 2);
+    EXPECT_EQ(Bar.SpinBox_LoopLast->value(), 4);
+    for (int Tick = 0; Tick < 6; ++Tick) {
+        QTest::qWait(60);
+        EXPECT_GE(Pane->Scene.Frame, 2.0f);
+        EXPECT_LE(Pane->Scene.Frame, 4.0f);
+    }
+
+    Bar.LineEdit_Clips->setText(QStringLiteral("Run=6-9"));
+    EXPECT_TRUE(Bar.ApplyClipText());
+    ASSERT_EQ(Bar.ComboBox_Clips->count(), 2);
+    Bar.LineEdit_Clips->setText(QStringLiteral("Run=6"));
+    EXPECT_FALSE(Bar.ApplyClipText());
+    EXPECT_EQ(Bar.ComboBox_Clips->count(), 2);
+    EXPECT_FALSE(Bar.LineEdit_Clips->toolTip().isEmpty());
+}
+
+// Stepping, first and last frame, and the speeds: a quarter speed plays a quarter as far.
+TEST_F(View3D, FrameStepsAndSpeeds)
+{
+    Open(BuildAnimatedModel);
+    TAnimationBar &Bar = *Pane->AnimationBar;
+    Bar.Button_Forward->click();
+    EXPECT_FLOAT_EQ(Pane->Scene.Frame, 1);
+    Bar.Button_Last->click();
+    EXPECT_FLOAT_EQ(Pane->Scene.Frame, 30);
+    Bar.Button_Forward->click();
+    EXPECT_FLOAT_EQ(Pane->Scene.Frame, 30);
+    Bar.Button_Back->click();
+    EXPECT_FLOAT_EQ(Pane->Scene.Frame, 29);
+    Bar.Button_First->click();
+    EXPECT_FLOAT_EQ(Pane->Scene.Frame, 1);
+
+    TAnimationClock Clock;
+    Clock.LastFrame = 30;
+    Clock.Fps = 10;
+    Clock.Speed = 0.25f;
+    Clock.Start(1);
+    EXPECT_FLOAT_EQ(Clock.FrameAt(2.0), 6); // 2 s at 2.5 frames a second
+    Clock.Speed = 2;
+    Clock.Start(1);
+    EXPECT_FLOAT_EQ(Clock.FrameAt(1.0), 21);
+    Clock.LoopRange = true;
+    Clock.RangeFirst = 5;
+    Clock.RangeLast = 7;
+    Clock.Start(1); // outside the range: starts at its first frame
+    EXPECT_FLOAT_EQ(Clock.FrameAt(0.15), 6); // 3 frames on from 5 comes round to 6
+}
+
+// Presets keep the distance and the target; "Frame all" frames the model as posed now:
+// at frame 30 the arm's joint has carried its vertices far from where they rest.
+TEST_F(View3D, PresetsKeepTheDistanceAndFrameAllFramesThePoseShown)
+{
+    Open([](TMS3D_Model &Model) {
+        BuildAnimatedModel(Model);
+        TMS3D_Joint &Arm = Model.Joints[1];
+        Arm.KeyFramesTrans.push_back({1.0f, {100, 0, 0}});
+        Arm.NumKeyFramesTrans = uint16_t(Arm.KeyFramesTrans.size());
+    });
+    TSceneCamera &Camera = Pane->Scene.Camera;
+    const float Distance = Camera.Distance;
+    const struct
+    {
+        TSceneViewPreset Preset;
+        QVector3D From; // where the eye is, seen from the target
+    } Cases[] = {{TSceneViewPreset::Front, {0, 0, 1}}, {TSceneViewPreset::Back, {0, 0, -1}},
+                 {TSceneViewPreset::Left, {-1, 0, 0}}, {TSceneViewPreset::Right, {1, 0, 0}},
+                 {TSceneViewPreset::Top, {0, 1, 0}},   {TSceneViewPreset::Bottom, {0, -1, 0}}};
+    for (const auto &Case : Cases) {
+        Pane->LookFrom(Case.Preset);
+        const QVector3D Seen = (Camera.Eye() - Camera.Target) / Distance;
+        EXPECT_NEAR(Camera.Distance, Distance, 1e-4f * Distance);
+        EXPECT_LT((Seen - Case.From).length(), 0.02f) << int(Case.Preset);
+    }
+
+    const QVector3D RestCentre = Camera.Target;
+    Pane->SetFrame(30);
+    Pane->Button_FrameAll->click();
+    const TSceneBounds Posed = Pane->Scene.PosedBounds();
+    EXPECT_GT(Posed.Max.x(), 90.0f);
+    EXPECT_LT((Camera.Target - Posed.Center()).length(), 1e-3f);
+    EXPECT_GT((Camera.Target - RestCentre).length(), 10.0f);
+}
+
+// A click in the view that selects an entity shows its row as selected, in the middle of
+// the tree, though the focus stays in the view; a selection made in the tree again
+// follows the tree's own rule.
+TEST_F(View3D, AnEntityClickedInTheViewShowsItsRowInTheMiddleOfTheTree)
+{
+    Open([](TMS3D_Model &Model) {
+        BuildAnimatedModel(Model);
+        TModelBuilder Build{Model};
+        for (int V = 0; V < 300; ++V)
+            Build.AddVertex(float(V), 0, 0);
+    });
+    TEntityTreeView *Tree = Form->TreeView_Entities;
+    const QColor Unfocused = Tree->palette().color(QPalette::Inactive, QPalette::Highlight);
+    emit Pane->EntityClicked(TEntityAddress::Vertex(150));
+    const QModelIndex Row = Tree->SelectedNode();
+    ASSERT_TRUE(Form->TreeModel_Entities->Caption(Row).startsWith(QStringLiteral("Vertex# 150")));
+    EXPECT_EQ(Tree->palette().color(QPalette::Inactive, QPalette::Highlight),
+              Tree->palette().color(QPalette::Active, QPalette::Highlight));
+    const QRect Shown = Tree->visualRect(Row);
+    EXPECT_NEAR(Shown.center().y(), Tree->viewport()->height() / 2, Shown.height());
+
+    Tree->SelectNode(Node({0, 2}));
+    EXPECT_EQ(Tree->palette().color(QPalette::Inactive, QPalette::Highlight), Unfocused);
 }
 
 TEST_F(View3D, BrokenIndicesNamesAndNumbersAreSkippedNotFollowed)

@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -165,6 +167,67 @@ TEST_F(View3DDrawn, ATextureFoundOnlyIgnoringLetterCaseIsApplied)
                     .toPlainText()
                     .contains(QStringLiteral("<h1>gone</h1>.bmp")));
     EXPECT_TRUE(Dialogs.Warnings.empty());
+}
+
+// Lit as the format's era lit: the lighting is clamped before it multiplies the texel, so
+// a specular of 1 toward the headlight leaves the texture's colour instead of white, and
+// an emissive colour brightens the texture instead of greying it.
+TEST_F(View3DDrawn, ATexturedTriangleKeepsItsTexelColoursUnderTheLight)
+{
+    const QColor Texel(40, 160, 220);
+    QImage Image(4, 4, QImage::Format_RGB32);
+    Image.fill(Texel);
+    ASSERT_TRUE(Image.save(Dir.filePath(QStringLiteral("skin.png"))));
+    const struct
+    {
+        const char *What;
+        float Diffuse, Specular, Emissive, Lighting;
+    } Cases[] = {
+        {"specular 1 toward the light", 0.2f, 1.0f, 0.0f, 1.0f},
+        {"emissive and ambient", 0.3f, 0.0f, 0.25f, 0.3f + 0.25f + 0.2f}, // ambient 1 * global 0.2
+    };
+    for (const auto &Case : Cases) {
+        SCOPED_TRACE(Case.What);
+        Open([&](TMS3D_Model &Model) {
+            TMS3D_Material &Material = BuildTriangle(Model);
+            Material.SetDiffuse(Case.Diffuse, Case.Diffuse, Case.Diffuse, 1);
+            Material.SetSpecular(Case.Specular, Case.Specular, Case.Specular, 1);
+            Material.SetEmissive(Case.Emissive, Case.Emissive, Case.Emissive, 1);
+            Material.SetAmbient(1, 1, 1, 1);
+            Material.Shininess = 10;
+            Material.SetTexture("skin.png");
+        });
+        DrawWithTextures();
+        const QColor Want(int(std::lround(Texel.red() * Case.Lighting)), int(std::lround(Texel.green() * Case.Lighting)),
+                          int(std::lround(Texel.blue() * Case.Lighting)));
+        EXPECT_TRUE(Near(At(Centre), Want)) << Text(At(Centre)) << " for " << Text(Want);
+    }
+}
+
+// A texture with holes, on a material that says its texture has alpha: the holes leave
+// what is behind unpainted (no model extras: the simple mode, alpha above 0).
+TEST_F(View3DDrawn, ACutOutTextureLeavesItsTransparentTexelsUnpainted)
+{
+    QImage Image(8, 8, QImage::Format_ARGB32);
+    Image.fill(QColor(200, 30, 30, 255));
+    for (int Y = 0; Y < 8; ++Y)
+        for (int X = 0; X < 4; ++X)
+            Image.setPixelColor(X, Y, QColor(0, 0, 0, 0));
+    ASSERT_TRUE(Image.save(Dir.filePath(QStringLiteral("holes.png"))));
+    Open([](TMS3D_Model &Model) {
+        TMS3D_Material &Material = BuildTriangle(Model);
+        Material.SetDiffuse(1, 1, 1, 1);
+        Material.SetTexture("holes.png");
+        Material.Mode = 0x40;
+        TMS3D_Triangle &Triangle = Model.Triangles[0];
+        const float S[3] = {0, 1, 0.5f}; // S follows X across the triangle
+        std::copy_n(S, 3, Triangle.S);
+    });
+    DrawWithTextures();
+    const QVector3D Hole(-0.5f, -0.6f, 0);
+    const QVector3D Solid(0.5f, -0.6f, 0);
+    EXPECT_TRUE(Near(At(Hole), Background)) << Text(At(Hole));
+    EXPECT_TRUE(Near(At(Solid), QColor(200, 30, 30))) << Text(At(Solid));
 }
 
 TEST_F(View3DDrawn, AJointEditMovesItsBone)

@@ -1,4 +1,4 @@
-#include "ui/view3d/unit_TgaImage.h"
+#include "textures/unit_TgaImage.h"
 
 #include <algorithm>
 #include <cstdint>

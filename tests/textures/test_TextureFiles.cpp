@@ -1,6 +1,6 @@
 #include "model/unit_FileName.h"
-#include "ui/view3d/unit_TextureFiles.h"
-#include "ui/view3d/unit_TgaImage.h"
+#include "textures/unit_TextureFiles.h"
+#include "textures/unit_TgaImage.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,0 +1,51 @@
+#pragma once
+
+// The conversion on the command line, without a window or a display:
+//   tessarin --convert IN.ms3d OUT.glb|OUT.gltf|OUT.obj
+//   tessarin --convert --to glb|gltf|obj [--out-dir DIR] FILE...
+// with --frame F (OBJ: the frame posed) and --clips "Walk=2-14,Run=16-26" (glTF: one
+// animation per clip). A batch converts on all cores and prints one line per file in the
+// order given. Each loss or substitution is a line "FILE: warning: CODE: message" on
+// stderr; the exit status is 0 when every file converted, 2 when one could not be read, is
+// no model or could not be written, or the line is wrong.
+
+#include "analysis/unit_AnimationClips.h"
+#include "export/unit_Export.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdio>
+#include <optional>
+#include <vector>
+
+class QCommandLineParser;
+
+struct TConvertLine
+{
+    QStringList Inputs;
+    QString Output;                   // the first form's OUT; empty in a batch
+    std::optional<TExportFormat> To;  // a batch's format
+    QString OutDir;                   // a batch's folder; empty: beside each FILE
+    std::optional<float> Frame;
+    std::optional<std::vector<TAnimationClip>> Clips;
+};
+
+// The options above, for the program's one parser.
+void AddConvertOptions(QCommandLineParser &Parser);
+// Whether the line asks for a conversion (--convert, or one of its own options).
+bool ConvertRequested(const QCommandLineParser &Parser);
+// The conversion the parsed line asks for; Error says what is wrong with it, else stays empty.
+TConvertLine ParseConvertLine(const QCommandLineParser &Parser, QString &Error);
+
+int RunConvert(const TConvertLine &Line, std::FILE *Out, std::FILE *Err);
+
+// One file, as the batch converts each: the line for stdout, the lines for stderr and the
+// exit status. Threads may call it at once.
+struct TConvertOutcome
+{
+    QString Report;
+    QString Errors;
+    int Status = 0;
+};
+TConvertOutcome ConvertFile(const QString &Input, const QString &Output, const TExportOptions &Options);

@@ -1,0 +1,280 @@
+#include "export/unit_ExportRig.h"
+
+#include "analysis/unit_MS3D_Sections.h"
+#include "analysis/unit_SkinWeights.h"
+#include "export/unit_ExportWarnings.h"
+#include "model/unit_MS3D.h"
+#include "scene/unit_ScenePose.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+using namespace ExportMath;
+
+namespace {
+
+TVec3 UsableVector(const float (&V)[3], bool &Replaced)
+{
+    const auto One = [&](float F) {
+        if (std::isfinite(F))
+            return double(F);
+        Replaced = true;
+        return 0.0;
+    };
+    return {One(V[0]), One(V[1]), One(V[2])};
+}
+
+bool FitsFloat(double V)
+{
+    return std::isfinite(V) && std::fabs(V) <= double(std::numeric_limits<float>::max());
+}
+
+bool FitsFloat(const TVec3 &V)
+{
+    return FitsFloat(V.X) && FitsFloat(V.Y) && FitsFloat(V.Z);
+}
+
+bool AllFinite(const float (&V)[3])
+{
+    return std::isfinite(V[0]) && std::isfinite(V[1]) && std::isfinite(V[2]);
+}
+
+// The keys sorted by time (keeping the file's order among equal times, whose first one is
+// the one the program's pose uses), then each time that does not come after the one
+// before moved just past it.
+template <typename TKey>
+void SortAndSpread(std::vector<TKey> &Keys, int Joint, const char *Kind, TExportWarnings &Warnings)
+{
+    std::stable_sort(Keys.begin(), Keys.end(), [](const TKey &A, const TKey &B) { return A.Time < B.Time; });
+    for (std::size_t K = 1; K < Keys.size(); ++K) {
+        if (Keys[K].Time > Keys[K - 1].Time)
+            continue;
+        Keys[K].Time = std::nextafter(Keys[K - 1].Time, std::numeric_limits<float>::infinity());
+        Warnings.Count(ExportCode::KeyframeTimeMoved, QStringLiteral("a %1 keyframe of joint %2").arg(QLatin1String(Kind)).arg(Joint),
+                       QStringLiteral("shares its time with another; moved later by the smallest step"));
+    }
+}
+
+// Where Time falls among sorted keys: the key before (or at) it and the fraction of the way
+// to the next; Next is -1 past either end.
+template <typename TKey>
+void Locate(const std::vector<TKey> &Keys, float Time, int &Before, int &Next, double &Fraction)
+{
+    const auto After = std::upper_bound(Keys.begin(), Keys.end(), Time,
+                                        [](float T, const TKey &Key) { return T < Key.Time; });
+    Next = -1;
+    Fraction = 0;
+    if (After == Keys.begin()) {
+        Before = 0;
+        return;
+    }
+    Before = int(After - Keys.begin()) - 1;
+    if (After == Keys.end())
+        return;
+    Next = Before + 1;
+    const double From = Keys[std::size_t(Before)].Time, To = After->Time;
+    Fraction = std::clamp((double(Time) - From) / (To - From), 0.0, 1.0);
+}
+
+} // namespace
+
+void TExportRig::Build(const TMS3D_Model &Model, const TMS3D_Sections &Sections, TExportWarnings &Warnings)
+{
+    TSceneSkeleton Skeleton;
+    Skeleton.Build(Model);
+    Parent = Skeleton.Parent;
+    Order = Skeleton.Order;
+    const int Joints = Count();
+    RestTranslation.assign(std::size_t(Joints), {});
+    RestRotation.assign(std::size_t(Joints), {});
+    for (int J = 0; J < Joints; ++J) {
+        const TMS3D_Joint &Joint = Model.Joints[std::size_t(J)];
+        bool Replaced = false;
+        RestTranslation[std::size_t(J)] = UsableVector(Joint.Position, Replaced);
+        if (!AllFinite(Joint.Rotation))
+            Replaced = true;
+        RestRotation[std::size_t(J)] = EulerRotation(Joint.Rotation);
+        if (Replaced)
+            Warnings.Count(ExportCode::ValueNotFinite, QStringLiteral("joint %1").arg(J),
+                           QStringLiteral("has a rest position or rotation that is not a number; 0 is written for it"));
+    }
+    // Parents come first in the order; a transform that overflows takes its parent's, as
+    // the program's pose does.
+    RestGlobal.assign(std::size_t(Joints), {});
+    InverseBind.assign(std::size_t(Joints), {});
+    for (int J : Order) {
+        const int P = Parent[std::size_t(J)];
+        const TRigid Base = P >= 0 ? RestGlobal[std::size_t(P)] : TRigid();
+        const TRigid Composed = Base * TRigid::From(RestRotation[std::size_t(J)], RestTranslation[std::size_t(J)]);
+        RestGlobal[std::size_t(J)] = Composed.Finite() ? Composed : Base;
+        const TRigid Inverse = RestGlobal[std::size_t(J)].Inverse();
+        InverseBind[std::size_t(J)] = Inverse.Finite() ? Inverse : TRigid();
+    }
+    RotationKeys.assign(std::size_t(Joints), {});
+    TranslationKeys.assign(std::size_t(Joints), {});
+    for (int J = 0; J < Joints; ++J)
+        BuildKeys(Model, J, Warnings);
+    BuildInfluences(Model, Sections);
+}
+
+void TExportRig::BuildKeys(const TMS3D_Model &Model, int J, TExportWarnings &Warnings)
+{
+    const TMS3D_Joint &Joint = Model.Joints[std::size_t(J)];
+    const TQuat &Rest = RestRotation[std::size_t(J)];
+    const auto LeaveOut = [&](const char *Kind, int K, const QString &Why) {
+        Warnings.Count(ExportCode::KeyframeLeftOut, QStringLiteral("%1 keyframe %2 of joint %3").arg(QLatin1String(Kind)).arg(K).arg(J),
+                       Why + QStringLiteral("; left out"));
+    };
+    const QString NotNumber = QStringLiteral("has a time or value that is not a number");
+    const QString Negative = QStringLiteral("comes before time 0, where glTF keeps no keys");
+    std::vector<TExportRotationKey> &Rotations = RotationKeys[std::size_t(J)];
+    for (int K = 0; K < int(Joint.KeyFramesRot.size()); ++K) {
+        const TMS3D_KeyFrameRot &Key = Joint.KeyFramesRot[std::size_t(K)];
+        if (!std::isfinite(Key.Time) || !AllFinite(Key.Rotation))
+            LeaveOut("rotation", K, NotNumber);
+        else if (Key.Time < 0)
+            LeaveOut("rotation", K, Negative);
+        else
+            Rotations.push_back({Key.Time, (Rest * EulerRotation(Key.Rotation)).Normalized()});
+    }
+    std::vector<TExportTranslationKey> &Translations = TranslationKeys[std::size_t(J)];
+    for (int K = 0; K < int(Joint.KeyFramesTrans.size()); ++K) {
+        const TMS3D_KeyFramePos &Key = Joint.KeyFramesTrans[std::size_t(K)];
+        bool Replaced = false;
+        const TVec3 Value = RestTranslation[std::size_t(J)] + Rest.Rotate(UsableVector(Key.Position, Replaced));
+        if (!std::isfinite(Key.Time) || Replaced || !FitsFloat(Value))
+            LeaveOut("position", K, NotNumber);
+        else if (Key.Time < 0)
+            LeaveOut("position", K, Negative);
+        else
+            Translations.push_back({Key.Time, Value});
+    }
+    SortAndSpread(Rotations, J, "rotation", Warnings);
+    SortAndSpread(Translations, J, "position", Warnings);
+}
+
+void TExportRig::BuildInfluences(const TMS3D_Model &Model, const TMS3D_Sections &Sections)
+{
+    const std::vector<TSkinInfluences> Rule = SkinInfluencesOf(Model, Sections);
+    Influences.assign(Model.Vertices.size(), {});
+    for (std::size_t V = 0; V < Rule.size() && V < Influences.size(); ++V) {
+        const TSkinInfluences &From = Rule[V];
+        TExportInfluence &To = Influences[V];
+        double Weights[4] = {0, 0, 0, 0};
+        // The same joint twice counts once with both weights; glTF forbids repeats.
+        for (int I = 0; I < std::min(From.Count, 4); ++I) {
+            const int Joint = From.Joint[I];
+            const double Weight = double(From.Weight[I]);
+            if (Joint < 0 || Joint >= Count() || !(Weight > 0) || !std::isfinite(Weight))
+                continue;
+            int Slot = 0;
+            while (Slot < To.Count && To.Joint[Slot] != Joint)
+                ++Slot;
+            if (Slot == To.Count)
+                To.Joint[To.Count++] = Joint;
+            Weights[Slot] += Weight;
+        }
+        NormaliseInfluence(To, Weights);
+    }
+}
+
+void NormaliseInfluence(TExportInfluence &Influence, const double (&Weights)[4])
+{
+    double Sum = 0;
+    for (int I = 0; I < Influence.Count; ++I)
+        Sum += Weights[I];
+    if (!(Sum > 0) || !std::isfinite(Sum)) {
+        Influence = {};
+        return;
+    }
+    int Largest = 0;
+    float FloatSum = 0;
+    for (int I = 0; I < Influence.Count; ++I) {
+        Influence.Weight[I] = float(Weights[I] / Sum);
+        if (Influence.Weight[I] > Influence.Weight[Largest])
+            Largest = I;
+    }
+    for (int I = 0; I < Influence.Count; ++I) {
+        if (I != Largest)
+            FloatSum += Influence.Weight[I];
+    }
+    Influence.Weight[Largest] = 1.0f - FloatSum;
+}
+
+bool TExportRig::Animated() const
+{
+    for (int J = 0; J < Count(); ++J) {
+        if (!RotationKeys[std::size_t(J)].empty() || !TranslationKeys[std::size_t(J)].empty())
+            return true;
+    }
+    return false;
+}
+
+TQuat TExportRig::RotationAt(int J, float Time) const
+{
+    const std::vector<TExportRotationKey> &Keys = RotationKeys[std::size_t(J)];
+    if (Keys.empty())
+        return RestRotation[std::size_t(J)];
+    int Before, Next;
+    double F;
+    Locate(Keys, Time, Before, Next, F);
+    if (Next < 0)
+        return Keys[std::size_t(Before)].Value;
+    return Slerp(Keys[std::size_t(Before)].Value, Keys[std::size_t(Next)].Value, F);
+}
+
+TVec3 TExportRig::TranslationAt(int J, float Time) const
+{
+    const std::vector<TExportTranslationKey> &Keys = TranslationKeys[std::size_t(J)];
+    if (Keys.empty())
+        return RestTranslation[std::size_t(J)];
+    int Before, Next;
+    double F;
+    Locate(Keys, Time, Before, Next, F);
+    if (Next < 0)
+        return Keys[std::size_t(Before)].Value;
+    return Keys[std::size_t(Before)].Value * (1 - F) + Keys[std::size_t(Next)].Value * F;
+}
+
+std::vector<TRigid> TExportRig::SkinAt(float Time) const
+{
+    std::vector<TRigid> Global(static_cast<std::size_t>(Count()));
+    for (int J : Order) {
+        const int P = Parent[std::size_t(J)];
+        const TRigid Base = P >= 0 ? Global[std::size_t(P)] : TRigid();
+        const TRigid Composed = Base * TRigid::From(RotationAt(J, Time), TranslationAt(J, Time));
+        Global[std::size_t(J)] = Composed.Finite() ? Composed : Base;
+    }
+    for (int J = 0; J < Count(); ++J)
+        Global[std::size_t(J)] = Global[std::size_t(J)] * InverseBind[std::size_t(J)];
+    return Global;
+}
+
+std::vector<TRigid> TExportRig::SkinAtRest() const
+{
+    return std::vector<TRigid>(std::size_t(Count()));
+}
+
+TVec3 TExportRig::Posed(int Vertex, const TVec3 &Stored, const std::vector<TRigid> &Skin) const
+{
+    const TExportInfluence &Influence = Influences[std::size_t(Vertex)];
+    if (Influence.Count == 0)
+        return Stored;
+    TVec3 Sum;
+    for (int I = 0; I < Influence.Count; ++I)
+        Sum = Sum + Skin[std::size_t(Influence.Joint[I])].Apply(Stored) * double(Influence.Weight[I]);
+    return Sum;
+}
+
+TVec3 TExportRig::PosedNormal(int Vertex, const TVec3 &Stored, const std::vector<TRigid> &Skin) const
+{
+    const TExportInfluence &Influence = Influences[std::size_t(Vertex)];
+    if (Influence.Count == 0)
+        return Stored;
+    TVec3 Sum;
+    for (int I = 0; I < Influence.Count; ++I)
+        Sum = Sum + Skin[std::size_t(Influence.Joint[I])].Turn(Stored) * double(Influence.Weight[I]);
+    const double Length = Sum.Length();
+    return Length > 0 ? Sum * (Stored.Length() / Length) : Stored;
+}

@@ -1,0 +1,94 @@
+#include "export/unit_ExportTextures.h"
+
+#include "textures/unit_TextureFiles.h"
+
+#include <QBuffer>
+#include <QColorSpace>
+#include <QFileInfo>
+#include <QImage>
+
+namespace {
+
+bool IsPng(const QByteArray &Bytes)
+{
+    return Bytes.startsWith(QByteArray::fromRawData("\x89PNG\r\n\x1a\n", 8));
+}
+
+bool IsJpeg(const QByteArray &Bytes)
+{
+    return Bytes.startsWith(QByteArray::fromRawData("\xff\xd8\xff", 3));
+}
+
+bool AnyTranslucentPixel(const QImage &Image)
+{
+    if (!Image.hasAlphaChannel())
+        return false;
+    const QImage Rgba = Image.convertToFormat(QImage::Format_RGBA8888);
+    for (int Y = 0; Y < Rgba.height(); ++Y) {
+        const uchar *Line = Rgba.constScanLine(Y);
+        for (int X = 0; X < Rgba.width(); ++X) {
+            if (Line[X * 4 + 3] != 255)
+                return true;
+        }
+    }
+    return false;
+}
+
+QByteArray EncodePng(QImage Image)
+{
+    // No colour space chunk: glTF's images are sRGB by definition.
+    Image.setColorSpace(QColorSpace());
+    QByteArray Bytes;
+    QBuffer Buffer(&Bytes);
+    Buffer.open(QIODevice::WriteOnly);
+    return Image.save(&Buffer, "PNG") ? Bytes : QByteArray();
+}
+
+} // namespace
+
+int TExportTextures::Find(const QByteArray &Name)
+{
+    const QString Path = ResolveTextureFile(Folder, Name);
+    if (Path.isEmpty())
+        return -1;
+    const auto Known = ByPath.find(Path);
+    if (Known != ByPath.end())
+        return Known->second;
+    int &Index = ByPath[Path];
+    Index = -1;
+    TExportTexture Texture;
+    Texture.Path = Path;
+    const QFileInfo Info(Path);
+    Texture.Stem = Info.completeBaseName();
+    Texture.OriginalSuffix = Info.suffix();
+    Texture.Original = ReadTextureFile(Path);
+    const QImage Image = DecodeTextureImage(Texture.Original, Texture.OriginalSuffix);
+    if (Image.isNull())
+        return -1;
+    Texture.HasAlpha = AnyTranslucentPixel(Image);
+    if (IsPng(Texture.Original) || IsJpeg(Texture.Original)) {
+        Texture.Bytes = Texture.Original;
+        Texture.Jpeg = IsJpeg(Texture.Original);
+    } else {
+        Texture.Bytes = EncodePng(Image);
+        Texture.Converted = true;
+        if (Texture.Bytes.isEmpty())
+            return -1;
+    }
+    Index = int(Textures.size());
+    Textures.push_back(std::move(Texture));
+    return Index;
+}
+
+QString PlainFileName(const QString &Text)
+{
+    QString Out;
+    for (const QChar C : Text) {
+        const bool Plain = (C >= QLatin1Char('a') && C <= QLatin1Char('z')) || (C >= QLatin1Char('A') && C <= QLatin1Char('Z'))
+                           || (C >= QLatin1Char('0') && C <= QLatin1Char('9')) || C == QLatin1Char('-') || C == QLatin1Char('_');
+        Out += Plain ? C : QLatin1Char('_');
+        if (Out.size() == 64)
+            break;
+    }
+    return Out.isEmpty() ? QStringLiteral("model") : Out;
+}

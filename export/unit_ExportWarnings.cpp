@@ -1,0 +1,33 @@
+#include "export/unit_ExportWarnings.h"
+
+void TExportWarnings::Count(const char *Code, const QString &First, const QString &Detail)
+{
+    const QString Key = QString::fromLatin1(Code);
+    for (TEntry &Entry : Entries) {
+        if (Entry.Message.isEmpty() && Entry.Code == Key && Entry.Detail == Detail) {
+            ++Entry.Times;
+            return;
+        }
+    }
+    Entries.push_back({Key, Detail, First, {}, 1});
+}
+
+void TExportWarnings::Add(const char *Code, const QString &Message)
+{
+    Entries.push_back({QString::fromLatin1(Code), {}, {}, Message, 1});
+}
+
+std::vector<TExportWarning> TExportWarnings::Take() const
+{
+    std::vector<TExportWarning> Out;
+    for (const TEntry &Entry : Entries) {
+        if (!Entry.Message.isEmpty()) {
+            Out.push_back({Entry.Code, Entry.Message});
+            continue;
+        }
+        const QString Where = Entry.Times == 1 ? Entry.First
+                                               : QStringLiteral("%1 (and %2 more like it)").arg(Entry.First).arg(Entry.Times - 1);
+        Out.push_back({Entry.Code, Where + QLatin1Char(' ') + Entry.Detail});
+    }
+    return Out;
+}

@@ -1,0 +1,632 @@
+#include "export/unit_GltfExport.h"
+
+#include "analysis/unit_MS3D_Sections.h"
+#include "export/unit_ExportRig.h"
+#include "export/unit_ExportTextures.h"
+#include "export/unit_GltfDocument.h"
+#include "export/unit_GltfExtras.h"
+#include "model/unit_MS3D.h"
+#include "scene/unit_ScenePose.h"
+#include "ui/editors/unit_MessageText.h"
+#include "ui/editors/unit_Text8.h"
+
+#include <QSet>
+
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <unordered_map>
+
+using namespace ExportMath;
+
+namespace {
+
+QJsonValue CommentValue(const TMS3D_Comment *Comment)
+{
+    return Text8Value(Comment ? Comment->Text : QByteArray());
+}
+
+double AsFloat(double V)
+{
+    return double(float(V));
+}
+
+// MilkShape's shininess is the specular exponent of the fixed-function lights (0 to 128).
+// A Blinn-Phong exponent n matches a microfacet roughness alpha = sqrt(2 / (n + 2)), and
+// glTF's roughness is the square root of alpha: 0 gives 1 (no highlight), 128 gives 0.35.
+double RoughnessOfShininess(float Shininess)
+{
+    const double N = std::isfinite(Shininess) && Shininess > 0 ? double(Shininess) : 0.0;
+    return std::clamp(std::pow(2.0 / (N + 2.0), 0.25), 0.0, 1.0);
+}
+
+// A stored normal is written as it is when it has unit length; one that is longer or
+// shorter is normalised, and one of zero length or not a number takes its face's normal.
+struct TNormalRule
+{
+    TExportWarnings &Warnings;
+
+    TVec3 operator()(const float (&Stored)[3], const TVec3 &Face, int Triangle)
+    {
+        const TVec3 N{Stored[0], Stored[1], Stored[2]};
+        const double Length = N.Length();
+        if (std::isfinite(Length) && std::fabs(Length - 1) <= 5e-6)
+            return N;
+        if (std::isfinite(Length) && Length > 1e-12) {
+            Warnings.Count(ExportCode::NormalReplaced, QStringLiteral("a normal of triangle %1").arg(Triangle),
+                           QStringLiteral("is not of unit length; written normalised"));
+            return N * (1 / Length);
+        }
+        Warnings.Count(ExportCode::NormalReplaced, QStringLiteral("a normal of triangle %1").arg(Triangle),
+                       QStringLiteral("is zero or not a number; the triangle's own normal is written"));
+        return Face;
+    }
+};
+
+// One exported vertex per model vertex, normal and texture coordinate: corners that share
+// all three share the vertex.
+struct TCornerKey
+{
+    std::array<uint32_t, 6> Bits;
+    bool operator==(const TCornerKey &B) const { return Bits == B.Bits; }
+};
+
+struct TCornerHash
+{
+    std::size_t operator()(const TCornerKey &Key) const
+    {
+        std::size_t H = 1469598103934665603ull;
+        for (uint32_t B : Key.Bits)
+            H = (H ^ B) * 1099511628211ull;
+        return H;
+    }
+};
+
+uint32_t BitsOf(float F)
+{
+    uint32_t B;
+    std::memcpy(&B, &F, 4);
+    return B;
+}
+
+float Usable(float F, bool &Replaced)
+{
+    if (std::isfinite(F))
+        return F;
+    Replaced = true;
+    return 0;
+}
+
+class TGltfBuilder
+{
+public:
+    TGltfBuilder(const TGltfExportInput &AInput, TExportWarnings &AWarnings) : In(AInput), Warnings(AWarnings) {}
+
+    void Run(TExportResult &Result);
+
+private:
+    struct TPrimitiveData
+    {
+        std::vector<float> Positions, Normals, TexCoords, Weights;
+        std::vector<uint16_t> Joints;
+        std::vector<uint32_t> Indices;
+        std::vector<int> Triangles, TriangleFlags, SmoothingGroups, Vertices, VertexFlags;
+    };
+
+    const TGltfExportInput &In;
+    TExportWarnings &Warnings;
+    TGltfDocument Doc;
+    std::vector<int> TextureOfExport; // glTF texture per export texture, -1 before its first use
+    std::vector<TExportFile> ImageFiles;
+    QSet<QString> UsedNames;
+    QJsonArray EmptyGroups;
+    int SkeletonNode = -1;
+    int FirstJointNode = -1;
+
+    const TMS3D_Model &Model() const { return In.Model; }
+    bool Skinned() const { return In.Rig.Count() > 0; }
+    void AddAsset();
+    void AddMaterials();
+    int TextureIndex(int ExportTexture, int Material);
+    void AddMesh();
+    bool CollectGroup(int Group, TPrimitiveData &Data);
+    void AddCorner(const TMS3D_Triangle &Triangle, int Corner, const TVec3 &Face, int TriangleIndex, TPrimitiveData &Data,
+                   std::unordered_map<TCornerKey, uint32_t, TCornerHash> &Seen);
+    QJsonObject GroupFields(int Group, const TPrimitiveData &Data) const;
+    void AddSkeleton();
+    void AddAnimations();
+    void AddChannels(tinygltf::Animation &Animation, int Joint, float From, float To, bool Whole);
+    int AddSampler(tinygltf::Animation &Animation, const std::vector<float> &Times, const std::vector<float> &Values, int Type);
+    QString BesideName(const QString &Stem, const QString &Suffix);
+};
+
+void TGltfBuilder::Run(TExportResult &Result)
+{
+    Doc.Gltf.asset.generator = "Tessarin";
+    // At most: each corner a vertex of its own (position, normal, coordinates, joints,
+    // weights, index), each key a time and a value, each joint a matrix; and the textures.
+    std::size_t Bytes = 0;
+    for (const TMS3D_Group &Group : Model().Groups)
+        Bytes += Group.TriangleIndices.size() * 3 * (12 + 12 + 8 + 8 + 16 + 4);
+    for (int J = 0; J < In.Rig.Count(); ++J)
+        Bytes += In.Rig.RotationKeys[std::size_t(J)].size() * 20 + In.Rig.TranslationKeys[std::size_t(J)].size() * 16 + 64 + 16;
+    Doc.Reserve(Bytes + 64 * 1024);
+    AddMaterials();
+    AddMesh();
+    AddSkeleton();
+    AddAnimations();
+    AddAsset();
+    tinygltf::Scene Scene;
+    for (int N = 0; N < int(Doc.Gltf.nodes.size()); ++N) {
+        if (N == 0 && !Doc.Gltf.meshes.empty())
+            Scene.nodes.push_back(N);
+        else if (N == SkeletonNode)
+            Scene.nodes.push_back(N);
+    }
+    // A model with no triangle and no joint has nothing to show, and a scene without nodes
+    // is no valid scene.
+    if (!Scene.nodes.empty()) {
+        Doc.Gltf.scenes.push_back(Scene);
+        Doc.Gltf.defaultScene = 0;
+    }
+    if (In.Binary) {
+        Result.Files.push_back({{}, Doc.ToGlb()});
+        return;
+    }
+    const QString BinName = BesideName({}, QStringLiteral("bin"));
+    Result.Files.push_back({{}, Doc.ToJson(BinName)});
+    if (Doc.HasData()) {
+        const std::vector<unsigned char> &Data = Doc.Buffer();
+        Result.Files.push_back({BinName, QByteArray(reinterpret_cast<const char *>(Data.data()), qsizetype(Data.size()))});
+    }
+    for (TExportFile &File : ImageFiles)
+        Result.Files.push_back(std::move(File));
+}
+
+// The files beside the main one: the base name, then the stem, made unique among them.
+QString TGltfBuilder::BesideName(const QString &Stem, const QString &Suffix)
+{
+    const QString Base = Stem.isEmpty() ? In.BaseName : In.BaseName + QLatin1Char('_') + PlainFileName(Stem);
+    QString Name = Base + QLatin1Char('.') + Suffix;
+    for (int N = 2; UsedNames.contains(Name.toLower()); ++N)
+        Name = QStringLiteral("%1_%2.%3").arg(Base).arg(N).arg(Suffix);
+    UsedNames.insert(Name.toLower());
+    return Name;
+}
+
+void TGltfBuilder::AddAsset()
+{
+    const TMS3D_Sections &S = In.Sections;
+    QJsonObject Fields;
+    Fields[QLatin1String(GltfExtras::AssetVersion)] = GltfExtras::Version;
+    Fields[QLatin1String(GltfExtras::AnimationFPS)] = Number9(double(Model().AnimationFPS));
+    Fields[QLatin1String(GltfExtras::CurrentTime)] = Number9(double(Model().CurrentTime));
+    Fields[QLatin1String(GltfExtras::TotalFrames)] = int(Model().TotalFrames);
+    if (S.ModelComment)
+        Fields[QLatin1String(GltfExtras::ModelComment)] = Text8Value(*S.ModelComment);
+    Fields[QLatin1String(GltfExtras::JointSize)] = Number9(double(S.JointSize));
+    Fields[QLatin1String(GltfExtras::TransparencyMode)] = int(S.TransparencyMode);
+    Fields[QLatin1String(GltfExtras::AlphaRef)] = Number9(double(S.AlphaRef));
+    Fields[QLatin1String(GltfExtras::ModelExtras)] = S.ModelExtra.State == TMS3D_SectionState::Present;
+    QJsonArray Clips;
+    for (const TAnimationClip &Clip : In.Clips) {
+        QJsonObject One;
+        One[QLatin1String(GltfExtras::ClipName)] = Clip.Name;
+        One[QLatin1String(GltfExtras::ClipFirst)] = Clip.First;
+        One[QLatin1String(GltfExtras::ClipLast)] = Clip.Last;
+        Clips.append(One);
+    }
+    Fields[QLatin1String(GltfExtras::Clips)] = Clips;
+    Fields[QLatin1String(GltfExtras::EmptyGroups)] = EmptyGroups;
+    Doc.Gltf.asset.extras = Doc.Extras(std::move(Fields));
+}
+
+void TGltfBuilder::AddMaterials()
+{
+    const bool AlphaReference = In.Sections.ModelExtra.State == TMS3D_SectionState::Present && In.Sections.TransparencyMode == 1;
+    for (int M = 0; M < int(Model().Materials.size()); ++M) {
+        const TMS3D_Material &From = Model().Materials[std::size_t(M)];
+        tinygltf::Material To;
+        To.name = Text8Utf8(TMS3D_FieldText(From.Name));
+        bool Clamped = false;
+        const auto Unit = [&](float V) {
+            const double C = std::isfinite(V) ? std::clamp(double(V), 0.0, 1.0) : 1.0;
+            Clamped = Clamped || C != double(V);
+            return C;
+        };
+        const double Alpha = Unit(From.Transparency);
+        To.pbrMetallicRoughness.baseColorFactor = {Unit(From.Diffuse[0]), Unit(From.Diffuse[1]), Unit(From.Diffuse[2]), Alpha};
+        To.pbrMetallicRoughness.metallicFactor = 0;
+        To.pbrMetallicRoughness.roughnessFactor = AsFloat(RoughnessOfShininess(From.Shininess));
+        To.emissiveFactor = {Unit(From.Emissive[0]), Unit(From.Emissive[1]), Unit(From.Emissive[2])};
+        if (Clamped)
+            Warnings.Count(ExportCode::ColorClamped, QStringLiteral("material %1").arg(M),
+                           QStringLiteral("has a diffuse, emissive or transparency value outside 0 to 1; written clamped"));
+        const QByteArray TextureName = TMS3D_FieldText(From.Texture);
+        int Texture = -1;
+        bool TextureAlpha = false;
+        if (!TextureName.isEmpty()) {
+            const int Found = In.Textures.Find(TextureName);
+            if (Found < 0)
+                Warnings.Add(ExportCode::TextureMissing,
+                             QStringLiteral("material %1: the texture \"%2\" is not in the model's folder or does not read as an "
+                                            "image; the material is written without it")
+                                 .arg(M)
+                                 .arg(QuotedText(Text8ToString(TextureName))));
+            else {
+                Texture = TextureIndex(Found, M);
+                TextureAlpha = In.Textures.All()[std::size_t(Found)].HasAlpha;
+            }
+        }
+        if (Texture >= 0)
+            To.pbrMetallicRoughness.baseColorTexture.index = Texture;
+        const bool SeeThrough = Alpha < 1 || TextureAlpha;
+        if (SeeThrough && AlphaReference) {
+            To.alphaMode = "MASK";
+            To.alphaCutoff = std::isfinite(In.Sections.AlphaRef) ? AsFloat(std::clamp(double(In.Sections.AlphaRef), 0.0, 1.0)) : 0.5;
+        } else if (SeeThrough) {
+            To.alphaMode = "BLEND";
+        }
+        QJsonObject Fields;
+        Fields[QLatin1String(GltfExtras::MaterialIndex)] = M;
+        Fields[QLatin1String(GltfExtras::MaterialName)] = Text8Value(TMS3D_FieldText(From.Name));
+        Fields[QLatin1String(GltfExtras::Ambient)] = Numbers9(From.Ambient, 4);
+        Fields[QLatin1String(GltfExtras::Diffuse)] = Numbers9(From.Diffuse, 4);
+        Fields[QLatin1String(GltfExtras::Specular)] = Numbers9(From.Specular, 4);
+        Fields[QLatin1String(GltfExtras::Emissive)] = Numbers9(From.Emissive, 4);
+        Fields[QLatin1String(GltfExtras::Shininess)] = Number9(double(From.Shininess));
+        Fields[QLatin1String(GltfExtras::Transparency)] = Number9(double(From.Transparency));
+        Fields[QLatin1String(GltfExtras::Mode)] = int(From.Mode);
+        Fields[QLatin1String(GltfExtras::Texture)] = Text8Value(TextureName);
+        Fields[QLatin1String(GltfExtras::AlphaMap)] = Text8Value(TMS3D_FieldText(From.AlphaMap));
+        Fields[QLatin1String(GltfExtras::MaterialComment)] = CommentValue(In.Sections.MaterialComment(M));
+        To.extras = Doc.Extras(std::move(Fields));
+        Doc.Gltf.materials.push_back(std::move(To));
+    }
+}
+
+// The glTF texture for a found file, made at its first use: its image in the buffer or
+// beside the document, and the one sampler all textures share.
+int TGltfBuilder::TextureIndex(int ExportTexture, int Material)
+{
+    if (int(TextureOfExport.size()) <= ExportTexture)
+        TextureOfExport.resize(std::size_t(ExportTexture) + 1, -1);
+    int &Index = TextureOfExport[std::size_t(ExportTexture)];
+    if (Index >= 0)
+        return Index;
+    const TExportTexture &File = In.Textures.All()[std::size_t(ExportTexture)];
+    if (File.Converted)
+        Warnings.Add(ExportCode::TextureConverted,
+                     QStringLiteral("material %1: the texture \"%2\" is %3, which glTF does not hold; written as PNG")
+                         .arg(Material)
+                         .arg(File.Stem + QLatin1Char('.') + File.OriginalSuffix)
+                         .arg(File.OriginalSuffix.toUpper()));
+    int Image;
+    if (In.Binary) {
+        Image = Doc.AddImage(File.Bytes, File.Jpeg);
+    } else {
+        const QString Name = BesideName(File.Stem, File.Jpeg ? QStringLiteral("jpg") : QStringLiteral("png"));
+        ImageFiles.push_back({Name, File.Bytes});
+        Image = Doc.AddImageFile(Name);
+    }
+    if (Doc.Gltf.samplers.empty()) {
+        tinygltf::Sampler Sampler;
+        Sampler.magFilter = TINYGLTF_TEXTURE_FILTER_LINEAR;
+        Sampler.minFilter = TINYGLTF_TEXTURE_FILTER_LINEAR_MIPMAP_LINEAR;
+        Doc.Gltf.samplers.push_back(Sampler);
+    }
+    tinygltf::Texture Texture;
+    Texture.source = Image;
+    Texture.sampler = 0;
+    Doc.Gltf.textures.push_back(Texture);
+    Index = int(Doc.Gltf.textures.size()) - 1;
+    return Index;
+}
+
+void TGltfBuilder::AddMesh()
+{
+    const TMS3D_Model &M = Model();
+    std::vector<uint8_t> Listed(M.Triangles.size(), 0);
+    tinygltf::Mesh Mesh;
+    for (int G = 0; G < int(M.Groups.size()); ++G) {
+        for (uint16_t T : M.Groups[std::size_t(G)].TriangleIndices) {
+            if (T < Listed.size())
+                Listed[T] = 1;
+        }
+        TPrimitiveData Data;
+        if (!CollectGroup(G, Data)) {
+            EmptyGroups.append(GroupFields(G, Data));
+            continue;
+        }
+        tinygltf::Primitive Primitive;
+        Primitive.mode = TINYGLTF_MODE_TRIANGLES;
+        Primitive.attributes["POSITION"] = Doc.AddFloats(Data.Positions, TINYGLTF_TYPE_VEC3, TINYGLTF_TARGET_ARRAY_BUFFER, true);
+        Primitive.attributes["NORMAL"] = Doc.AddFloats(Data.Normals, TINYGLTF_TYPE_VEC3, TINYGLTF_TARGET_ARRAY_BUFFER, false);
+        Primitive.attributes["TEXCOORD_0"] = Doc.AddFloats(Data.TexCoords, TINYGLTF_TYPE_VEC2, TINYGLTF_TARGET_ARRAY_BUFFER, false);
+        if (Skinned()) {
+            Primitive.attributes["JOINTS_0"] = Doc.AddJoints(Data.Joints);
+            Primitive.attributes["WEIGHTS_0"] = Doc.AddFloats(Data.Weights, TINYGLTF_TYPE_VEC4, TINYGLTF_TARGET_ARRAY_BUFFER, false);
+        }
+        Primitive.indices = Doc.AddIndices(Data.Indices, Data.Vertices.size());
+        const int Material = M.Groups[std::size_t(G)].MaterialIndex;
+        if (Material >= 0 && Material < int(M.Materials.size()))
+            Primitive.material = Material;
+        else if (Material != -1)
+            Warnings.Count(ExportCode::GroupMaterialIndex, QStringLiteral("group %1").arg(G),
+                           QStringLiteral("names a material that is not there; written without a material"));
+        Primitive.extras = Doc.Extras(GroupFields(G, Data));
+        Mesh.primitives.push_back(std::move(Primitive));
+    }
+    for (std::size_t T = 0; T < Listed.size(); ++T) {
+        if (!Listed[T])
+            Warnings.Count(ExportCode::TriangleNoGroup, QStringLiteral("triangle %1").arg(T),
+                           QStringLiteral("belongs to no group, and glTF draws groups; left out"));
+    }
+    if (Mesh.primitives.empty())
+        return;
+    Mesh.name = In.BaseName.toStdString();
+    tinygltf::Node Node;
+    Node.name = Mesh.name;
+    Doc.Gltf.meshes.push_back(std::move(Mesh));
+    Node.mesh = 0;
+    Node.skin = Skinned() ? 0 : -1;
+    Doc.Gltf.nodes.push_back(Node);
+}
+
+// The group's triangles that name vertices that are there; false when none is left.
+bool TGltfBuilder::CollectGroup(int G, TPrimitiveData &Data)
+{
+    const TMS3D_Model &M = Model();
+    std::unordered_map<TCornerKey, uint32_t, TCornerHash> Seen;
+    const std::size_t Corners = M.Groups[std::size_t(G)].TriangleIndices.size() * 3;
+    Seen.reserve(Corners);
+    Data.Indices.reserve(Corners);
+    Data.Positions.reserve(Corners * 3);
+    Data.Normals.reserve(Corners * 3);
+    Data.TexCoords.reserve(Corners * 2);
+    for (uint16_t T : M.Groups[std::size_t(G)].TriangleIndices) {
+        if (T >= M.Triangles.size()) {
+            Warnings.Count(ExportCode::GroupTriangleIndex, QStringLiteral("group %1").arg(G),
+                           QStringLiteral("lists a triangle past the last one; left out"));
+            continue;
+        }
+        const TMS3D_Triangle &Triangle = M.Triangles[T];
+        TVec3 Corner[3];
+        bool Inside = true;
+        for (int C = 0; C < 3; ++C) {
+            if (Triangle.VertexIndices[C] >= M.Vertices.size()) {
+                Inside = false;
+                break;
+            }
+            const float(&P)[3] = M.Vertices[Triangle.VertexIndices[C]].Position;
+            bool Replaced = false;
+            Corner[C] = {Usable(P[0], Replaced), Usable(P[1], Replaced), Usable(P[2], Replaced)};
+        }
+        if (!Inside) {
+            Warnings.Count(ExportCode::TriangleVertexIndex, QStringLiteral("triangle %1").arg(T),
+                           QStringLiteral("names a vertex past the last one; left out"));
+            continue;
+        }
+        TVec3 Face = (Corner[1] - Corner[0]).Cross(Corner[2] - Corner[0]);
+        const double Area = Face.Length();
+        Face = std::isfinite(Area) && Area > 0 ? Face * (1 / Area) : TVec3{0, 0, 1};
+        Data.Triangles.push_back(T);
+        Data.TriangleFlags.push_back(Triangle.Flags);
+        Data.SmoothingGroups.push_back(Triangle.SmoothingGroup);
+        for (int C = 0; C < 3; ++C)
+            AddCorner(Triangle, C, Face, T, Data, Seen);
+    }
+    return !Data.Indices.empty();
+}
+
+void TGltfBuilder::AddCorner(const TMS3D_Triangle &Triangle, int C, const TVec3 &Face, int T, TPrimitiveData &Data,
+                             std::unordered_map<TCornerKey, uint32_t, TCornerHash> &Seen)
+{
+    const int V = Triangle.VertexIndices[C];
+    const TCornerKey Key{{uint32_t(V), BitsOf(Triangle.VertexNormals[C][0]), BitsOf(Triangle.VertexNormals[C][1]),
+                          BitsOf(Triangle.VertexNormals[C][2]), BitsOf(Triangle.S[C]), BitsOf(Triangle.T[C])}};
+    const auto [It, Fresh] = Seen.try_emplace(Key, uint32_t(Data.Vertices.size()));
+    Data.Indices.push_back(It->second);
+    if (!Fresh)
+        return;
+    const TMS3D_Vertex &Vertex = Model().Vertices[std::size_t(V)];
+    bool Replaced = false;
+    for (float P : Vertex.Position)
+        Data.Positions.push_back(Usable(P, Replaced));
+    if (Replaced)
+        Warnings.Count(ExportCode::ValueNotFinite, QStringLiteral("vertex %1").arg(V),
+                       QStringLiteral("has a position that is not a number; 0 is written for it"));
+    const TVec3 Normal = TNormalRule{Warnings}(Triangle.VertexNormals[C], Face, T);
+    Data.Normals.insert(Data.Normals.end(), {float(Normal.X), float(Normal.Y), float(Normal.Z)});
+    Replaced = false;
+    Data.TexCoords.push_back(Usable(Triangle.S[C], Replaced));
+    Data.TexCoords.push_back(Usable(Triangle.T[C], Replaced));
+    if (Replaced)
+        Warnings.Count(ExportCode::ValueNotFinite, QStringLiteral("triangle %1").arg(T),
+                       QStringLiteral("has a texture coordinate that is not a number; 0 is written for it"));
+    Data.Vertices.push_back(V);
+    Data.VertexFlags.push_back(Vertex.Flags);
+    if (!Skinned())
+        return;
+    // A vertex that follows no joint follows the skeleton node, which never moves.
+    const TExportInfluence &Influence = In.Rig.Influences[std::size_t(V)];
+    for (int I = 0; I < 4; ++I) {
+        const bool Used = I < Influence.Count;
+        const bool Still = Influence.Count == 0 && I == 0;
+        Data.Joints.push_back(uint16_t(Used ? Influence.Joint[I] : Still ? In.Rig.Count() : 0));
+        Data.Weights.push_back(Used ? Influence.Weight[I] : Still ? 1.0f : 0.0f);
+    }
+}
+
+QJsonObject TGltfBuilder::GroupFields(int G, const TPrimitiveData &Data) const
+{
+    const TMS3D_Group &Group = Model().Groups[std::size_t(G)];
+    QJsonObject Fields;
+    Fields[QLatin1String(GltfExtras::Group)] = G;
+    Fields[QLatin1String(GltfExtras::GroupName)] = Text8Value(TMS3D_FieldText(Group.Name));
+    Fields[QLatin1String(GltfExtras::GroupFlags)] = int(Group.Flags);
+    Fields[QLatin1String(GltfExtras::GroupMaterialIndex)] = int(Group.MaterialIndex);
+    Fields[QLatin1String(GltfExtras::GroupComment)] = CommentValue(In.Sections.GroupComment(G));
+    Fields[QLatin1String(GltfExtras::Triangles)] = Integers(Data.Triangles);
+    Fields[QLatin1String(GltfExtras::TriangleFlags)] = Integers(Data.TriangleFlags);
+    Fields[QLatin1String(GltfExtras::SmoothingGroups)] = Integers(Data.SmoothingGroups);
+    Fields[QLatin1String(GltfExtras::Vertices)] = Integers(Data.Vertices);
+    Fields[QLatin1String(GltfExtras::VertexFlags)] = Integers(Data.VertexFlags);
+    return Fields;
+}
+
+// One node per joint under a skeleton node: glTF wants the joints of a skin to share one
+// root, which a model with several root joints does not have, and the vertices that follow
+// no joint are bound to it.
+void TGltfBuilder::AddSkeleton()
+{
+    const TExportRig &Rig = In.Rig;
+    if (Rig.Count() == 0)
+        return;
+    SkeletonNode = int(Doc.Gltf.nodes.size());
+    FirstJointNode = SkeletonNode + 1;
+    tinygltf::Node Skeleton;
+    Skeleton.name = "Skeleton";
+    for (int J = 0; J < Rig.Count(); ++J) {
+        if (Rig.Parent[std::size_t(J)] < 0)
+            Skeleton.children.push_back(FirstJointNode + J);
+    }
+    Doc.Gltf.nodes.push_back(Skeleton);
+    for (int J = 0; J < Rig.Count(); ++J) {
+        const TMS3D_Joint &Joint = Model().Joints[std::size_t(J)];
+        tinygltf::Node Node;
+        Node.name = Text8Utf8(TMS3D_FieldText(Joint.Name));
+        const TVec3 &T = Rig.RestTranslation[std::size_t(J)];
+        const TQuat &Q = Rig.RestRotation[std::size_t(J)];
+        Node.translation = {AsFloat(T.X), AsFloat(T.Y), AsFloat(T.Z)};
+        Node.rotation = {AsFloat(Q.X), AsFloat(Q.Y), AsFloat(Q.Z), AsFloat(Q.W)};
+        QJsonObject Fields;
+        Fields[QLatin1String(GltfExtras::Joint)] = J;
+        Fields[QLatin1String(GltfExtras::JointName)] = Text8Value(TMS3D_FieldText(Joint.Name));
+        Fields[QLatin1String(GltfExtras::ParentName)] = Text8Value(TMS3D_FieldText(Joint.ParentName));
+        Fields[QLatin1String(GltfExtras::JointFlags)] = int(Joint.Flags);
+        Fields[QLatin1String(GltfExtras::Position)] = Numbers9(Joint.Position, 3);
+        Fields[QLatin1String(GltfExtras::Rotation)] = Numbers9(Joint.Rotation, 3);
+        if (In.Sections.JointExtra.State == TMS3D_SectionState::Present && std::size_t(J) < In.Sections.JointColors.size())
+            Fields[QLatin1String(GltfExtras::Color)] = Numbers9(In.Sections.JointColors[std::size_t(J)].Rgb, 3);
+        Fields[QLatin1String(GltfExtras::JointComment)] = CommentValue(In.Sections.JointComment(J));
+        Node.extras = Doc.Extras(std::move(Fields));
+        Doc.Gltf.nodes.push_back(std::move(Node));
+    }
+    for (int J = 0; J < Rig.Count(); ++J) {
+        const int P = Rig.Parent[std::size_t(J)];
+        if (P >= 0)
+            Doc.Gltf.nodes[std::size_t(FirstJointNode + P)].children.push_back(FirstJointNode + J);
+    }
+    if (Doc.Gltf.meshes.empty())
+        return;
+    tinygltf::Skin Skin;
+    Skin.skeleton = SkeletonNode;
+    std::vector<float> Matrices;
+    Matrices.reserve(std::size_t(Rig.Count() + 1) * 16);
+    for (int J = 0; J <= Rig.Count(); ++J) {
+        Skin.joints.push_back(J < Rig.Count() ? FirstJointNode + J : SkeletonNode);
+        const TRigid M = J < Rig.Count() ? Rig.InverseBind[std::size_t(J)] : TRigid();
+        for (int C = 0; C < 4; ++C) {
+            for (int R = 0; R < 3; ++R)
+                Matrices.push_back(float(M(R, C)));
+            Matrices.push_back(C == 3 ? 1.0f : 0.0f);
+        }
+    }
+    Skin.inverseBindMatrices = Doc.AddFloats(Matrices, TINYGLTF_TYPE_MAT4, 0, false);
+    Doc.Gltf.skins.push_back(Skin);
+}
+
+void TGltfBuilder::AddAnimations()
+{
+    const TExportRig &Rig = In.Rig;
+    if (!Rig.Animated())
+        return;
+    if (In.Clips.empty()) {
+        tinygltf::Animation Animation;
+        Animation.name = "Timeline";
+        for (int J = 0; J < Rig.Count(); ++J)
+            AddChannels(Animation, J, 0, 0, true);
+        Doc.Gltf.animations.push_back(std::move(Animation));
+        return;
+    }
+    for (const TAnimationClip &Clip : In.Clips) {
+        tinygltf::Animation Animation;
+        Animation.name = Clip.Name.toStdString();
+        const float From = SceneTimeOfFrame(Model(), float(Clip.First));
+        const float To = SceneTimeOfFrame(Model(), float(Clip.Last));
+        for (int J = 0; J < Rig.Count(); ++J)
+            AddChannels(Animation, J, From, To, false);
+        Doc.Gltf.animations.push_back(std::move(Animation));
+    }
+}
+
+// The joint's keys, all of them (Whole) or those of a clip from From to To (seconds) with
+// the values at both ends, where the clip starts and stops between keys.
+void TGltfBuilder::AddChannels(tinygltf::Animation &Animation, int J, float From, float To, bool Whole)
+{
+    const TExportRig &Rig = In.Rig;
+    const int Node = FirstJointNode + J;
+    const auto Clip = [&](const auto &Keys, auto ValueAt, auto Push, std::vector<float> &Times, std::vector<float> &Values) {
+        if (Whole) {
+            for (const auto &Key : Keys) {
+                Times.push_back(Key.Time);
+                Push(Key.Value, Values);
+            }
+            return;
+        }
+        Times.push_back(From);
+        Push(ValueAt(From), Values);
+        for (const auto &Key : Keys) {
+            if (Key.Time > From && Key.Time < To) {
+                Times.push_back(Key.Time);
+                Push(Key.Value, Values);
+            }
+        }
+        if (To > From) {
+            Times.push_back(To);
+            Push(ValueAt(To), Values);
+        }
+    };
+    const auto Target = [&](int Sampler, const char *Path) {
+        tinygltf::AnimationChannel Channel;
+        Channel.sampler = Sampler;
+        Channel.target_node = Node;
+        Channel.target_path = Path;
+        Animation.channels.push_back(Channel);
+    };
+    if (!Rig.TranslationKeys[std::size_t(J)].empty()) {
+        std::vector<float> Times, Values;
+        Clip(Rig.TranslationKeys[std::size_t(J)], [&](float T) { return Rig.TranslationAt(J, T); },
+             [](const TVec3 &V, std::vector<float> &Out) { Out.insert(Out.end(), {float(V.X), float(V.Y), float(V.Z)}); },
+             Times, Values);
+        Target(AddSampler(Animation, Times, Values, TINYGLTF_TYPE_VEC3), "translation");
+    }
+    if (!Rig.RotationKeys[std::size_t(J)].empty()) {
+        std::vector<float> Times, Values;
+        Clip(Rig.RotationKeys[std::size_t(J)], [&](float T) { return Rig.RotationAt(J, T); },
+             [](const TQuat &Q, std::vector<float> &Out) {
+                 Out.insert(Out.end(), {float(Q.X), float(Q.Y), float(Q.Z), float(Q.W)});
+             },
+             Times, Values);
+        Target(AddSampler(Animation, Times, Values, TINYGLTF_TYPE_VEC4), "rotation");
+    }
+}
+
+int TGltfBuilder::AddSampler(tinygltf::Animation &Animation, const std::vector<float> &Times, const std::vector<float> &Values,
+                             int Type)
+{
+    tinygltf::AnimationSampler Sampler;
+    Sampler.input = Doc.AddFloats(Times, TINYGLTF_TYPE_SCALAR, 0, true);
+    Sampler.output = Doc.AddFloats(Values, Type, 0, false);
+    Sampler.interpolation = "LINEAR";
+    Animation.samplers.push_back(Sampler);
+    return int(Animation.samplers.size()) - 1;
+}
+
+} // namespace
+
+void ExportGltf(const TGltfExportInput &Input, TExportResult &Result, TExportWarnings &Warnings)
+{
+    TGltfBuilder(Input, Warnings).Run(Result);
+}

@@ -1,0 +1,142 @@
+// What the export makes of models that are broken or carry more than glTF and OBJ hold.
+
+#include "export/unit_Export.h"
+#include "export/unit_GltfExtras.h"
+#include "model/unit_MS3D.h"
+#include "tests/export/export_models.h"
+#include "tests/export/gltf_reading.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSet>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QSet<QString> CodesOf(const TExportResult &Result)
+{
+    QSet<QString> Codes;
+    for (const TExportWarning &Warning : Result.Warnings)
+        Codes.insert(Warning.Code);
+    return Codes;
+}
+
+QJsonObject Tessarin(const QJsonObject &Object)
+{
+    return Object.value(QStringLiteral("extras")).toObject().value(QLatin1String(GltfExtras::Key)).toObject();
+}
+
+} // namespace
+
+TEST(ExportCases, ABrokenModelExportsWithAWarningForEachLoss)
+{
+    TMS3D_Model Model;
+    BuildBrokenModel(Model);
+    const QSet<QString> Common = {"value-not-finite", "triangle-vertex-index", "group-triangle-index", "triangle-no-group",
+                                  "texture-missing"};
+    const struct
+    {
+        TExportFormat Format;
+        QSet<QString> More;
+    } Cases[] = {
+        {TExportFormat::Glb,
+         {"keyframe-left-out", "keyframe-time-moved", "normal-replaced", "group-material-index", "color-clamped"}},
+        {TExportFormat::Obj, {"keyframe-left-out", "keyframe-time-moved", "group-material-index"}},
+    };
+    for (const auto &Case : Cases) {
+        TExportOptions Options;
+        Options.Format = Case.Format;
+        const TExportResult Result = ExportModel(Model, QStringLiteral("/nowhere/broken.x"), Options);
+        EXPECT_EQ(Result.Error, QString());
+        EXPECT_EQ(CodesOf(Result), Common + Case.More);
+        for (const TExportWarning &Warning : Result.Warnings)
+            EXPECT_FALSE(Warning.Message.isEmpty());
+    }
+}
+
+TEST(ExportCases, ExtrasKeepWhatGltfHasNoPlaceFor)
+{
+    TMS3D_Model Model;
+    BuildBrokenModel(Model);
+    TExportOptions Options;
+    Options.Clips = std::vector<TAnimationClip>{{QStringLiteral("Idle"), 1, 4}};
+    TGltfReading File;
+    ASSERT_TRUE(File.ReadGlb(ExportModel(Model, QStringLiteral("/nowhere/m.glb"), Options).Files.front().Bytes));
+    const QJsonObject Asset = Tessarin(File.Json.value(QStringLiteral("asset")).toObject());
+    EXPECT_EQ(Asset.value(QStringLiteral("clips")).toArray().at(0).toObject().value(QStringLiteral("name")).toString(),
+              QStringLiteral("Idle"));
+    // The group without triangles, which glTF cannot hold as a primitive.
+    EXPECT_EQ(Asset.value(QStringLiteral("emptyGroups")).toArray().at(0).toObject().value(QStringLiteral("group")).toInt(), 1);
+    const QJsonObject Material = Tessarin(File.At("materials", 0));
+    EXPECT_EQ(Material.value(QStringLiteral("texture")).toString(), QStringLiteral("..\\..\\nowhere\\skin.bmp"));
+    EXPECT_EQ(Material.value(QStringLiteral("diffuse")).toArray().at(0).toDouble(), 2.0);
+    EXPECT_TRUE(Material.value(QStringLiteral("diffuse")).toArray().at(2).isNull()); // NaN
+    // The kept triangles of group 0, in order, and the joint's stored values.
+    EXPECT_EQ(Tessarin(File.At("meshes", 0).value(QStringLiteral("primitives")).toArray().at(0).toObject())
+                  .value(QStringLiteral("triangles"))
+                  .toArray(),
+              QJsonArray({0, 2, 3}));
+    const QJsonObject Joint = Tessarin(File.At("nodes", 3));
+    EXPECT_EQ(Joint.value(QStringLiteral("name")).toString(), QStringLiteral("b"));
+    EXPECT_EQ(Joint.value(QStringLiteral("parentName")).toString(), QStringLiteral("a"));
+    EXPECT_TRUE(Joint.value(QStringLiteral("position")).toArray().at(0).isNull());
+}
+
+// A texture named with another machine's path is found beside the model and written under
+// a name the export makes; no name from the model leads anywhere else.
+TEST(ExportCases, TexturesGoBesideUnderPlainNames)
+{
+    QTemporaryDir Dir;
+    ASSERT_TRUE(Dir.isValid());
+    ASSERT_TRUE(QDir(Dir.path()).mkdir(QStringLiteral("out")));
+    QFile Tga(Dir.filePath(QStringLiteral("My Skin.tga")));
+    ASSERT_TRUE(Tga.open(QIODevice::WriteOnly));
+    // 2x2 true colour with alpha, one pixel half transparent.
+    Tga.write(QByteArray::fromHex("000002000000000000000000020002002008") + QByteArray::fromHex("ff000080") + QByteArray(12, '\xff'));
+    Tga.close();
+    TMS3D_Model Model;
+    BuildAnimatedStrip(Model);
+    Model.FileName = Dir.filePath(QStringLiteral("model.ms3d"));
+    TMS3D_Material &Material = Model.Materials.emplace_back(&Model);
+    Material.SetTexture("C:\\art\\..\\My Skin.tga");
+    Material.Transparency = 1;
+    Model.NumMaterials = 1;
+    Model.Groups[0].MaterialIndex = 0;
+    const struct
+    {
+        TExportFormat Format;
+        QStringList Files;
+    } Cases[] = {
+        {TExportFormat::Gltf, {"a b.gltf", "a_b.bin", "a_b_My_Skin.png"}},
+        {TExportFormat::Obj, {"a b.obj", "a_b.mtl", "a_b_My_Skin.tga"}},
+    };
+    for (const auto &Case : Cases) {
+        const QString Out = Dir.filePath(QStringLiteral("out/") + Case.Files.front());
+        TExportOptions Options;
+        Options.Format = Case.Format;
+        const TExportResult Result = ExportModel(Model, Out, Options);
+        ASSERT_EQ(WriteExport(Result, Out), QString());
+        QStringList Written = QDir(Dir.filePath(QStringLiteral("out"))).entryList(QDir::Files, QDir::Name);
+        for (const QString &File : Case.Files)
+            EXPECT_TRUE(Written.contains(File)) << File.toStdString();
+        EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files).size(), 1); // the texture alone
+        if (Case.Format == TExportFormat::Gltf) {
+            EXPECT_TRUE(CodesOf(Result).contains(QStringLiteral("texture-converted")));
+            const QJsonObject Json = QJsonDocument::fromJson(Result.Files.front().Bytes).object();
+            EXPECT_EQ(Json.value(QStringLiteral("images")).toArray().at(0).toObject().value(QStringLiteral("uri")).toString(),
+                      QStringLiteral("a_b_My_Skin.png"));
+            EXPECT_EQ(Json.value(QStringLiteral("materials")).toArray().at(0).toObject().value(QStringLiteral("alphaMode")).toString(),
+                      QStringLiteral("BLEND"));
+        }
+    }
+}
+
+TEST(ExportCases, AFailedWriteNamesTheFileAndTheReason)
+{
+    TMS3D_Model Model;
+    const QString Out = QStringLiteral("/nonexistent-folder/model.glb");
+    const QString Error = WriteExport(ExportModel(Model, Out, {}), Out);
+    EXPECT_TRUE(Error.startsWith(QStringLiteral("Cannot create file /nonexistent-folder/model.glb: "))) << Error.toStdString();
+}

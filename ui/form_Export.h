@@ -1,0 +1,40 @@
+#pragma once
+
+// File, Export…: the format, the frame an OBJ is posed at and the clips a glTF animates.
+// The controls are public, so tests fill them as a user would; the window runs the dialog
+// through TDialogs::ExecDialog.
+
+#include "export/unit_Export.h"
+
+#include <QDialog>
+
+class QComboBox;
+class QDialogButtonBox;
+class QDoubleSpinBox;
+class QLabel;
+class QLineEdit;
+class TMS3D_Model;
+
+class TFormExport : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TFormExport(const TMS3D_Model &Model, QWidget *Parent = nullptr);
+
+    QComboBox *ComboBox_Format = nullptr;  // in the order of TExportFormat
+    QDoubleSpinBox *SpinBox_Frame = nullptr; // OBJ; its lowest value is the rest pose
+    QLineEdit *Edit_Clips = nullptr;       // glTF: "Walk=2-14,Run=16-26"; empty for the default
+    QLabel *Label_Problem = nullptr;       // why the dialog does not close
+    QDialogButtonBox *Buttons = nullptr;
+
+    TExportFormat Format() const;
+    // What was chosen; the clips are read as accept() read them.
+    TExportOptions Options() const;
+
+    // Closes only when the clip list reads; otherwise says why below the boxes.
+    void accept() override;
+
+private:
+    void FollowFormat();
+};

@@ -1,0 +1,59 @@
+#include "ui/unit_ExportCommand.h"
+
+#include "ui/editors/unit_UserAction.h"
+#include "ui/form_Export.h"
+#include "ui/unit_Document.h"
+
+#include <QAction>
+#include <QMenu>
+
+TExportCommand::TExportCommand(QWidget *AWindow, QMenu *Menu, QAction *Before, TDocument *ADocument, TDialogs *ADialogs)
+    : QObject(AWindow), Window(AWindow), Document(ADocument), Dialogs(ADialogs)
+{
+    MenuItem_Export = new QAction(QStringLiteral("&Export…"), this);
+    Menu->insertAction(Before, MenuItem_Export);
+    connect(MenuItem_Export, &QAction::triggered, this, [this] { RunUserAction([this] { Run(); }); });
+}
+
+TFileDialogRequest TExportCommand::FileRequest(const QString &ModelFileName, TExportFormat Format)
+{
+    static const char *Filters[] = {"glTF binary (*.glb)", "glTF (*.gltf)", "Wavefront OBJ (*.obj)"};
+    TFileDialogRequest Request;
+    Request.Kind = TFileDialogRequest::TKind::Save;
+    Request.Title = QStringLiteral("Export");
+    Request.Filter = QLatin1String(Filters[int(Format)]);
+    const qsizetype Slash = ModelFileName.lastIndexOf(QLatin1Char('/'));
+    QString Name = ModelFileName.mid(Slash + 1);
+    const qsizetype Dot = Name.lastIndexOf(QLatin1Char('.'));
+    if (Dot > 0)
+        Name.truncate(Dot);
+    Request.Folder = Slash >= 0 ? ModelFileName.left(Slash + 1) : QString();
+    Request.FileName = (Name.isEmpty() ? QStringLiteral("model") : Name) + QLatin1Char('.') + ExportSuffix(Format);
+    return Request;
+}
+
+void TExportCommand::Run()
+{
+    TFormExport Form(*Document->Model, Window);
+    if (!Dialogs->ExecDialog(Window, Form))
+        return;
+    const TExportOptions Options = Form.Options();
+    std::optional<QString> Name = Dialogs->ExecFileDialog(Window, FileRequest(Document->Model->FileName, Options.Format));
+    if (!Name)
+        return;
+    // A name typed without the format's extension gets it.
+    if (ExportFormatOfName(*Name) != Options.Format)
+        *Name += QLatin1Char('.') + ExportSuffix(Options.Format);
+    const TExportResult Result = ExportModel(*Document->Model, *Name, Options);
+    const QString Error = WriteExport(Result, *Name);
+    if (!Error.isEmpty()) {
+        Dialogs->ShowError(Window, ApplicationTitle(), Error);
+        return;
+    }
+    if (Result.Warnings.empty())
+        return;
+    QString Text = QStringLiteral("The copy was written; on the way:\n");
+    for (const TExportWarning &Warning : Result.Warnings)
+        Text += QStringLiteral("\n%1: %2").arg(Warning.Code, Warning.Message);
+    Dialogs->ShowWarning(Window, ApplicationTitle(), Text);
+}
