@@ -72,10 +72,12 @@ void TGltfImportCommand::ImportFile(const QString &FileName)
     Out.open(QIODevice::WriteOnly);
     Imported.SaveToStream(Out);
     const auto Load = Form->LoadModelFile;
-    Form->LoadModelFile = [&Bytes](TMS3D_Model &Model, const QString &) {
+    Form->LoadModelFile = [&Bytes](TMS3D_Model &Model, const QString &Name) {
         QBuffer In(&Bytes);
         In.open(QIODevice::ReadOnly);
         Model.LoadFromStream(In);
+        // Textures beside the glTF file are looked up in its folder.
+        Model.FileName = Name;
     };
     try {
         Form->OpenMS3DFile(FileName8::Absolute(FileName));
