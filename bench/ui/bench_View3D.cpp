@@ -3,6 +3,7 @@
 // against the same open with the view switched off, frames per second at 800x600 while
 // orbiting and while playing, and the memory the view adds.
 
+#include "analysis/unit_MS3D_Sections.h"
 #include "bench/support/window_bench.h"
 #include "ui/form_Main.h"
 #include "ui/unit_ViewLink.h"
@@ -96,9 +97,24 @@ struct TViewWindow
     TMS3D_Model Model;
     TView3DPane Pane{true};
 
-    TViewWindow()
+    // Weighted: every vertex blends four joints by the weights kept after the joints.
+    explicit TViewWindow(bool Weighted = false)
     {
         BuildLargestModel(Model);
+        if (Weighted) {
+            TMS3D_Sections Sections;
+            Sections.VertexExtras.resize(Model.Vertices.size());
+            for (std::size_t V = 0; V < Model.Vertices.size(); ++V) {
+                const int Bone = Model.Vertices[V].BoneId;
+                TMS3D_VertexExtra &Extra = Sections.VertexExtras[V];
+                for (int I = 0; I < 3; ++I)
+                    Extra.BoneIds[I] = int8_t((Bone + 17 * (I + 1)) % 100);
+                Extra.Weights[0] = 40, Extra.Weights[1] = 30, Extra.Weights[2] = 20;
+            }
+            Sections.VertexExtra.State = TMS3D_SectionState::Present;
+            Sections.VertexExtra.SubVersion = 1;
+            Model.TrailingBytes = WriteSections(Sections, int(Model.Vertices.size()), int(Model.Joints.size()));
+        }
         if (Pane.View)
             Pane.View->setFixedSize(800, 600);
         ShowExposed(Pane);
@@ -124,7 +140,11 @@ void BM_FramesOrbiting(benchmark::State &State)
 
 void BM_FramesPlaying(benchmark::State &State)
 {
-    TViewWindow Window;
+    TViewWindow Window(State.range(0) != 0);
+    State.SetLabel(State.range(0) ? "four weighted joints a vertex" : "one joint a vertex");
+    int Blended = 0;
+    for (const TSkinInfluences &In : Window.Pane.Scene.Mesh.VertexInfluences())
+        Blended += In.Count > 1;
     if (!Window.Pane.View) {
         State.SkipWithError("no OpenGL 3.3 here");
         return;
@@ -137,6 +157,7 @@ void BM_FramesPlaying(benchmark::State &State)
         Frame = Frame >= 300 ? 1 : Frame + 1;
     }
     State.counters["fps"] = benchmark::Counter(double(State.iterations()), benchmark::Counter::kIsRate);
+    State.counters["blended vertices"] = Blended;
 }
 
 // Heap the view holds for the largest model: its scene (batches, pose, picking) and, with
@@ -208,7 +229,7 @@ void ReportSharedLargeTexture()
 BENCHMARK(BM_OpenLargestWithoutView)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OpenLargestWithView)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FramesOrbiting)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_FramesPlaying)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FramesPlaying)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char **argv)
 {

@@ -179,18 +179,10 @@ std::vector<TRigid> Globals(const TMS3D_Model &Model, double Time)
     return Out;
 }
 
-} // namespace
-
-TEST(SceneFixtures, WeightedPoseEqualsAnEvaluationOfTheRules)
+// How far the view's pose of Model at Frame lies from the evaluation, in the model's size.
+double WorstMiss(const TMS3D_Model &Model, float Frame, int &Moved)
 {
-    const QString File = FixtureFolder().filePath(QStringLiteral("glscene_Woman4.ms3d"));
-    if (!QFileInfo::exists(File))
-        GTEST_SKIP() << "no glscene_Woman4.ms3d in " << TESSARIN_FIXTURES_DIR;
-    TMS3D_Model Model;
-    Model.LoadFromFile(File);
     const TMS3D_Sections Sections = ParseSections(Model);
-    ASSERT_EQ(Sections.VertexExtras.size(), Model.Vertices.size());
-    const float Frame = 1500;
     TSceneSkeleton Skeleton;
     Skeleton.Build(Model);
     TScenePose Pose;
@@ -202,10 +194,11 @@ TEST(SceneFixtures, WeightedPoseEqualsAnEvaluationOfTheRules)
     const std::vector<TRigid> Rest = Globals(Model, -1);
     const std::vector<TRigid> Posed = Globals(Model, Frame / double(Model.AnimationFPS));
     const int Joints = int(Model.Joints.size());
+    const bool Extras = Sections.VertexExtras.size() == Model.Vertices.size();
     std::vector<TVec> Expected(Model.Vertices.size());
     for (std::size_t V = 0; V < Model.Vertices.size(); ++V) {
         const TMS3D_Vertex &Vertex = Model.Vertices[V];
-        const TMS3D_VertexExtra &Extra = Sections.VertexExtras[V];
+        const TMS3D_VertexExtra Extra = Extras ? Sections.VertexExtras[V] : TMS3D_VertexExtra();
         const TVec Stored = {Vertex.Position[0], Vertex.Position[1], Vertex.Position[2]};
         Expected[V] = Stored;
         if (Vertex.BoneId < 0 || Vertex.BoneId >= Joints)
@@ -229,16 +222,45 @@ TEST(SceneFixtures, WeightedPoseEqualsAnEvaluationOfTheRules)
         }
     }
 
-    const double Tolerance = 1.0e-5 * double(SceneModelBounds(Model).Radius()) * 2;
-    int Moved = 0;
+    const double Size = std::max(2.0 * double(SceneModelBounds(Model).Radius()), 1e-6);
+    double Worst = 0;
     for (const TSceneBatch &Batch : Mesh.Batches) {
         for (std::size_t K = 0; K < Batch.Corners.size(); ++K) {
-            const TVec &Want = Expected[Batch.CornerVertex[K]];
-            const float(&Got)[3] = Batch.Corners[K].Position;
-            for (int A = 0; A < 3; ++A)
-                ASSERT_NEAR(Got[A], Want[A], Tolerance) << "vertex " << Batch.CornerVertex[K];
-            Moved += std::fabs(Got[0] - Model.Vertices[Batch.CornerVertex[K]].Position[0]) > Tolerance;
+            const std::size_t V = Batch.CornerVertex[K];
+            for (int A = 0; A < 3; ++A) {
+                Worst = std::max(Worst, std::fabs(Batch.Corners[K].Position[A] - Expected[V][A]) / Size);
+                Moved += std::fabs(Batch.Corners[K].Position[A] - Model.Vertices[V].Position[A]) > 1e-3 * Size;
+            }
         }
     }
-    EXPECT_GT(Moved, 0);
+    return Worst;
+}
+
+} // namespace
+
+// Every real model that reads whole, at its first, middle and last frame, and the woman
+// far into her animation, where the weights matter most.
+TEST(SceneFixtures, WeightedPoseEqualsAnEvaluationOfTheRules)
+{
+    const QStringList Names = FixtureNames();
+    if (!Names.contains(QStringLiteral("glscene_Woman4.ms3d")))
+        GTEST_SKIP() << "no glscene_Woman4.ms3d in " << TESSARIN_FIXTURES_DIR;
+    for (const QString &Name : Names) {
+        SCOPED_TRACE(Name.toStdString());
+        TMS3D_Model Model;
+        Model.LoadFromFile(FixtureFolder().filePath(Name));
+        if (Model.LastLoad.Status != TMS3D_LoadResult::TStatus::Accepted)
+            continue;
+        const int Last = std::max(Model.TotalFrames, 1);
+        std::vector<float> Frames = {1, float(Last / 2), float(Last)};
+        if (Name == QStringLiteral("glscene_Woman4.ms3d"))
+            Frames.push_back(1500);
+        for (float Frame : Frames) {
+            int Moved = 0;
+            EXPECT_LE(WorstMiss(Model, Frame, Moved), 1.0e-5) << "frame " << Frame;
+            if (Frame == 1500) {
+                EXPECT_GT(Moved, 0);
+            }
+        }
+    }
 }

@@ -48,17 +48,20 @@ TEST_F(MainForm, StartsBlankWithTheFixedNodesAndEveryControlInPlace)
     EXPECT_EQ(Form->GroupBox1->width(), 313);
     EXPECT_EQ(Form->Splitter1->handleWidth(), 8);
 
-    // The File menu: three items in order, access keys, no shortcuts.
+    // The File menu: the three items in order, with access keys and no shortcuts; the
+    // import and export commands are additions that sit among them.
     EXPECT_EQ(Form->MenuItem_File->title(), QStringLiteral("&File"));
     const QList<QAction *> Items = Form->MenuItem_File->actions();
-    ASSERT_EQ(Items.size(), 3);
-    EXPECT_EQ(Items[0], Form->MenuItem_OpenMS3DFile);
-    EXPECT_EQ(Items[1], Form->MenuItem_SaveMS3DFile);
-    EXPECT_EQ(Items[2], Form->MenuItem_Exit);
-    EXPECT_EQ(Items[0]->text(), QStringLiteral("&Open MS3D File"));
-    EXPECT_EQ(Items[1]->text(), QStringLiteral("&Save MS3D File"));
-    EXPECT_EQ(Items[2]->text(), QStringLiteral("E&xit"));
-    for (QAction *Item : Items)
+    const qsizetype Open = Items.indexOf(Form->MenuItem_OpenMS3DFile);
+    const qsizetype Save = Items.indexOf(Form->MenuItem_SaveMS3DFile);
+    const qsizetype Exit = Items.indexOf(Form->MenuItem_Exit);
+    EXPECT_EQ(Open, 0);
+    EXPECT_GT(Save, Open);
+    EXPECT_EQ(Exit, Items.size() - 1);
+    EXPECT_EQ(Form->MenuItem_OpenMS3DFile->text(), QStringLiteral("&Open MS3D File"));
+    EXPECT_EQ(Form->MenuItem_SaveMS3DFile->text(), QStringLiteral("&Save MS3D File"));
+    EXPECT_EQ(Form->MenuItem_Exit->text(), QStringLiteral("E&xit"));
+    for (QAction *Item : {Form->MenuItem_OpenMS3DFile, Form->MenuItem_SaveMS3DFile, Form->MenuItem_Exit})
         EXPECT_TRUE(Item->shortcut().isEmpty());
 
     // The panels: all hidden, in the host, at one corner, stacked in creation order.
