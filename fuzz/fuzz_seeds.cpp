@@ -2,6 +2,7 @@
 // purpose: libFuzzer raises its length limit to its largest seed.
 
 #include "tests/analysis/analysis_testing.h"
+#include "tests/import/gltf_builder.h"
 
 #include <QDir>
 #include <QFile>
@@ -119,6 +120,29 @@ void ReportSeeds()
     Seed("fuzz_report", "foreign", QByteArray("f") + '\0' + QByteArray("MS3D%2%1xx\x03\0\0\0", 14));
 }
 
+// The skinned, animated strip of the import's tests in both forms, a mesh placed by a
+// node's matrix, and a triangle strip read through a sparse accessor.
+void GltfSeeds()
+{
+    TGltfBuilder Strip = SkinnedStrip();
+    Seed("fuzz_gltf", "strip.gltf", Strip.Gltf());
+    Seed("fuzz_gltf", "strip.glb", Strip.Glb());
+    TGltfBuilder B;
+    const int Positions = B.Floats({0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 0}, "VEC3", 3);
+    const int Uv = B.Floats({0, 0, 1, 0, 0, 1, 1, 1}, "VEC2", 2);
+    const int Indices = B.Shorts({3}, "SCALAR", 1);
+    const int Values = B.Floats({2, 2, 0}, "VEC3", 3);
+    QJsonArray Accessors = B.Root["accessors"].toArray();
+    QJsonObject Moved = Accessors[Positions].toObject();
+    Moved["sparse"] = QJsonObject{{"count", 1}, {"indices", QJsonObject{{"bufferView", Indices}, {"componentType", 5123}}},
+                                  {"values", QJsonObject{{"bufferView", Values}}}};
+    Accessors.append(Moved);
+    B.Root["accessors"] = Accessors;
+    B.Append("meshes", {{"primitives", QJsonArray{QJsonObject{{"attributes", QJsonObject{{"POSITION", int(Accessors.size() - 1)}, {"TEXCOORD_0", Uv}}}, {"mode", 5}}}}});
+    B.Append("nodes", {{"mesh", 0}, {"matrix", QJsonArray{2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 1, 2, 3, 1}}});
+    Seed("fuzz_gltf", "sparse_strip.glb", B.Glb());
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -133,5 +157,6 @@ int main(int argc, char **argv)
     NumberSeeds();
     CommandLineSeeds();
     ReportSeeds();
+    GltfSeeds();
     return 0;
 }

@@ -11,6 +11,7 @@
 #include "ui/panes/unit_ModelInspector.h"
 #include "ui/unit_ExportCommand.h"
 #include "ui/unit_FileDrop.h"
+#include "ui/unit_GltfImportCommand.h"
 #include "ui/unit_PanelHost.h"
 #include "ui/unit_HelpMenu.h"
 #include "ui/unit_WindowFit.h"
@@ -193,6 +194,7 @@ void TMainForm::CreateControls()
             [this] { RunUserAction([this] { Inspector->CheckModel(); }); });
     Help = new THelpMenu(this, Dialogs);
 
+    ImportCommand = new TGltfImportCommand(this);
     // Errors raised by any handler are shown by this window's dialogs.
     SetErrorDisplay([this](const QString &Message) {
         Dialogs->ShowError(this, ApplicationTitle(), ErrorDisplayText(Message));
@@ -331,7 +333,7 @@ TFileDialogRequest TMainForm::SaveDialogRequest(const QString &FileName)
     Request.Kind = TFileDialogRequest::TKind::Save;
     Request.Title = QStringLiteral("Save Milkshape3d Binary File to disk");
     Request.Filter = FileFilter;
-    std::tie(Request.Folder, Request.FileName) = SplitFileName(FileName);
+    std::tie(Request.Folder, Request.FileName) = SplitFileName(GltfImportSaveName(FileName));
     return Request;
 }
 

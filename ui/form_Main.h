@@ -67,6 +67,8 @@ public:
     QAction *MenuItem_Redo = nullptr;
     // The "3D View" pane and its ties to the tree.
     TViewLink *View3D = nullptr;
+    // File, Import…, which opens a glTF model as the open command opens a file.
+    class TGltfImportCommand *ImportCommand = nullptr;
 
     // State. The model, its file name, the undo history and the unsaved changes are the
     // document's; the window shows them.
@@ -127,6 +129,7 @@ protected:
     void changeEvent(QEvent *Event) override;
 
 private:
+    friend class TGltfImportCommand;
     void CreateControls();
     void MakeFixedNodes();
     void CreatePanels();

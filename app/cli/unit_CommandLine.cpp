@@ -36,6 +36,7 @@ struct TParser
         Parser.addOption(Strict);
         Parser.addOption(MaxProblems);
         AddConvertOptions(Parser);
+        AddImportOptions(Parser);
         Parser.addPositionalArgument(QStringLiteral("FILE"),
                                      QStringLiteral("The model to open in the window, or the models to check."),
                                      QStringLiteral("[FILE...]"));
@@ -134,6 +135,11 @@ TCommandLine ParseCommandLine(const QStringList &Arguments)
         return {TCommandLine::TMode::Version, false, {},
                 QCoreApplication::applicationName() + QLatin1Char(' ') + QCoreApplication::applicationVersion()
                     + QLatin1Char('\n')};
+    if (ImportRequested(P.Parser)) {
+        TCommandLine Line{TCommandLine::TMode::Import, false, {}, {}};
+        Line.Import = ParseImportLine(P.Parser, Line.Text);
+        return Line.Text.isEmpty() ? Line : Wrong(Line.Text);
+    }
     if (ConvertRequested(P.Parser)) {
         TCommandLine Line{TCommandLine::TMode::Convert, false, {}, {}};
         Line.Convert = ParseConvertLine(P.Parser, Line.Text);
@@ -168,6 +174,7 @@ int RunCommandLine(const TCommandLine &Line, std::FILE *Out, std::FILE *Err)
     case TCommandLine::TMode::Check: return RunCheck(Line, Out, Err);
     case TCommandLine::TMode::Info: return RunInfo(Line, Out, Err);
     case TCommandLine::TMode::Convert: return RunConvert(Line.Convert, Out, Err);
+    case TCommandLine::TMode::Import: return RunImport(Line.Import, Err);
     // The help names the program as the application object has it, so it is made now.
     case TCommandLine::TMode::Help: Print(Out, TParser().Parser.helpText()); return ExitClean;
     case TCommandLine::TMode::Version: Print(Out, Line.Text); return ExitClean;

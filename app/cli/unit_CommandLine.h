@@ -6,9 +6,11 @@
 //                                      the model check, printed; no window, no display
 //   tessarin --info [--json] FILE...   a short summary of each file; no window either
 //   tessarin --convert ...             glTF and OBJ copies (see unit_ConvertCommand.h)
+//   tessarin --convert IN.glb|IN.gltf OUT.ms3d  a glTF model as a model (unit_ImportCommand.h)
 // plus --help and --version. Qt Core only, so the runs without a window need no display.
 
 #include "app/cli/unit_ConvertCommand.h"
+#include "app/cli/unit_ImportCommand.h"
 
 #include <QString>
 #include <QStringList>
@@ -17,7 +19,7 @@
 
 struct TCommandLine
 {
-    enum class TMode { Window, Check, Info, Help, Version, Error, Convert };
+    enum class TMode { Window, Check, Info, Help, Version, Error, Convert, Import };
 
     TMode Mode = TMode::Window;
     bool Json = false;
@@ -26,6 +28,7 @@ struct TCommandLine
     bool Strict = false;  // warnings fail a check too
     int MaxProblems = -1; // problems listed per file; -1 for all
     TConvertLine Convert = {};
+    TImportLine Import = {};
 };
 
 // Exit statuses of the runs without a window.

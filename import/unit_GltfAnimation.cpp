@@ -1,0 +1,290 @@
+// Animations: the channels of the skeleton's joints as keyframes relative to the rest
+// pose, one animation after another on the model's timeline, each recorded as a clip.
+
+#include "export/unit_GltfExtras.h"
+#include "import/unit_GltfBuild.h"
+#include "model/unit_MS3D.h"
+#include "scene/unit_ScenePose.h"
+#include "ui/editors/unit_Text8.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int MaxKeys = 65535;
+
+struct TChannel
+{
+    int Joint = -1;
+    bool Rotation = false;
+    QString Interpolation;
+    const TGltfValues *Input = nullptr;
+    const TGltfValues *Output = nullptr;
+};
+
+struct TAnimation
+{
+    QString Name;
+    std::vector<TChannel> Channels;
+    double Start = 0, End = 0;
+};
+
+TAnimation ReadAnimation(TGltfBuild &Build, int Index)
+{
+    const TGltfFile &File = Build.File;
+    const QString Where = QStringLiteral("animation %1").arg(Index);
+    const QJsonObject Object = File.Object("animations", Index);
+    TAnimation Result;
+    Result.Name = Object.value(QLatin1String("name")).toString();
+    if (Result.Name.isEmpty())
+        Result.Name = QStringLiteral("animation%1").arg(Index);
+    const QJsonArray Samplers = Object.value(QLatin1String("samplers")).toArray();
+    const QJsonArray Channels = Object.value(QLatin1String("channels")).toArray();
+    std::set<std::pair<int, bool>> Seen;
+    bool First = true;
+    for (const QJsonValue &Value : Channels) {
+        const QJsonObject Channel = Value.toObject();
+        const QJsonObject Target = Channel.value(QLatin1String("target")).toObject();
+        const QString Path = Target.value(QLatin1String("path")).toString();
+        const int Node = GltfOptionalIndex(File, Target, "node", "nodes", Where);
+        if (Path != QLatin1String("rotation") && Path != QLatin1String("translation")) {
+            Build.WarnOnce(QStringLiteral("animation-path"), QStringLiteral("%1 animates \"%2\", which a joint cannot; left out").arg(Where, Path));
+            continue;
+        }
+        const auto Joint = Build.JointOfNode.find(Node);
+        if (Node < 0 || Joint == Build.JointOfNode.end()) {
+            Build.WarnOnce(QStringLiteral("animation-target"), QStringLiteral("%1 moves node %2, which is no joint of the skeleton; left out").arg(Where).arg(Node));
+            continue;
+        }
+        TChannel Out;
+        Out.Joint = Joint->second;
+        Out.Rotation = Path == QLatin1String("rotation");
+        if (!Seen.emplace(Out.Joint, Out.Rotation).second) {
+            Build.WarnOnce(QStringLiteral("animation-twice"), QStringLiteral("%1 moves a joint twice the same way; the first is kept").arg(Where));
+            continue;
+        }
+        const double SamplerIndex = Channel.value(QLatin1String("sampler")).toDouble(-1);
+        if (!(SamplerIndex >= 0 && SamplerIndex < Samplers.size()) || SamplerIndex != std::floor(SamplerIndex))
+            throw EGltfError(QStringLiteral("%1: a channel names a sampler it does not have").arg(Where));
+        const QJsonObject Sampler = Samplers[qsizetype(SamplerIndex)].toObject();
+        Out.Interpolation = Sampler.value(QLatin1String("interpolation")).toString(QStringLiteral("LINEAR"));
+        if (Out.Interpolation != QLatin1String("LINEAR") && Out.Interpolation != QLatin1String("STEP")
+            && Out.Interpolation != QLatin1String("CUBICSPLINE"))
+            throw EGltfError(QStringLiteral("%1: interpolation \"%2\" is not one glTF has").arg(Where, Out.Interpolation));
+        Out.Input = &File.Accessor(GltfIndex(File, Sampler, "input", "accessors", Where), "SCALAR");
+        Out.Output = &File.Accessor(GltfIndex(File, Sampler, "output", "accessors", Where), Out.Rotation ? "VEC4" : "VEC3");
+        const int Per = Out.Interpolation == QLatin1String("CUBICSPLINE") ? 3 : 1;
+        if (qint64(Out.Output->Count) != qint64(Out.Input->Count) * Per)
+            throw EGltfError(QStringLiteral("%1: a sampler has %2 values for %3 times").arg(Where).arg(Out.Output->Count).arg(Out.Input->Count));
+        for (int K = 0; K < Out.Input->Count; ++K) {
+            const double T = Out.Input->Values[std::size_t(K)];
+            if (!std::isfinite(T) || (K > 0 && T < Out.Input->Values[std::size_t(K - 1)]))
+                throw EGltfError(QStringLiteral("%1: a sampler's times are not finite and in order").arg(Where));
+        }
+        const double Start = Out.Input->Values.front(), End = Out.Input->Values.back();
+        Result.Start = First ? Start : std::min(Result.Start, Start);
+        Result.End = First ? End : std::max(Result.End, End);
+        First = false;
+        Result.Channels.push_back(Out);
+    }
+    return Result;
+}
+
+// The value of a channel at Time: STEP holds, CUBICSPLINE follows its tangents.
+std::array<double, 4> ValueAt(const TChannel &Channel, double Time)
+{
+    const std::vector<double> &T = Channel.Input->Values;
+    const int N = int(T.size());
+    const int Width = Channel.Rotation ? 4 : 3;
+    const bool Cubic = Channel.Interpolation == QLatin1String("CUBICSPLINE");
+    auto Value = [&](int K, int Part) {
+        std::array<double, 4> V = {0, 0, 0, 1};
+        for (int C = 0; C < Width; ++C)
+            V[std::size_t(C)] = Channel.Output->At(Cubic ? 3 * K + Part : K, C);
+        return V;
+    };
+    int K = int(std::upper_bound(T.begin(), T.end(), Time) - T.begin()) - 1;
+    if (K < 0)
+        return Value(0, 1);
+    if (K >= N - 1 || !Cubic)
+        return Value(K, 1);
+    const double Span = T[std::size_t(K + 1)] - T[std::size_t(K)];
+    const double S = Span > 0 ? (Time - T[std::size_t(K)]) / Span : 0;
+    const auto V0 = Value(K, 1), B0 = Value(K, 2), V1 = Value(K + 1, 1), A1 = Value(K + 1, 0);
+    std::array<double, 4> Out = {0, 0, 0, 1};
+    for (int C = 0; C < Width; ++C) {
+        const std::size_t I = std::size_t(C);
+        Out[I] = (2 * S * S * S - 3 * S * S + 1) * V0[I] + Span * (S * S * S - 2 * S * S + S) * B0[I]
+            + (-2 * S * S * S + 3 * S * S) * V1[I] + Span * (S * S * S - S * S) * A1[I];
+    }
+    return Out;
+}
+
+// The times at which a channel becomes keyframes: its own for LINEAR, else every frame.
+std::vector<double> KeyTimes(TGltfBuild &Build, const TChannel &Channel, double Fps)
+{
+    const std::vector<double> &T = Channel.Input->Values;
+    if (Channel.Interpolation == QLatin1String("LINEAR"))
+        return T;
+    Build.WarnOnce(QStringLiteral("animation-sampled"), QStringLiteral("%1 interpolation is sampled at every frame").arg(Channel.Interpolation));
+    const double First = std::ceil(T.front() * Fps), Last = std::floor(T.back() * Fps);
+    if (Last - First > MaxKeys)
+        throw EGltfError(QStringLiteral("an animation runs %1 frames; a joint holds at most %2 keyframes").arg(Last - First).arg(GltfCount(MaxKeys)));
+    std::vector<double> Times{T.front()};
+    for (double F = First; F <= Last; ++F) {
+        const double Time = F / Fps;
+        if (Time > Times.back())
+            Times.push_back(Time);
+    }
+    if (T.back() > Times.back())
+        Times.push_back(T.back());
+    return Times;
+}
+
+void AddKeys(TGltfBuild &Build, const TChannel &Channel, double Offset, double Fps)
+{
+    TMS3D_Joint &Joint = Build.Model.Joints[std::size_t(Channel.Joint)];
+    const TGltfJointInfo &Info = Build.Joints[std::size_t(Channel.Joint)];
+    const std::vector<double> Times = KeyTimes(Build, Channel, Fps);
+    const std::size_t Have = Channel.Rotation ? Joint.KeyFramesRot.size() : Joint.KeyFramesTrans.size();
+    if (Have + Times.size() > std::size_t(MaxKeys))
+        throw EGltfError(QStringLiteral("joint %1 would get more than %2 keyframes").arg(Channel.Joint).arg(GltfCount(MaxKeys)));
+    const bool Linear = Channel.Interpolation == QLatin1String("LINEAR");
+    const bool PlainPosition = Info.Pre == QMatrix4x4();
+    for (std::size_t K = 0; K < Times.size(); ++K) {
+        const std::array<double, 4> V = Linear ? [&] {
+            std::array<double, 4> Own = {0, 0, 0, 1};
+            for (int C = 0; C < (Channel.Rotation ? 4 : 3); ++C)
+                Own[std::size_t(C)] = Channel.Output->At(int(K), C);
+            return Own;
+        }() : ValueAt(Channel, Times[K]);
+        const float Time = GltfFinite(Build, Times[K] + Offset);
+        if (Channel.Rotation) {
+            // The key is the turn from the rest rotation: conjugate(rest) * value, worked
+            // out in double so that a key equal to the rest comes back as exactly none.
+            const double *R = Info.RawRest;
+            double Q[4] = {V[3], V[0], V[1], V[2]};
+            const double Length = std::sqrt(Q[0] * Q[0] + Q[1] * Q[1] + Q[2] * Q[2] + Q[3] * Q[3]);
+            if (!(Length > 1e-6) || !std::isfinite(Length))
+                std::copy(R, R + 4, Q);
+            const double W = R[0] * Q[0] + R[1] * Q[1] + R[2] * Q[2] + R[3] * Q[3];
+            const double X = R[0] * Q[1] - R[1] * Q[0] - R[2] * Q[3] + R[3] * Q[2];
+            const double Y = R[0] * Q[2] + R[1] * Q[3] - R[2] * Q[0] - R[3] * Q[1];
+            const double Z = R[0] * Q[3] - R[1] * Q[2] + R[2] * Q[1] - R[3] * Q[0];
+            TMS3D_KeyFrameRot Key;
+            Key.Time = Time;
+            const float Zero[3] = {0, 0, 0};
+            GltfEulerAnglesOf(W, X, Y, Z, Key.Rotation, Joint.KeyFramesRot.empty() ? Zero : Joint.KeyFramesRot.back().Rotation);
+            Joint.KeyFramesRot.push_back(Key);
+        } else {
+            TMS3D_KeyFramePos Key;
+            Key.Time = Time;
+            const QVector3D Moved(GltfFinite(Build, V[0]), GltfFinite(Build, V[1]), GltfFinite(Build, V[2]));
+            // A position key lies in the joint's own rest frame: the local translation at a
+            // key is Position + R(Rotation) * key.
+            double Delta[3] = {double(Moved[0]) - Info.RestTranslation[0], double(Moved[1]) - Info.RestTranslation[1],
+                               double(Moved[2]) - Info.RestTranslation[2]};
+            if (!PlainPosition) {
+                const QVector3D Mapped = Info.Pre.mapVector(Moved - Info.RestTranslation);
+                for (int I = 0; I < 3; ++I)
+                    Delta[I] = Mapped[I];
+            }
+            double Own[3];
+            GltfUnturn(Joint.Rotation, Delta, Own);
+            for (int I = 0; I < 3; ++I)
+                Key.Position[I] = GltfFinite(Build, Own[I]);
+            Joint.KeyFramesTrans.push_back(Key);
+        }
+    }
+}
+
+std::vector<int> Chosen(const TGltfBuild &Build, const QString &Which)
+{
+    const int Count = Build.File.Count("animations");
+    std::vector<int> Result;
+    if (Which.isEmpty() || Which == QLatin1String("all")) {
+        for (int A = 0; A < Count; ++A)
+            Result.push_back(A);
+        return Result;
+    }
+    for (int A = 0; A < Count; ++A) {
+        if (Build.File.Object("animations", A).value(QLatin1String("name")).toString() == Which)
+            return {A};
+    }
+    bool IsNumber = false;
+    const int Index = Which.toInt(&IsNumber);
+    if (IsNumber && Index >= 0 && Index < Count)
+        return {Index};
+    throw EGltfError(QStringLiteral("there is no animation \"%1\" (the file has %2)").arg(Which).arg(Count));
+}
+
+QString ClipName(const QString &Name)
+{
+    QString Clean = Name;
+    for (QChar &C : Clean) {
+        if (C.unicode() < 32 || C.unicode() == 127)
+            C = QLatin1Char(' ');
+    }
+    return Clean.simplified().isEmpty() ? QStringLiteral("animation") : Clean.simplified();
+}
+
+// Keyframes in time order, each time once: a model's keys must rise strictly, while
+// glTF allows a time twice (a jump) and times that meet once animations are joined or
+// rounded to 32 bits. The first key of a time is kept.
+template <typename TKey>
+void InTimeOrder(TGltfBuild &Build, std::vector<TKey> &Keys)
+{
+    std::stable_sort(Keys.begin(), Keys.end(), [](const TKey &A, const TKey &B) { return A.Time < B.Time; });
+    const auto End = std::unique(Keys.begin(), Keys.end(), [](const TKey &A, const TKey &B) { return A.Time == B.Time; });
+    if (End == Keys.end())
+        return;
+    Build.WarnOnce(QStringLiteral("keyframes-merged"), QStringLiteral("keyframes of a joint at the same time were merged into the first"));
+    Keys.erase(End, Keys.end());
+}
+
+} // namespace
+
+void GltfReadAnimations(TGltfBuild &Build, const TGltfImportOptions &Options)
+{
+    TMS3D_Model &Model = Build.Model;
+    if (Build.AssetExtras.isEmpty() || !(SceneFrameRate(Model) == Model.AnimationFPS))
+        Model.AnimationFPS = 30.0f;
+    const double Fps = Model.AnimationFPS;
+    const std::vector<int> Selected = Chosen(Build, Options.Animation);
+    QStringList ClipLines;
+    double End = 0;
+    for (int A : Selected) {
+        const TAnimation Animation = ReadAnimation(Build, A);
+        if (Animation.Channels.empty())
+            continue;
+        // After the one before, a frame apart, unless it already lies after it.
+        double Offset = 0;
+        if (!ClipLines.isEmpty()) {
+            const double Start = (std::ceil(End * Fps - 1e-6) + 1) / Fps;
+            Offset = std::max(0.0, Start - Animation.Start);
+        }
+        for (const TChannel &Channel : Animation.Channels)
+            AddKeys(Build, Channel, Offset, Fps);
+        const double First = std::max(0.0, std::round((Animation.Start + Offset) * Fps));
+        const double Last = std::max(First, std::ceil((Animation.End + Offset) * Fps - 1e-6));
+        if (Last > 1e9)
+            throw EGltfError(QStringLiteral("animation %1 runs past frame 999,999,999").arg(A));
+        ClipLines << QStringLiteral("%1 %2-%3").arg(ClipName(Animation.Name)).arg(qint64(First)).arg(qint64(Last));
+        End = std::max(End, Animation.End + Offset);
+    }
+    for (TMS3D_Joint &Joint : Model.Joints) {
+        InTimeOrder(Build, Joint.KeyFramesRot);
+        InTimeOrder(Build, Joint.KeyFramesTrans);
+        Joint.NumKeyFramesRot = uint16_t(Joint.KeyFramesRot.size());
+        Joint.NumKeyFramesTrans = uint16_t(Joint.KeyFramesTrans.size());
+    }
+    const double Frames = std::ceil(End * Fps - 1e-6);
+    Model.TotalFrames = int32_t(std::clamp(Frames, 0.0, 2.0e9));
+    int Kept;
+    if (GltfExtraInt(Build.AssetExtras, GltfExtras::TotalFrames, Kept, Model.TotalFrames, INT32_MAX))
+        Model.TotalFrames = Kept;
+    // A file of this program's own export keeps its comment (with its clips) in extras.
+    if (Build.AssetExtras.isEmpty() && !ClipLines.isEmpty())
+        Build.Sections.ModelComment = StringToText8(ClipLines.join(QLatin1Char('\n')));
+}

@@ -1,0 +1,109 @@
+#pragma once
+
+// What the steps of an import share while they build one model; internal to the import.
+
+#include "analysis/unit_MS3D_Sections.h"
+#include "import/unit_GltfFile.h"
+#include "import/unit_GltfImport.h"
+
+#include <QJsonObject>
+#include <QMatrix4x4>
+#include <QQuaternion>
+#include <QVector3D>
+
+#include <map>
+#include <set>
+#include <vector>
+
+class TMS3D_Model;
+
+// The most entities a model can hold: the counts are 16-bit; a triangle names its group
+// by an unsigned byte and a group its material by a signed one.
+inline constexpr int GltfMaxVertices = 65535;
+inline constexpr int GltfMaxTriangles = 65535;
+inline constexpr int GltfMaxGroups = 255;
+inline constexpr int GltfMaxMaterials = 128;
+inline constexpr int GltfMaxJoints = 65535;
+// A vertex names its joints by signed bytes.
+inline constexpr int GltfMaxBoundJoint = 127;
+
+// A node's rest transform as glTF gives it.
+struct TGltfNode
+{
+    int Parent = -1;
+    bool HasTrs = true;        // else a matrix
+    QVector3D Translation;
+    QQuaternion Rotation;
+    double RawRotation[4] = {1, 0, 0, 0}; // w, x, y, z as the file gives them
+    QVector3D Scale{1, 1, 1};
+    QMatrix4x4 Local;
+    QMatrix4x4 World;
+    bool Scaled = false;       // a non-unit scale here or above
+    QJsonObject Extras;        // extras.tessarin, empty when none
+};
+
+// One model joint: its node and how glTF values turn into its own.
+struct TGltfJointInfo
+{
+    int Node = -1;
+    int Parent = -1;        // model joint, -1 for a root
+    // The joint's local rest rotation and position follow from the node's own through
+    // Pre: local = Pre * node local (rigid part). Identity when the node hangs directly
+    // below its parent joint's node without any scale.
+    QMatrix4x4 Pre;
+    bool Direct = true;
+    QQuaternion RestRotation; // of the node, as glTF gives it
+    double RawRest[4] = {1, 0, 0, 0};
+    QVector3D RestTranslation;
+    QMatrix4x4 RigidWorld;    // model space at rest, as the program poses it
+};
+
+struct TGltfBuild
+{
+    TGltfBuild(const TGltfFile &AFile, TMS3D_Model &AModel, TGltfImportResult &AResult)
+        : File(AFile), Model(AModel), Result(AResult)
+    {
+    }
+
+    const TGltfFile &File;
+    TMS3D_Model &Model;
+    TGltfImportResult &Result;
+    TMS3D_Sections Sections;
+    QJsonObject AssetExtras;              // asset.extras.tessarin
+
+    std::vector<TGltfNode> Nodes;
+    std::vector<int> SceneOrder;          // the scene's nodes, each parent before its children
+    int Skin = -1;
+    std::vector<TGltfJointInfo> Joints;   // per model joint
+    std::map<int, int> JointOfNode;       // node -> model joint
+    std::vector<int> SkinJoint;           // skin joint index -> model joint
+    std::vector<QMatrix4x4> SkinMatrix;   // per skin joint: rest world * inverse bind
+    std::vector<int> MaterialOf;          // glTF material -> model material
+
+    void Warn(const QString &Code, const QString &Message);
+    // Each code's message is given once; further ones only count.
+    void WarnOnce(const QString &Code, const QString &Message);
+    std::set<QString> Warned;
+};
+
+// extras.tessarin of an object, empty when absent.
+QJsonObject GltfOwnExtras(const QJsonObject &Object);
+// A text from extras as the model's 8-bit bytes.
+QByteArray GltfText8(const QJsonValue &Value);
+// A number or null (non-finite) from extras; false when absent or of another kind.
+bool GltfExtraFloat(const QJsonObject &Extras, const char *Key, float &Out);
+bool GltfExtraFloats(const QJsonObject &Extras, const char *Key, float *Out, int N);
+bool GltfExtraInt(const QJsonObject &Extras, const char *Key, int &Out, int Min, int Max);
+// A value made finite for the model (NaN and infinities become 0), counted for a warning.
+float GltfFinite(TGltfBuild &Build, double Value);
+
+// GltfEulerAngles in double precision, for a quaternion w, x, y, z of any length.
+void GltfEulerAnglesOf(double W, double X, double Y, double Z, float (&Angles)[3], const float (&Near)[3]);
+// In turned back by the rotation the stored angles make (the inverse of Rz * Ry * Rx).
+void GltfUnturn(const float (&Angles)[3], const double (&In)[3], double (&Out)[3]);
+
+void GltfReadNodes(TGltfBuild &Build);
+void GltfReadSkeleton(TGltfBuild &Build);
+void GltfReadMaterials(TGltfBuild &Build);
+void GltfReadMeshes(TGltfBuild &Build);
+void GltfReadAnimations(TGltfBuild &Build, const TGltfImportOptions &Options);

@@ -1,0 +1,107 @@
+#pragma once
+
+// A glTF 2.0 file as read from outside: the JSON (from a .gltf text or a .glb container),
+// its buffers and images, and its accessors read into numbers. Every range is checked
+// here before a byte is read through it, and every failure is an EGltfError with a
+// message for the user. Nothing here knows about models.
+//
+// Other files are read only as the file names them and only from its own folder: regular
+// files, no absolute names, no `..`, no links out of the folder, opened without blocking
+// and at most GltfFileCap bytes; data URIs are held to the same cap.
+
+#include <QByteArray>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QString>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+class EGltfError : public std::runtime_error
+{
+public:
+    explicit EGltfError(const QString &AMessage);
+    QString Message;
+};
+
+// The most bytes one buffer or image may hold, and the most a whole file may be.
+inline constexpr qint64 GltfFileCap = qint64(256) * 1024 * 1024;
+
+// An accessor's elements as numbers: Count elements of Components each (normalized
+// integers already scaled as glTF says), row after row.
+struct TGltfValues
+{
+    int Count = 0;
+    int Components = 0;
+    std::vector<double> Values;
+
+    double At(int Element, int Component) const
+    {
+        return Values[std::size_t(Element) * std::size_t(Components) + std::size_t(Component)];
+    }
+};
+
+class TGltfFile
+{
+public:
+    // Bytes is a .glb container or .gltf JSON, told apart by the container's magic.
+    // Folder is where the file's other files are; empty allows none.
+    TGltfFile(const QByteArray &Bytes, const QString &Folder);
+
+    const QJsonObject &Root() const { return FRoot; }
+    int Count(const char *ArrayName) const;
+    // The object at Index of a top-level array; raises when there is none.
+    QJsonObject Object(const char *ArrayName, int Index) const;
+
+    // An accessor's elements; Types lists the allowed "SCALAR", "VEC3" ... separated by
+    // spaces. Each accessor is read once and kept.
+    const TGltfValues &Accessor(int Index, const char *Types) const;
+    // An image's bytes (from its buffer view, data URI or file).
+    QByteArray ImageBytes(int Index) const;
+    // The URI of an image as written (percent-decoded), empty when it is embedded.
+    QString ImageUri(int Index) const;
+
+private:
+    QJsonObject FRoot;
+    QString FFolder;
+    QByteArray FBinChunk;
+    bool FHasBinChunk = false;
+    mutable std::map<int, QByteArray> FBuffers;
+    mutable std::map<int, std::unique_ptr<TGltfValues>> FAccessors;
+    mutable qint64 FElementsRead = 0;
+    qint64 FElementBudget = 0;
+
+    void ReadContainer(const QByteArray &Bytes);
+    const QByteArray &Buffer(int Index) const;
+    // The bytes of a buffer view, checked against its buffer.
+    QByteArrayView View(int Index, qint64 *Stride) const;
+    QByteArray UriBytes(const QString &Uri, const QString &What) const;
+    void ReadSparse(const QJsonObject &Sparse, TGltfValues &Out, int ComponentType, bool Normalized) const;
+    void Spend(qint64 Elements) const;
+};
+
+// Helpers for JSON fields: a missing field gives Default; a present field of the wrong
+// kind, or out of [Min, Max], raises naming Where.
+int GltfInt(const QJsonObject &Object, const char *Key, int Default, int Min, int Max, const QString &Where);
+// A required index into a top-level array.
+int GltfIndex(const TGltfFile &File, const QJsonObject &Object, const char *Key, const char *ArrayName,
+              const QString &Where);
+// -1 when absent.
+int GltfOptionalIndex(const TGltfFile &File, const QJsonObject &Object, const char *Key, const char *ArrayName,
+                      const QString &Where);
+// Exactly N finite numbers, else the default.
+bool GltfNumbers(const QJsonObject &Object, const char *Key, int N, double *Out, const QString &Where);
+
+// Reads a regular file inside Folder named by a relative, percent-decoded name; raises
+// with the reason otherwise. Exposed for the tests.
+QByteArray GltfReadInsideFolder(const QString &Folder, const QByteArray &RelativeName, qint64 Cap);
+// Reads a regular file by its exact bytes, without blocking, at most Cap bytes; raises
+// with the reason (Shown names it) otherwise.
+QByteArray GltfReadRegularFile(const QByteArray &Path, const QString &Shown, qint64 Cap);
+
+// A count as messages write it: "65,535".
+QString GltfCount(qint64 Count);

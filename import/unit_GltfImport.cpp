@@ -1,0 +1,195 @@
+#include "import/unit_GltfImport.h"
+
+#include "export/unit_GltfExtras.h"
+#include "import/unit_GltfBuild.h"
+#include "model/unit_FileName.h"
+#include "model/unit_MS3D.h"
+#include "ui/editors/unit_Text8.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <cmath>
+#include <new>
+
+void TGltfBuild::Warn(const QString &Code, const QString &Message)
+{
+    Result.Warnings.push_back({Code, Message});
+}
+
+void TGltfBuild::WarnOnce(const QString &Code, const QString &Message)
+{
+    if (Warned.insert(Code).second)
+        Warn(Code, Message);
+}
+
+QJsonObject GltfOwnExtras(const QJsonObject &Object)
+{
+    return Object.value(QLatin1String("extras")).toObject().value(QLatin1String(GltfExtras::Key)).toObject();
+}
+
+QByteArray GltfText8(const QJsonValue &Value)
+{
+    return StringToText8(Value.toString());
+}
+
+bool GltfExtraFloat(const QJsonObject &Extras, const char *Key, float &Out)
+{
+    const QJsonValue Value = Extras.value(QLatin1String(Key));
+    if (Value.isNull()) {
+        Out = std::nanf("");
+        return true;
+    }
+    if (!Value.isDouble())
+        return false;
+    Out = float(Value.toDouble());
+    return true;
+}
+
+bool GltfExtraFloats(const QJsonObject &Extras, const char *Key, float *Out, int N)
+{
+    const QJsonValue Value = Extras.value(QLatin1String(Key));
+    const QJsonArray Array = Value.toArray();
+    if (!Value.isArray() || Array.size() != N)
+        return false;
+    for (int I = 0; I < N; ++I) {
+        if (!Array[I].isDouble() && !Array[I].isNull())
+            return false;
+    }
+    for (int I = 0; I < N; ++I)
+        Out[I] = Array[I].isNull() ? std::nanf("") : float(Array[I].toDouble());
+    return true;
+}
+
+bool GltfExtraInt(const QJsonObject &Extras, const char *Key, int &Out, int Min, int Max)
+{
+    const QJsonValue Value = Extras.value(QLatin1String(Key));
+    const double D = Value.toDouble(std::nan(""));
+    if (!Value.isDouble() || !(D >= Min && D <= Max) || D != std::floor(D))
+        return false;
+    Out = int(D);
+    return true;
+}
+
+float GltfFinite(TGltfBuild &Build, double Value)
+{
+    const float F = float(Value);
+    if (std::isfinite(F))
+        return F;
+    Build.WarnOnce(QStringLiteral("value-not-finite"),
+                   QStringLiteral("a number in the file is NaN or infinite, or too large for the model; it was set to 0"));
+    return 0.0f;
+}
+
+namespace {
+
+// What the export kept about the model itself, used as long as it fits what was read.
+void ReadModelExtras(TGltfBuild &Build)
+{
+    const QJsonObject &E = Build.AssetExtras;
+    TMS3D_Model &Model = Build.Model;
+    float Value;
+    if (GltfExtraFloat(E, GltfExtras::AnimationFPS, Value))
+        Model.AnimationFPS = Value;
+    if (GltfExtraFloat(E, GltfExtras::CurrentTime, Value))
+        Model.CurrentTime = Value;
+    if (E.value(QLatin1String(GltfExtras::ModelComment)).isString())
+        Build.Sections.ModelComment = GltfText8(E.value(QLatin1String(GltfExtras::ModelComment)));
+    Build.Sections.ModelExtra.State = TMS3D_SectionState::Present;
+    Build.Sections.ModelExtra.SubVersion = 1;
+    Build.Sections.JointSize = 1.0f;
+    Build.Sections.AlphaRef = 0.5f;
+    if (E.isEmpty())
+        return;
+    if (E.value(QLatin1String(GltfExtras::ModelExtras)).isBool() && !E.value(QLatin1String(GltfExtras::ModelExtras)).toBool())
+        Build.Sections.ModelExtra.State = TMS3D_SectionState::Absent;
+    GltfExtraFloat(E, GltfExtras::JointSize, Build.Sections.JointSize);
+    GltfExtraInt(E, GltfExtras::TransparencyMode, Build.Sections.TransparencyMode, INT32_MIN, INT32_MAX);
+    GltfExtraFloat(E, GltfExtras::AlphaRef, Build.Sections.AlphaRef);
+}
+
+void FinishModel(TGltfBuild &Build)
+{
+    TMS3D_Model &Model = Build.Model;
+    Model.NumVertices = uint16_t(Model.Vertices.size());
+    Model.NumTriangles = uint16_t(Model.Triangles.size());
+    Model.NumGroups = uint16_t(Model.Groups.size());
+    Model.NumMaterials = uint16_t(Model.Materials.size());
+    Model.NumJoints = uint16_t(Model.Joints.size());
+    TMS3D_Sections &S = Build.Sections;
+    S.Comments.State = TMS3D_SectionState::Present;
+    S.Comments.SubVersion = 1;
+    S.VertexExtra.State = TMS3D_SectionState::Present;
+    if (S.VertexExtra.SubVersion == 0)
+        S.VertexExtra.SubVersion = 2;
+    S.VertexExtras.resize(Model.Vertices.size());
+    if (S.JointExtra.State == TMS3D_SectionState::Present || S.ModelExtra.State == TMS3D_SectionState::Present) {
+        S.JointExtra.State = TMS3D_SectionState::Present;
+        S.JointExtra.SubVersion = 1;
+        S.JointColors.resize(Model.Joints.size());
+    }
+    Model.TrailingBytes = WriteSections(S, int(Model.Vertices.size()), int(Model.Joints.size()));
+}
+
+} // namespace
+
+TGltfImportResult ImportGltfBytes(const QByteArray &Bytes, const QString &Folder, TMS3D_Model &Model,
+                                  const TGltfImportOptions &Options)
+{
+    TGltfImportResult Result;
+    Model.Clear();
+    try {
+        const TGltfFile File(Bytes, Folder);
+        TGltfBuild Build(File, Model, Result);
+        Build.AssetExtras = GltfOwnExtras(File.Root().value(QLatin1String("asset")).toObject());
+        ReadModelExtras(Build);
+        GltfReadNodes(Build);
+        GltfReadSkeleton(Build);
+        GltfReadMaterials(Build);
+        GltfReadMeshes(Build);
+        GltfReadAnimations(Build, Options);
+        FinishModel(Build);
+        Result.Ok = true;
+    } catch (const EGltfError &Error) {
+        Result.Error = Error.Message;
+    } catch (const std::bad_alloc &) {
+        Result.Error = QStringLiteral("there is not enough memory to bring the file in");
+    }
+    if (!Result.Ok) {
+        Model.Clear();
+        Result.Warnings.clear();
+        Result.Images.clear();
+    }
+    return Result;
+}
+
+TGltfImportResult ImportGltfFile(const QString &FileName, TMS3D_Model &Model, const TGltfImportOptions &Options)
+{
+    const QString Absolute = FileName8::Absolute(FileName);
+    const QString Folder = Absolute.left(std::max<qsizetype>(1, Absolute.lastIndexOf(QLatin1Char('/'))));
+    QByteArray Bytes;
+    try {
+        Bytes = GltfReadRegularFile(FileName8::ToBytes(FileName), FileName8::ForDisplay(FileName), GltfFileCap);
+    } catch (const EGltfError &Error) {
+        Model.Clear();
+        TGltfImportResult Result;
+        Result.Error = Error.Message;
+        return Result;
+    }
+    return ImportGltfBytes(Bytes, Folder, Model, Options);
+}
+
+bool WriteGltfImages(const std::vector<TGltfImage> &Images, const QString &Folder, QString *Error)
+{
+    for (const TGltfImage &Image : Images) {
+        QSaveFile File(QDir(Folder).filePath(Image.FileName));
+        if (!File.open(QIODevice::WriteOnly) || File.write(Image.Png) != Image.Png.size() || !File.commit()) {
+            if (Error)
+                *Error = QStringLiteral("Cannot write %1: %2").arg(File.fileName(), File.errorString());
+            return false;
+        }
+    }
+    return true;
+}

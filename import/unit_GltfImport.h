@@ -1,0 +1,58 @@
+#pragma once
+
+// Brings a glTF 2.0 model (.glb or .gltf) into a MilkShape 3D model: meshes, materials,
+// the skeleton of the skin the meshes use with each vertex's weights, and the animations.
+// What the program's own export kept in the glTF `extras` is restored where it still
+// agrees with the glTF values beside it (export/unit_GltfExtras.h). Every loss or
+// substitution is a warning; a file that cannot be brought in at all is an error with
+// the reason, and the model is then left empty.
+
+#include <QByteArray>
+#include <QString>
+
+#include <vector>
+
+class TMS3D_Model;
+
+struct TGltfWarning
+{
+    QString Code;    // a short fixed word, as the command line prints it
+    QString Message; // one line, plain English
+};
+
+// An image the glTF file holds inside itself, as a PNG to be written beside the saved
+// model: the model's material names it by FileName.
+struct TGltfImage
+{
+    QString FileName;
+    QByteArray Png;
+};
+
+struct TGltfImportOptions
+{
+    // "all" (one after another, each a clip), an animation's name or its index.
+    QString Animation = QStringLiteral("all");
+};
+
+struct TGltfImportResult
+{
+    bool Ok = false;
+    QString Error; // why the file could not be brought in, when !Ok
+    std::vector<TGltfWarning> Warnings;
+    std::vector<TGltfImage> Images;
+};
+
+// Reads the file itself: its other files (buffers, images) only from its own folder.
+TGltfImportResult ImportGltfFile(const QString &FileName, TMS3D_Model &Model, const TGltfImportOptions &Options = {});
+// From bytes; Folder is where other files may be read, empty for none.
+TGltfImportResult ImportGltfBytes(const QByteArray &Bytes, const QString &Folder, TMS3D_Model &Model,
+                                  const TGltfImportOptions &Options = {});
+
+// Writes the images into Folder (an existing file of the same name is replaced).
+// Returns false with the reason when one cannot be written.
+bool WriteGltfImages(const std::vector<TGltfImage> &Images, const QString &Folder, QString *Error);
+
+// The angles (radians, as a joint stores them) of a rotation: the inverse of
+// SceneEulerRotation. Near is the angles to stay close to (a previous keyframe's): of
+// the equal sets of angles, the one nearest to it is returned.
+void GltfEulerAngles(const class QQuaternion &Rotation, float (&Angles)[3], const float (&Near)[3]);

@@ -1,0 +1,237 @@
+// Materials, and the images they name: a file beside the glTF file is named as it is, an
+// image inside it becomes a PNG to be written beside the saved model.
+
+#include "export/unit_GltfExtras.h"
+#include "import/unit_GltfBuild.h"
+#include "model/unit_MS3D.h"
+#include "ui/editors/unit_Text8.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QImageReader>
+#include <QImageWriter>
+
+#include <cmath>
+
+namespace {
+
+constexpr int MaxImageSide = 8192;
+
+bool Agrees(float Kept, double Read)
+{
+    return std::isfinite(Kept) && std::abs(double(Kept) - Read) <= 1e-6 * std::max(1.0, std::abs(Read));
+}
+
+// The image as PNG bytes: a PNG as it is, anything else decoded (within bounds) and
+// encoded again. Empty when it cannot be read.
+QByteArray AsPng(const QByteArray &Bytes, QString *Why)
+{
+    if (Bytes.startsWith("\x89PNG\r\n\x1a\n"))
+        return Bytes;
+    QBuffer Device;
+    Device.setData(Bytes);
+    Device.open(QIODevice::ReadOnly);
+    QImageReader Reader(&Device);
+    const QSize Size = Reader.size();
+    // A few bytes can claim a huge picture: what is decoded stays in proportion to them.
+    const qint64 Pixels = std::min<qint64>(qint64(MaxImageSide) * MaxImageSide, std::max<qint64>(qint64(1) << 20, 256 * Bytes.size()));
+    if (!Size.isValid() || Size.width() > MaxImageSide || Size.height() > MaxImageSide || qint64(Size.width()) * Size.height() > Pixels) {
+        *Why = Size.isValid() ? QStringLiteral("%1 x %2 pixels is more than this program decodes from %3 bytes").arg(Size.width()).arg(Size.height()).arg(Bytes.size())
+                              : QStringLiteral("it is no image this program reads");
+        return {};
+    }
+    const QImage Image = Reader.read();
+    if (Image.isNull()) {
+        *Why = Reader.errorString();
+        return {};
+    }
+    QBuffer Out;
+    Out.open(QIODevice::WriteOnly);
+    QImageWriter Writer(&Out, "png");
+    if (!Writer.write(Image)) {
+        *Why = Writer.errorString();
+        return {};
+    }
+    return Out.data();
+}
+
+QString FileNameFor(const QByteArray &MaterialName, int Material, const std::vector<TGltfImage> &Taken)
+{
+    QString Base;
+    for (char C : MaterialName) {
+        const bool Plain = (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z') || (C >= '0' && C <= '9') || C == '-' || C == '_';
+        Base += Plain ? QLatin1Char(C) : QLatin1Char('_');
+    }
+    if (Base.isEmpty())
+        Base = QStringLiteral("material%1").arg(Material);
+    QString Name = Base + QStringLiteral(".png");
+    for (int Suffix = 2;; ++Suffix) {
+        const bool Used = std::any_of(Taken.begin(), Taken.end(), [&](const TGltfImage &I) { return I.FileName.compare(Name, Qt::CaseInsensitive) == 0; });
+        if (!Used)
+            return Name;
+        Name = QStringLiteral("%1_%2.png").arg(Base).arg(Suffix);
+    }
+}
+
+// A file name without its folders and its ending: the export writes a TGA as PNG.
+QString FileStem(QString Name)
+{
+    Name.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    Name = Name.section(QLatin1Char('/'), -1);
+    const qsizetype Dot = Name.lastIndexOf(QLatin1Char('.'));
+    return Dot > 0 ? Name.left(Dot) : Name;
+}
+
+// The file name of the material's base colour image, empty when it has none or holds it inside.
+QString TextureUri(TGltfBuild &Build, const QJsonObject &Pbr)
+{
+    const QJsonObject Info = Pbr.value(QLatin1String("baseColorTexture")).toObject();
+    if (Info.isEmpty())
+        return {};
+    const int Texture = GltfIndex(Build.File, Info, "index", "textures", QStringLiteral("a material"));
+    const int Image = GltfOptionalIndex(Build.File, Build.File.Object("textures", Texture), "source", "images",
+                                        QStringLiteral("texture %1").arg(Texture));
+    return Image >= 0 ? Build.File.ImageUri(Image) : QString();
+}
+
+// The texture file name for a material: the glTF image's file name, or a PNG to write.
+QByteArray TextureOf(TGltfBuild &Build, const QJsonObject &Pbr, int Material, const QByteArray &MaterialName,
+                     std::map<int, QString> &Written)
+{
+    const QString Where = QStringLiteral("material %1").arg(Material);
+    const QJsonObject Info = Pbr.value(QLatin1String("baseColorTexture")).toObject();
+    if (Info.isEmpty())
+        return {};
+    const int Texture = GltfIndex(Build.File, Info, "index", "textures", Where);
+    const int Image = GltfOptionalIndex(Build.File, Build.File.Object("textures", Texture), "source", "images",
+                                        QStringLiteral("texture %1").arg(Texture));
+    if (Image < 0) {
+        Build.Warn(QStringLiteral("texture-lost"), QStringLiteral("%1: its texture has no image this program reads").arg(Where));
+        return {};
+    }
+    const QString Uri = Build.File.ImageUri(Image);
+    if (!Uri.isEmpty()) {
+        const QByteArray Name = StringToText8(Uri);
+        if (Name.size() < 128 && Text8ToString(Name) == Uri)
+            return Name;
+        Build.Warn(QStringLiteral("texture-lost"), QStringLiteral("%1: the texture's name \"%2\" does not fit the 128 bytes of 8-bit text a material holds").arg(Where, Uri));
+        return {};
+    }
+    const auto Done = Written.find(Image);
+    if (Done != Written.end())
+        return Done->second.toLatin1();
+    QString Why;
+    QByteArray Png;
+    try {
+        Png = AsPng(Build.File.ImageBytes(Image), &Why);
+    } catch (const EGltfError &Error) {
+        Why = Error.Message;
+    }
+    if (Png.isEmpty()) {
+        Build.Warn(QStringLiteral("texture-lost"), QStringLiteral("%1: image %2 cannot be read: %3").arg(Where).arg(Image).arg(Why));
+        return {};
+    }
+    const QString FileName = FileNameFor(MaterialName, Material, Build.Result.Images);
+    Build.Result.Images.push_back({FileName, Png});
+    Written[Image] = FileName;
+    Build.Warn(QStringLiteral("texture-written"), QStringLiteral("%1: the image inside the file is written beside the model as %2").arg(Where, FileName));
+    return FileName.toLatin1();
+}
+
+void ReadMaterial(TGltfBuild &Build, int Index, TMS3D_Material &Material, std::map<int, QString> &Written)
+{
+    const QString Where = QStringLiteral("material %1").arg(Index);
+    const QJsonObject Object = Build.File.Object("materials", Index);
+    const QJsonObject Pbr = Object.value(QLatin1String("pbrMetallicRoughness")).toObject();
+    const QJsonObject E = GltfOwnExtras(Object);
+    const QString Given = Object.value(QLatin1String("name")).toString();
+    QByteArray Name = StringToText8(Given);
+    if (Name.size() > 31) {
+        Build.Warn(QStringLiteral("material-name"), QStringLiteral("%1: its name \"%2\" is cut to 31 bytes").arg(Where, Given));
+        Name.truncate(31);
+    }
+    Material.SetName(Name);
+
+    double Base[4] = {1, 1, 1, 1}, Emissive[3] = {0, 0, 0};
+    GltfNumbers(Pbr, "baseColorFactor", 4, Base, Where);
+    GltfNumbers(Object, "emissiveFactor", 3, Emissive, Where);
+    Material.SetAmbient(0.2f, 0.2f, 0.2f, 1.0f);
+    Material.SetDiffuse(float(Base[0]), float(Base[1]), float(Base[2]), float(Base[3]));
+    Material.SetSpecular(0, 0, 0, 1);
+    Material.SetEmissive(float(Emissive[0]), float(Emissive[1]), float(Emissive[2]), 1.0f);
+    Material.Transparency = float(Base[3]);
+    // A texture the export kept by its own name (a TGA the glTF file holds as PNG, or a
+    // file the export did not find and so could not put in) comes back by that name,
+    // unless the material now names an image file of another name.
+    const QByteArray KeptTexture = GltfText8(E.value(QLatin1String(GltfExtras::Texture)));
+    const QString Uri = TextureUri(Build, Pbr);
+    const bool Other = !Uri.isEmpty() && FileStem(Text8ToString(KeptTexture)).compare(FileStem(Uri), Qt::CaseInsensitive) != 0;
+    if (!KeptTexture.isEmpty() && !Other)
+        Material.SetTexture(KeptTexture);
+    else
+        Material.SetTexture(TextureOf(Build, Pbr, Index, Name, Written));
+
+    // What glTF has no place for comes from extras; what it has, only where it still agrees.
+    float Kept[4];
+    if (GltfExtraFloats(E, GltfExtras::Ambient, Kept, 4))
+        std::copy(Kept, Kept + 4, Material.Ambient);
+    if (GltfExtraFloats(E, GltfExtras::Specular, Kept, 4))
+        std::copy(Kept, Kept + 4, Material.Specular);
+    if (GltfExtraFloats(E, GltfExtras::Diffuse, Kept, 4) && Agrees(Kept[0], Base[0]) && Agrees(Kept[1], Base[1])
+        && Agrees(Kept[2], Base[2]) && Agrees(Kept[3], Base[3]))
+        std::copy(Kept, Kept + 4, Material.Diffuse);
+    if (GltfExtraFloats(E, GltfExtras::Emissive, Kept, 4) && Agrees(Kept[0], Emissive[0]) && Agrees(Kept[1], Emissive[1])
+        && Agrees(Kept[2], Emissive[2]))
+        std::copy(Kept, Kept + 4, Material.Emissive);
+    float Value;
+    if (GltfExtraFloat(E, GltfExtras::Shininess, Value))
+        Material.Shininess = Value;
+    if (GltfExtraFloat(E, GltfExtras::Transparency, Value) && Agrees(Value, Base[3]))
+        Material.Transparency = Value;
+    int Mode;
+    if (GltfExtraInt(E, GltfExtras::Mode, Mode, 0, 255))
+        Material.Mode = uint8_t(Mode);
+    if (E.value(QLatin1String(GltfExtras::MaterialName)).toString() == Given && E.contains(QLatin1String(GltfExtras::MaterialName)))
+        Material.SetName(GltfText8(E.value(QLatin1String(GltfExtras::MaterialName))).left(32));
+    if (E.value(QLatin1String(GltfExtras::AlphaMap)).isString())
+        Material.SetAlphaMap(GltfText8(E.value(QLatin1String(GltfExtras::AlphaMap))));
+    if (E.value(QLatin1String(GltfExtras::MaterialComment)).isString())
+        Build.Sections.MaterialComments.push_back({int(&Material - Build.Model.Materials.data()),
+                                                   GltfText8(E.value(QLatin1String(GltfExtras::MaterialComment)))});
+    for (float *Values : {Material.Ambient, Material.Diffuse, Material.Specular, Material.Emissive}) {
+        for (int I = 0; I < 4; ++I)
+            Values[I] = GltfFinite(Build, Values[I]);
+    }
+    Material.Shininess = GltfFinite(Build, Material.Shininess);
+    Material.Transparency = GltfFinite(Build, Material.Transparency);
+}
+
+} // namespace
+
+void GltfReadMaterials(TGltfBuild &Build)
+{
+    const int Count = Build.File.Count("materials");
+    if (Count > GltfMaxMaterials)
+        throw EGltfError(QStringLiteral("the file has %1 materials; a model holds at most %2 (a group names its material by a signed byte)")
+                             .arg(GltfCount(Count)).arg(GltfCount(GltfMaxMaterials)));
+    // The order the export kept, when every material has its own place in it.
+    std::vector<int> Order(std::size_t(Count), -1);
+    bool Kept = true;
+    for (int M = 0; M < Count && Kept; ++M) {
+        int Index;
+        Kept = GltfExtraInt(GltfOwnExtras(Build.File.Object("materials", M)), GltfExtras::MaterialIndex, Index, 0, Count - 1)
+            && Order[std::size_t(Index)] < 0;
+        if (Kept)
+            Order[std::size_t(Index)] = M;
+    }
+    for (int M = 0; M < Count && !Kept; ++M)
+        Order[std::size_t(M)] = M;
+    Build.MaterialOf.assign(std::size_t(Count), -1);
+    Build.Model.Materials.reserve(std::size_t(Count));
+    std::map<int, QString> Written;
+    for (int M = 0; M < Count; ++M) {
+        Build.Model.Materials.emplace_back(&Build.Model);
+        Build.MaterialOf[std::size_t(Order[std::size_t(M)])] = M;
+        ReadMaterial(Build, Order[std::size_t(M)], Build.Model.Materials.back(), Written);
+    }
+}

@@ -1,0 +1,567 @@
+// The meshes: one group per primitive, triangles from the three triangle modes, corners
+// that share a position and weights sharing one vertex (or the vertex and triangle order
+// the export kept, where it still fits).
+
+#include "export/unit_GltfExtras.h"
+#include "import/unit_GltfBuild.h"
+#include "model/unit_MS3D.h"
+#include "ui/editors/unit_Text8.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <numeric>
+
+namespace {
+
+struct TVertexData
+{
+    float Position[3] = {0, 0, 0};
+    int8_t BoneId = -1;
+    TMS3D_VertexExtra Extra;
+
+    QByteArray Key() const
+    {
+        QByteArray Bytes(int(sizeof Position + 1 + 6), Qt::Uninitialized);
+        std::memcpy(Bytes.data(), Position, sizeof Position);
+        Bytes[12] = char(BoneId);
+        std::memcpy(Bytes.data() + 13, Extra.BoneIds, 3);
+        std::memcpy(Bytes.data() + 16, Extra.Weights, 3);
+        return Bytes;
+    }
+};
+
+struct TPrimitive
+{
+    QString Where;
+    QJsonObject Extras;
+    QString MeshName;
+    int Material = -1;
+    std::vector<TVertexData> Vertices;
+    std::vector<std::array<float, 3>> Normals;
+    std::vector<std::array<float, 2>> Uv;
+    std::vector<std::array<uint32_t, 3>> Triangles;
+};
+
+int TrianglesOf(int Mode, qint64 Count)
+{
+    if (Mode == 4)
+        return int(std::min<qint64>(Count / 3, INT_MAX));
+    return int(std::clamp<qint64>(Count - 2, 0, INT_MAX));
+}
+
+bool IsIdentity(const QMatrix4x4 &M)
+{
+    return M == QMatrix4x4();
+}
+
+// The weights of one vertex turned into the program's: the heaviest joint as BoneId, the
+// next three in the vertex extras, on the 0..100 scale the weighting rule reads back.
+void SetWeights(TGltfBuild &Build, std::vector<std::pair<int, double>> &Influences, TVertexData &Vertex, bool KeepOrder)
+{
+    double Sum = 0;
+    for (auto &[Joint, Weight] : Influences)
+        Sum += Weight;
+    // The program's own export lists a vertex's joints in the order the model stores them,
+    // BoneId first, which then comes back as it was; any other file, heaviest first.
+    if (!KeepOrder)
+        std::stable_sort(Influences.begin(), Influences.end(), [](const auto &A, const auto &B) { return A.second > B.second; });
+    if (Influences.size() > 4) {
+        Build.WarnOnce(QStringLiteral("weights-dropped"), QStringLiteral("a vertex has more than 4 joints; the lightest were dropped"));
+        Influences.resize(4);
+    }
+    if (Influences.empty() || !(Sum > 0))
+        return;
+    int Quantized[4] = {0, 0, 0, 0};
+    double Fraction[4] = {0, 0, 0, 0};
+    double Total = 0;
+    for (const auto &I : Influences)
+        Total += I.second;
+    int Given = 0;
+    for (std::size_t I = 0; I < Influences.size(); ++I) {
+        const double Share = 100.0 * Influences[I].second / Total;
+        Quantized[I] = int(std::floor(Share));
+        Fraction[I] = Share - Quantized[I];
+        Given += Quantized[I];
+    }
+    while (Given < 100) {
+        std::size_t Best = 0;
+        for (std::size_t I = 1; I < Influences.size(); ++I) {
+            if (Fraction[I] > Fraction[Best])
+                Best = I;
+        }
+        ++Quantized[Best];
+        Fraction[Best] = -1;
+        ++Given;
+    }
+    int Count = 0;
+    while (Count < int(Influences.size()) && Quantized[Count] > 0)
+        ++Count;
+    Vertex.BoneId = int8_t(Influences[0].first);
+    if (Count < 2)
+        return;
+    for (int I = 1; I < 4; ++I)
+        Vertex.Extra.BoneIds[I - 1] = int8_t(I < Count ? Influences[std::size_t(I)].first : -1);
+    for (int I = 0; I < 3; ++I)
+        Vertex.Extra.Weights[I] = uint8_t(I < Count ? Quantized[I] : 0);
+}
+
+void ReadSkin(TGltfBuild &Build, const QJsonObject &Attributes, TPrimitive &Primitive, const std::vector<QVector3D> &Raw,
+              std::vector<QVector3D> &RawNormals)
+{
+    const int Count = int(Primitive.Vertices.size());
+    const int SkinJoints = int(Build.SkinJoint.size());
+    // Where every joint stands at rest where its bind matrix expects it (up to float
+    // rounding), the vertices are kept as stored, bit for bit.
+    bool Moves = false;
+    for (const QMatrix4x4 &M : Build.SkinMatrix) {
+        for (int R = 0; R < 3; ++R) {
+            for (int C = 0; C < 4; ++C)
+                Moves = Moves || std::abs(M(R, C) - (R == C ? 1.0f : 0.0f)) > 1e-5f;
+        }
+    }
+    std::vector<std::vector<std::pair<int, double>>> Influences(static_cast<std::size_t>(Count));
+    for (int Set = 0;; ++Set) {
+        const QString JointsName = QStringLiteral("JOINTS_%1").arg(Set), WeightsName = QStringLiteral("WEIGHTS_%1").arg(Set);
+        if (!Attributes.contains(JointsName) || !Attributes.contains(WeightsName))
+            break;
+        const TGltfValues &Joints = Build.File.Accessor(GltfIndex(Build.File, Attributes, JointsName.toLatin1().constData(), "accessors", Primitive.Where), "VEC4");
+        const TGltfValues &Weights = Build.File.Accessor(GltfIndex(Build.File, Attributes, WeightsName.toLatin1().constData(), "accessors", Primitive.Where), "VEC4");
+        if (Joints.Count < Count || Weights.Count < Count)
+            throw EGltfError(QStringLiteral("%1: its joints or weights are fewer than its vertices").arg(Primitive.Where));
+        for (int V = 0; V < Count; ++V) {
+            for (int C = 0; C < 4; ++C) {
+                const double Weight = Weights.At(V, C);
+                const double Joint = Joints.At(V, C);
+                if (!(Weight > 0) || !std::isfinite(Weight))
+                    continue;
+                if (!(Joint >= 0 && Joint < SkinJoints) || Joint != std::floor(Joint))
+                    throw EGltfError(QStringLiteral("%1: a vertex names joint %2 of a skin with %3").arg(Primitive.Where).arg(Joint).arg(SkinJoints));
+                const int Model = Build.SkinJoint[std::size_t(Joint)];
+                if (Model < 0)
+                    continue;
+                if (Model > GltfMaxBoundJoint) {
+                    Build.WarnOnce(QStringLiteral("joint-unbound"), QStringLiteral("vertices are weighted to joint %1, but a vertex can name only joints 0 to %2; those weights were dropped").arg(Model).arg(GltfCount(GltfMaxBoundJoint)));
+                    continue;
+                }
+                auto &List = Influences[std::size_t(V)];
+                const auto Same = std::find_if(List.begin(), List.end(), [&](const auto &I) { return I.first == Model; });
+                if (Same != List.end())
+                    Same->second += Weight;
+                else
+                    List.emplace_back(Model, Weight);
+            }
+        }
+    }
+    for (int V = 0; V < Count; ++V) {
+        if (Moves && !Influences[std::size_t(V)].empty()) {
+            // Where the skin puts the vertex at rest, which is where the model stores it.
+            QMatrix4x4 Blend;
+            Blend.fill(0);
+            double Sum = 0;
+            for (const auto &[Joint, Weight] : Influences[std::size_t(V)])
+                Sum += Weight;
+            for (const auto &[Joint, Weight] : Influences[std::size_t(V)]) {
+                const auto SkinIndex = std::find(Build.SkinJoint.begin(), Build.SkinJoint.end(), Joint) - Build.SkinJoint.begin();
+                Blend += Build.SkinMatrix[std::size_t(SkinIndex)] * float(Weight / Sum);
+            }
+            const QVector3D P = Blend.map(Raw[std::size_t(V)]);
+            for (int I = 0; I < 3; ++I)
+                Primitive.Vertices[std::size_t(V)].Position[I] = GltfFinite(Build, P[I]);
+            if (!RawNormals.empty())
+                RawNormals[std::size_t(V)] = Blend.mapVector(RawNormals[std::size_t(V)]).normalized();
+        }
+        SetWeights(Build, Influences[std::size_t(V)], Primitive.Vertices[std::size_t(V)],
+                   Primitive.Extras.contains(QLatin1String(GltfExtras::Vertices)));
+    }
+}
+
+void ReadPrimitive(TGltfBuild &Build, int NodeIndex, const QJsonObject &Primitive, TPrimitive &Out, bool Skinned)
+{
+    const TGltfFile &File = Build.File;
+    const QJsonObject Attributes = Primitive.value(QLatin1String("attributes")).toObject();
+    const TGltfValues &Positions = File.Accessor(GltfIndex(File, Attributes, "POSITION", "accessors", Out.Where), "VEC3");
+    const int Count = Positions.Count;
+    const QMatrix4x4 World = Skinned ? QMatrix4x4() : Build.Nodes[std::size_t(NodeIndex)].World;
+    const bool Moved = !IsIdentity(World);
+    std::vector<QVector3D> Raw(static_cast<std::size_t>(Count));
+    Out.Vertices.resize(std::size_t(Count));
+    for (int V = 0; V < Count; ++V) {
+        Raw[std::size_t(V)] = QVector3D(GltfFinite(Build, Positions.At(V, 0)), GltfFinite(Build, Positions.At(V, 1)), GltfFinite(Build, Positions.At(V, 2)));
+        const QVector3D P = Moved ? World.map(Raw[std::size_t(V)]) : Raw[std::size_t(V)];
+        for (int I = 0; I < 3; ++I)
+            Out.Vertices[std::size_t(V)].Position[I] = GltfFinite(Build, P[I]);
+    }
+    std::vector<QVector3D> Normals;
+    const int NormalAccessor = GltfOptionalIndex(File, Attributes, "NORMAL", "accessors", Out.Where);
+    if (NormalAccessor >= 0) {
+        const TGltfValues &N = File.Accessor(NormalAccessor, "VEC3");
+        if (N.Count < Count)
+            throw EGltfError(QStringLiteral("%1: it has fewer normals than vertices").arg(Out.Where));
+        Normals.resize(std::size_t(Count));
+        for (int V = 0; V < Count; ++V)
+            Normals[std::size_t(V)] = QVector3D(GltfFinite(Build, N.At(V, 0)), GltfFinite(Build, N.At(V, 1)), GltfFinite(Build, N.At(V, 2)));
+    }
+    const int UvAccessor = GltfOptionalIndex(File, Attributes, "TEXCOORD_0", "accessors", Out.Where);
+    if (UvAccessor >= 0) {
+        const TGltfValues &Uv = File.Accessor(UvAccessor, "VEC2");
+        if (Uv.Count < Count)
+            throw EGltfError(QStringLiteral("%1: it has fewer texture coordinates than vertices").arg(Out.Where));
+        Out.Uv.resize(std::size_t(Count));
+        for (int V = 0; V < Count; ++V)
+            Out.Uv[std::size_t(V)] = {GltfFinite(Build, Uv.At(V, 0)), GltfFinite(Build, Uv.At(V, 1))};
+    }
+    if (Skinned)
+        ReadSkin(Build, Attributes, Out, Raw, Normals);
+    if (!Normals.empty()) {
+        const QMatrix3x3 NormalMatrix = World.normalMatrix();
+        Out.Normals.resize(std::size_t(Count));
+        for (int V = 0; V < Count; ++V) {
+            QVector3D N = Normals[std::size_t(V)];
+            if (Moved) {
+                const float *M = NormalMatrix.constData();
+                N = QVector3D(M[0] * N.x() + M[3] * N.y() + M[6] * N.z(), M[1] * N.x() + M[4] * N.y() + M[7] * N.z(),
+                              M[2] * N.x() + M[5] * N.y() + M[8] * N.z()).normalized();
+            }
+            Out.Normals[std::size_t(V)] = {GltfFinite(Build, N.x()), GltfFinite(Build, N.y()), GltfFinite(Build, N.z())};
+        }
+    }
+
+    // Corners: the indices, or the vertices in order.
+    std::vector<uint32_t> Corners;
+    const int IndexAccessor = GltfOptionalIndex(File, Primitive, "indices", "accessors", Out.Where);
+    if (IndexAccessor >= 0) {
+        const int Type = GltfInt(File.Object("accessors", IndexAccessor), "componentType", 0, 0, INT_MAX, Out.Where);
+        if (Type != 5121 && Type != 5123 && Type != 5125)
+            throw EGltfError(QStringLiteral("%1: its indices are not unsigned integers").arg(Out.Where));
+        const TGltfValues &Indices = File.Accessor(IndexAccessor, "SCALAR");
+        Corners.resize(std::size_t(Indices.Count));
+        for (int I = 0; I < Indices.Count; ++I) {
+            const double Index = Indices.Values[std::size_t(I)];
+            if (!(Index < Count))
+                throw EGltfError(QStringLiteral("%1: index %2 is past its %3 vertices").arg(Out.Where).arg(qint64(Index)).arg(Count));
+            Corners[std::size_t(I)] = uint32_t(Index);
+        }
+    } else {
+        Corners.resize(std::size_t(Count));
+        std::iota(Corners.begin(), Corners.end(), 0u);
+    }
+    const int Mode = GltfInt(Primitive, "mode", 4, 0, 6, Out.Where);
+    const int Triangles = TrianglesOf(Mode, qint64(Corners.size()));
+    Out.Triangles.reserve(std::size_t(Triangles));
+    for (int T = 0; T < Triangles; ++T) {
+        if (Mode == 4)
+            Out.Triangles.push_back({Corners[std::size_t(3 * T)], Corners[std::size_t(3 * T + 1)], Corners[std::size_t(3 * T + 2)]});
+        else if (Mode == 5 && T % 2 == 1)
+            Out.Triangles.push_back({Corners[std::size_t(T + 1)], Corners[std::size_t(T)], Corners[std::size_t(T + 2)]});
+        else if (Mode == 5)
+            Out.Triangles.push_back({Corners[std::size_t(T)], Corners[std::size_t(T + 1)], Corners[std::size_t(T + 2)]});
+        else
+            Out.Triangles.push_back({Corners[0], Corners[std::size_t(T + 1)], Corners[std::size_t(T + 2)]});
+    }
+    if (Mode == 4 && Corners.size() % 3 != 0)
+        Build.WarnOnce(QStringLiteral("corners-left"), QStringLiteral("%1: its last %2 indices make no whole triangle and were left out").arg(Out.Where).arg(Corners.size() % 3));
+}
+
+// Every primitive to bring in, after the counts were checked against the model's limits.
+std::vector<TPrimitive> ReadPrimitives(TGltfBuild &Build)
+{
+    const TGltfFile &File = Build.File;
+    struct TPlace { int Node; int Mesh; int Index; bool Skinned; };
+    std::vector<TPlace> Places;
+    qint64 TriangleCount = 0;
+    for (int N : Build.SceneOrder) {
+        const QJsonObject Node = File.Object("nodes", N);
+        const int Mesh = GltfOptionalIndex(File, Node, "mesh", "meshes", QStringLiteral("node %1").arg(N));
+        if (Mesh < 0)
+            continue;
+        const int Skin = GltfOptionalIndex(File, Node, "skin", "skins", QStringLiteral("node %1").arg(N));
+        if (Skin >= 0 && Skin != Build.Skin)
+            Build.Warn(QStringLiteral("skin-other"), QStringLiteral("node %1 uses skin %2 while the model's skeleton is skin %3; its mesh is placed as it stands at rest, unweighted").arg(N).arg(Skin).arg(Build.Skin));
+        const QJsonArray Primitives = File.Object("meshes", Mesh).value(QLatin1String("primitives")).toArray();
+        for (int P = 0; P < Primitives.size(); ++P) {
+            const QJsonObject Primitive = Primitives[P].toObject();
+            const QString Where = QStringLiteral("mesh %1 primitive %2").arg(Mesh).arg(P);
+            const int Mode = GltfInt(Primitive, "mode", 4, 0, 6, Where);
+            if (Mode < 4) {
+                Build.WarnOnce(QStringLiteral("points-lines"), QStringLiteral("%1 holds points or lines, which a model cannot; left out").arg(Where));
+                continue;
+            }
+            if (Primitive.contains(QLatin1String("targets")))
+                Build.WarnOnce(QStringLiteral("morph-targets"), QStringLiteral("%1 has morph targets, which a model cannot hold; its mesh is kept as it stands at rest").arg(Where));
+            const QJsonObject Attributes = Primitive.value(QLatin1String("attributes")).toObject();
+            const int Indices = GltfOptionalIndex(File, Primitive, "indices", "accessors", Where);
+            const int Positions = GltfIndex(File, Attributes, "POSITION", "accessors", Where);
+            const int Corners = GltfInt(File.Object("accessors", Indices >= 0 ? Indices : Positions), "count", 0, 0, INT_MAX, Where);
+            TriangleCount += TrianglesOf(Mode, Corners);
+            Places.push_back({N, Mesh, P, Skin >= 0 && Skin == Build.Skin});
+        }
+    }
+    if (TriangleCount > GltfMaxTriangles)
+        throw EGltfError(QStringLiteral("the file has %1 triangles; a model holds at most %2").arg(GltfCount(TriangleCount)).arg(GltfCount(GltfMaxTriangles)));
+    if (qint64(Places.size()) > GltfMaxGroups)
+        throw EGltfError(QStringLiteral("the file has %1 primitives, each a group; a model holds at most %2 groups (a triangle names its group by a byte)")
+                             .arg(GltfCount(Places.size())).arg(GltfCount(GltfMaxGroups)));
+    std::vector<TPrimitive> Result(Places.size());
+    for (std::size_t I = 0; I < Places.size(); ++I) {
+        const TPlace &Place = Places[I];
+        const QJsonObject Mesh = File.Object("meshes", Place.Mesh);
+        const QJsonObject Primitive = Mesh.value(QLatin1String("primitives")).toArray()[Place.Index].toObject();
+        TPrimitive &Out = Result[I];
+        Out.Where = QStringLiteral("mesh %1 primitive %2").arg(Place.Mesh).arg(Place.Index);
+        Out.Extras = GltfOwnExtras(Primitive);
+        Out.MeshName = Mesh.value(QLatin1String("name")).toString();
+        if (Mesh.value(QLatin1String("primitives")).toArray().size() > 1)
+            Out.MeshName += QStringLiteral("_%1").arg(Place.Index);
+        const int Material = GltfOptionalIndex(File, Primitive, "material", "materials", Out.Where);
+        Out.Material = Material >= 0 ? Build.MaterialOf[std::size_t(Material)] : -1;
+        ReadPrimitive(Build, Place.Node, Primitive, Out, Place.Skinned);
+    }
+    return Result;
+}
+
+// An int list of extras with exactly Count entries in [0, Max], else empty.
+std::vector<int> IntList(const QJsonObject &Extras, const char *Key, std::size_t Count, int Max)
+{
+    const QJsonArray Array = Extras.value(QLatin1String(Key)).toArray();
+    if (std::size_t(Array.size()) != Count)
+        return {};
+    std::vector<int> Result(Count);
+    for (std::size_t I = 0; I < Count; ++I) {
+        const double D = Array[qsizetype(I)].toDouble(-1);
+        if (!(D >= 0 && D <= Max) || D != std::floor(D))
+            return {};
+        Result[I] = int(D);
+    }
+    return Result;
+}
+
+// The model vertex of each primitive vertex and the model triangle of each primitive
+// triangle, as the export kept them; empty when they no longer fit the mesh.
+bool KeptOrder(const std::vector<TPrimitive> &Primitives, std::vector<std::vector<int>> &VertexOf,
+               std::vector<std::vector<int>> &TriangleOf)
+{
+    std::size_t TriangleCount = 0;
+    for (const TPrimitive &P : Primitives)
+        TriangleCount += P.Triangles.size();
+    std::vector<uint8_t> TriangleSeen(TriangleCount, 0);
+    std::map<int, const TVertexData *> Kept;
+    for (const TPrimitive &P : Primitives) {
+        VertexOf.push_back(IntList(P.Extras, GltfExtras::Vertices, P.Vertices.size(), GltfMaxVertices - 1));
+        TriangleOf.push_back(IntList(P.Extras, GltfExtras::Triangles, P.Triangles.size(), int(TriangleCount) - 1));
+        if ((VertexOf.back().empty() && !P.Vertices.empty()) || (TriangleOf.back().empty() && !P.Triangles.empty()))
+            return false;
+        for (int T : TriangleOf.back()) {
+            if (TriangleSeen[std::size_t(T)]++)
+                return false;
+        }
+        for (std::size_t V = 0; V < P.Vertices.size(); ++V) {
+            const auto [At, New] = Kept.emplace(VertexOf.back()[V], &P.Vertices[V]);
+            if (!New && At->second->Key() != P.Vertices[V].Key())
+                return false;
+        }
+    }
+    // Vertices no triangle uses were not exported; the others keep their order.
+    std::map<int, int> Dense;
+    for (const auto &[Index, Data] : Kept)
+        Dense.emplace(Index, int(Dense.size()));
+    for (auto &List : VertexOf) {
+        for (int &V : List)
+            V = Dense[V];
+    }
+    return true;
+}
+
+void SharedOrder(const std::vector<TPrimitive> &Primitives, std::vector<std::vector<int>> &VertexOf,
+                 std::vector<std::vector<int>> &TriangleOf)
+{
+    VertexOf.clear();
+    TriangleOf.clear();
+    QHash<QByteArray, int> Shared;
+    int Triangles = 0;
+    for (const TPrimitive &P : Primitives) {
+        std::vector<int> Vertices(P.Vertices.size(), -1);
+        std::vector<uint8_t> Used(P.Vertices.size(), 0);
+        for (const auto &T : P.Triangles)
+            Used[T[0]] = Used[T[1]] = Used[T[2]] = 1;
+        for (std::size_t V = 0; V < P.Vertices.size(); ++V) {
+            if (!Used[V])
+                continue;
+            const QByteArray Key = P.Vertices[V].Key();
+            auto Found = Shared.constFind(Key);
+            if (Found == Shared.cend())
+                Found = Shared.insert(Key, int(Shared.size()));
+            Vertices[V] = *Found;
+        }
+        VertexOf.push_back(std::move(Vertices));
+        std::vector<int> Own(P.Triangles.size());
+        std::iota(Own.begin(), Own.end(), Triangles);
+        Triangles += int(Own.size());
+        TriangleOf.push_back(std::move(Own));
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The group of each primitive and of each kept empty group, in the order the export
+// kept, when it still fits; else the primitives in order and no empty groups.
+std::vector<int> GroupOrder(TGltfBuild &Build, const std::vector<TPrimitive> &Primitives, QJsonArray &Empty)
+{
+    Empty = Build.AssetExtras.value(QLatin1String(GltfExtras::EmptyGroups)).toArray();
+    const int Count = int(Primitives.size() + std::size_t(Empty.size()));
+    std::vector<int> Order;
+    std::vector<uint8_t> Seen(std::size_t(Count), 0);
+    auto Take = [&](const QJsonObject &Extras) {
+        int Group;
+        if (!GltfExtraInt(Extras, GltfExtras::Group, Group, 0, Count - 1) || Seen[std::size_t(Group)]++)
+            return false;
+        Order.push_back(Group);
+        return true;
+    };
+    bool Fits = Count <= GltfMaxGroups;
+    for (const TPrimitive &P : Primitives)
+        Fits = Fits && Take(P.Extras);
+    for (const QJsonValue &E : Empty)
+        Fits = Fits && Take(E.toObject());
+    if (Fits)
+        return Order;
+    Empty = QJsonArray();
+    Order.resize(Primitives.size());
+    std::iota(Order.begin(), Order.end(), 0);
+    return Order;
+}
+
+void SetGroup(TGltfBuild &Build, int Index, const QJsonObject &Extras, const QString &Fallback, int Material)
+{
+    TMS3D_Group &Group = Build.Model.Groups[std::size_t(Index)];
+    QByteArray Name = StringToText8(Fallback);
+    if (Extras.value(QLatin1String(GltfExtras::GroupName)).isString())
+        Name = GltfText8(Extras.value(QLatin1String(GltfExtras::GroupName)));
+    if (Name.size() > 31) {
+        Build.Warn(QStringLiteral("group-name"), QStringLiteral("group %1: its name \"%2\" is cut to 31 bytes").arg(Index).arg(Text8ToString(Name)));
+        Name.truncate(31);
+    }
+    std::memcpy(Group.Name, Name.constData(), std::size_t(Name.size()));
+    int Value;
+    if (GltfExtraInt(Extras, GltfExtras::GroupFlags, Value, 0, 255))
+        Group.Flags = uint8_t(Value);
+    Group.MaterialIndex = int8_t(Material);
+    if (Extras.value(QLatin1String(GltfExtras::GroupComment)).isString())
+        Build.Sections.GroupComments.push_back({Index, GltfText8(Extras.value(QLatin1String(GltfExtras::GroupComment)))});
+}
+
+std::array<float, 3> FaceNormal(const TMS3D_Model &Model, const TMS3D_Triangle &T)
+{
+    QVector3D P[3];
+    for (int C = 0; C < 3; ++C) {
+        const float *V = Model.Vertices[T.VertexIndices[C]].Position;
+        P[C] = QVector3D(V[0], V[1], V[2]);
+    }
+    const QVector3D N = QVector3D::crossProduct(P[1] - P[0], P[2] - P[0]).normalized();
+    return {N.x(), N.y(), N.z()};
+}
+
+} // namespace
+
+void GltfReadMeshes(TGltfBuild &Build)
+{
+    const std::vector<TPrimitive> Primitives = ReadPrimitives(Build);
+    std::vector<std::vector<int>> VertexOf, TriangleOf;
+    bool AnyKept = false;
+    for (const TPrimitive &P : Primitives)
+        AnyKept = AnyKept || P.Extras.contains(QLatin1String(GltfExtras::Vertices));
+    if (!AnyKept || !KeptOrder(Primitives, VertexOf, TriangleOf)) {
+        if (AnyKept)
+            Build.Warn(QStringLiteral("order-changed"), QStringLiteral("the vertex and triangle order kept in the file no longer fits its meshes; vertices are shared by position and weights"));
+        SharedOrder(Primitives, VertexOf, TriangleOf);
+    }
+    int VertexCount = 0, TriangleCount = 0;
+    for (std::size_t P = 0; P < Primitives.size(); ++P) {
+        for (int V : VertexOf[P])
+            VertexCount = std::max(VertexCount, V + 1);
+        TriangleCount += int(TriangleOf[P].size());
+    }
+    if (VertexCount > GltfMaxVertices)
+        throw EGltfError(QStringLiteral("the file has %1 vertices (corners with the same position and weights counted once); a model holds at most %2")
+                             .arg(GltfCount(VertexCount)).arg(GltfCount(GltfMaxVertices)));
+
+    TMS3D_Model &Model = Build.Model;
+    Model.Vertices.reserve(std::size_t(VertexCount));
+    for (int V = 0; V < VertexCount; ++V)
+        Model.Vertices.emplace_back(&Model);
+    Build.Sections.VertexExtras.assign(std::size_t(VertexCount), {});
+    for (std::size_t P = 0; P < Primitives.size(); ++P) {
+        const TPrimitive &Primitive = Primitives[P];
+        const std::vector<int> Flags = IntList(Primitive.Extras, GltfExtras::VertexFlags, Primitive.Vertices.size(), 255);
+        for (std::size_t V = 0; V < Primitive.Vertices.size(); ++V) {
+            if (VertexOf[P][V] < 0)
+                continue;
+            TMS3D_Vertex &Vertex = Model.Vertices[std::size_t(VertexOf[P][V])];
+            std::copy(Primitive.Vertices[V].Position, Primitive.Vertices[V].Position + 3, Vertex.Position);
+            Vertex.BoneId = Primitive.Vertices[V].BoneId;
+            Build.Sections.VertexExtras[std::size_t(VertexOf[P][V])] = Primitive.Vertices[V].Extra;
+            if (!Flags.empty())
+                Vertex.Flags = uint8_t(Flags[V]);
+        }
+    }
+
+    QJsonArray Empty;
+    const std::vector<int> GroupOf = GroupOrder(Build, Primitives, Empty);
+    Model.Groups.reserve(GroupOf.size());
+    for (std::size_t G = 0; G < GroupOf.size(); ++G)
+        Model.Groups.emplace_back(&Model);
+    Model.Triangles.reserve(std::size_t(TriangleCount));
+    for (int T = 0; T < TriangleCount; ++T)
+        Model.Triangles.emplace_back(&Model);
+    for (std::size_t P = 0; P < Primitives.size(); ++P) {
+        const TPrimitive &Primitive = Primitives[P];
+        const int GroupIndex = GroupOf[P];
+        SetGroup(Build, GroupIndex, Primitive.Extras, Primitive.MeshName, Primitive.Material);
+        TMS3D_Group &Group = Model.Groups[std::size_t(GroupIndex)];
+        const std::size_t Count = Primitive.Triangles.size();
+        const std::vector<int> TriangleFlags = IntList(Primitive.Extras, GltfExtras::TriangleFlags, Count, 65535);
+        const std::vector<int> Smoothing = IntList(Primitive.Extras, GltfExtras::SmoothingGroups, Count, 255);
+        for (std::size_t T = 0; T < Count; ++T) {
+            TMS3D_Triangle &Triangle = Model.Triangles[std::size_t(TriangleOf[P][T])];
+            Group.TriangleIndices.push_back(uint16_t(TriangleOf[P][T]));
+            Triangle.GroupIndex = uint8_t(GroupIndex);
+            for (int C = 0; C < 3; ++C) {
+                const uint32_t V = Primitive.Triangles[T][std::size_t(C)];
+                Triangle.VertexIndices[C] = uint16_t(VertexOf[P][V]);
+                if (!Primitive.Uv.empty()) {
+                    Triangle.S[C] = Primitive.Uv[V][0];
+                    Triangle.T[C] = Primitive.Uv[V][1];
+                }
+            }
+            for (int C = 0; C < 3; ++C) {
+                const std::array<float, 3> N = Primitive.Normals.empty() ? FaceNormal(Model, Triangle)
+                                                                        : Primitive.Normals[Primitive.Triangles[T][std::size_t(C)]];
+                for (int I = 0; I < 3; ++I)
+                    Triangle.VertexNormals[C][I] = std::isfinite(N[std::size_t(I)]) ? N[std::size_t(I)] : 0.0f;
+            }
+            if (!TriangleFlags.empty())
+                Triangle.Flags = uint16_t(TriangleFlags[T]);
+            if (!Smoothing.empty())
+                Triangle.SmoothingGroup = uint8_t(Smoothing[T]);
+        }
+        Group.NumTriangles = uint16_t(Group.TriangleIndices.size());
+    }
+    for (int E = 0; E < Empty.size(); ++E) {
+        const QJsonObject Extras = Empty[E].toObject();
+        int Material = -1;
+        GltfExtraInt(Extras, GltfExtras::GroupMaterialIndex, Material, -1, int(Model.Materials.size()) - 1);
+        SetGroup(Build, GroupOf[Primitives.size() + std::size_t(E)], Extras, QString(), Material);
+    }
+    for (const TMS3D_Triangle &T : Model.Triangles) {
+        for (uint16_t V : T.VertexIndices) {
+            uint8_t &References = Model.Vertices[V].ReferenceCount;
+            if (References < 255)
+                ++References;
+        }
+    }
+}

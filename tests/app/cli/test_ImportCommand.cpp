@@ -1,0 +1,69 @@
+// --convert from glTF, run as the real executable with no display: the model written, the
+// warnings as "IN: warning: CODE: message", and exit status 2 for what cannot be done.
+
+#include "model/unit_MS3D.h"
+#include "tests/import/gltf_builder.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace {
+
+struct TRun
+{
+    int Status = -1;
+    QString Err;
+};
+
+TRun RunImport(const QStringList &Arguments)
+{
+    QProcess Process;
+    QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
+    for (const char *Name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        Environment.remove(QLatin1String(Name));
+    Process.setProcessEnvironment(Environment);
+    Process.start(QStringLiteral(TESSARIN_EXECUTABLE), Arguments);
+    EXPECT_TRUE(Process.waitForFinished(60000));
+    return {Process.exitStatus() == QProcess::NormalExit ? Process.exitCode() : -1,
+            QString::fromLocal8Bit(Process.readAllStandardError())};
+}
+
+} // namespace
+
+TEST(ImportCommand, WritesTheModelAndPrintsEachWarning)
+{
+    QTemporaryDir Dir;
+    TGltfBuilder B = SkinnedStrip();
+    QJsonArray Nodes = B.Root["nodes"].toArray();
+    QJsonObject Root = Nodes[0].toObject();
+    Root["name"] = QStringLiteral("a name far longer than the thirty-one bytes a joint holds");
+    Nodes[0] = Root;
+    B.Root["nodes"] = Nodes;
+    const QString In = Dir.filePath("strip.glb"), Out = Dir.filePath("strip.ms3d");
+    QFile File(In);
+    ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+    File.write(B.Glb());
+    File.close();
+
+    const TRun Done = RunImport({QStringLiteral("--convert"), In, Out});
+    EXPECT_EQ(Done.Status, 0);
+    EXPECT_TRUE(Done.Err.startsWith(In + QStringLiteral(": warning: joint-name: joint 0 "))) << Done.Err.toStdString();
+    TMS3D_Model Model;
+    Model.LoadFromFile(Out);
+    EXPECT_EQ(Model.Joints.size(), 2u);
+    EXPECT_EQ(Model.Joints[0].KeyFramesTrans.size(), 2u);
+
+    const struct { QStringList Arguments; const char *Message; } Refused[] = {
+        {{QStringLiteral("--convert"), In, Out, QStringLiteral("--animation"), QStringLiteral("Walk")}, "there is no animation \"Walk\""},
+        {{QStringLiteral("--convert"), Dir.filePath("missing.gltf"), Out}, "cannot be read"},
+        {{QStringLiteral("--convert"), In, Dir.filePath("no/such/folder/x.ms3d")}, "x.ms3d"},
+    };
+    for (const auto &Case : Refused) {
+        const TRun Failed = RunImport(Case.Arguments);
+        EXPECT_EQ(Failed.Status, 2);
+        EXPECT_TRUE(Failed.Err.contains(QLatin1String(Case.Message))) << Failed.Err.toStdString();
+    }
+}

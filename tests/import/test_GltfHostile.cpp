@@ -1,0 +1,128 @@
+// Files built to break the reader: each is refused with a message that says why, and
+// nothing is read outside the ranges the file declares or outside its folder.
+
+#include "import/unit_GltfImport.h"
+
+#include "model/unit_MS3D.h"
+#include "tests/import/gltf_builder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <sys/stat.h>
+
+namespace {
+
+void Set(QJsonObject &Root, const char *Array, int Index, const char *Key, const QJsonValue &Value)
+{
+    QJsonArray List = Root[QLatin1String(Array)].toArray();
+    QJsonObject Object = List[Index].toObject();
+    Object[QLatin1String(Key)] = Value;
+    List[Index] = Object;
+    Root[QLatin1String(Array)] = List;
+}
+
+struct TCase
+{
+    const char *What;
+    std::function<void(QJsonObject &)> Break;
+    const char *Expected; // part of the message
+};
+
+} // namespace
+
+TEST(GltfHostile, BrokenRangesAndGraphsAreRefusedWithTheReason)
+{
+    const TCase Cases[] = {
+        {"a buffer view past its buffer", [](QJsonObject &R) { Set(R, "bufferViews", 0, "byteLength", 100000); },
+         "buffer view 0 runs past the end of its buffer"},
+        {"an accessor past its view", [](QJsonObject &R) { Set(R, "accessors", 0, "count", 5); },
+         "accessor 0 runs past the end of its buffer view"},
+        {"a stride shorter than an element", [](QJsonObject &R) { Set(R, "bufferViews", 0, "byteStride", 4); },
+         "stride 4 is less than"},
+        {"an offset near the top of int", [](QJsonObject &R) { Set(R, "accessors", 0, "byteOffset", 2147483647); },
+         "runs past the end of its buffer view"},
+        {"an index past the vertices", [](QJsonObject &R) { Set(R, "accessors", 0, "count", 2); },
+         "index 2 is past its 2 vertices"},
+        {"sparse indices out of order",
+         [](QJsonObject &R) {
+             Set(R, "accessors", 0, "sparse", QJsonObject{{"count", 4}, {"indices", QJsonObject{{"bufferView", 3}, {"componentType", 5123}}},
+                                                          {"values", QJsonObject{{"bufferView", 0}}}});
+         },
+         "out of order"},
+        {"a node loop", [](QJsonObject &R) { Set(R, "nodes", 1, "children", QJsonArray{0}); }, "loop through node"},
+        {"a node with two parents", [](QJsonObject &R) { Set(R, "nodes", 2, "children", QJsonArray{1}); },
+         "child of more than one node"},
+        {"a skin naming no node", [](QJsonObject &R) { Set(R, "skins", 0, "joints", QJsonArray{0, 9}); }, "no node"},
+        {"a skin naming a node twice", [](QJsonObject &R) { Set(R, "skins", 0, "joints", QJsonArray{0, 0}); }, "twice"},
+        {"a vertex naming a joint the skin lacks", [](QJsonObject &R) { Set(R, "skins", 0, "joints", QJsonArray{0}); },
+         "names joint 1 of a skin with 1"},
+        {"an absolute file name", [](QJsonObject &R) { Set(R, "buffers", 0, "uri", "/etc/passwd"); },
+         "not a file name inside"},
+        {"a name climbing out", [](QJsonObject &R) { Set(R, "buffers", 0, "uri", "a/../../x.bin"); }, "climbs out"},
+        {"a URL", [](QJsonObject &R) { Set(R, "buffers", 0, "uri", "https://example.com/x.bin"); },
+         "not a file beside"},
+        {"a buffer shorter than it claims", [](QJsonObject &R) { Set(R, "buffers", 0, "byteLength", 1000000); },
+         "claims 1000000 bytes"},
+        {"glTF 1.0", [](QJsonObject &R) { R["asset"] = QJsonObject{{"version", "1.0"}}; }, "version 1.0"},
+        {"a compressed mesh", [](QJsonObject &R) { R["extensionsRequired"] = QJsonArray{"KHR_draco_mesh_compression"}; },
+         "requires the extension"},
+        {"an unknown animation", [](QJsonObject &R) { Set(R, "animations", 0, "channels", QJsonArray{QJsonObject{{"sampler", 0}, {"target", QJsonObject{{"node", 2}, {"path", "rotation"}}}}}); },
+         "no joint"},
+    };
+    for (const TCase &Case : Cases) {
+        SCOPED_TRACE(Case.What);
+        TGltfBuilder B = SkinnedStrip();
+        B.Finish();
+        const QByteArray Data = B.Bin;
+        B.Root["buffers"] = QJsonArray{QJsonObject{{"byteLength", int(Data.size())},
+                                                   {"uri", QString::fromLatin1("data:;base64," + Data.toBase64())}}};
+        Case.Break(B.Root);
+        TMS3D_Model Model;
+        const TGltfImportResult Result = ImportGltfBytes(B.Gltf(), QDir::tempPath(), Model);
+        if (QByteArray(Case.What) == "an unknown animation") {
+            // A channel on no joint is left out with a warning, not refused.
+            EXPECT_TRUE(Result.Ok);
+            ASSERT_FALSE(Result.Warnings.empty());
+            EXPECT_TRUE(Result.Warnings[0].Message.contains(QLatin1String(Case.Expected))) << Result.Warnings[0].Message.toStdString();
+            continue;
+        }
+        EXPECT_FALSE(Result.Ok);
+        EXPECT_TRUE(Result.Error.contains(QLatin1String(Case.Expected))) << Result.Error.toStdString();
+        EXPECT_TRUE(Model.Vertices.empty() && Model.Joints.empty());
+    }
+}
+
+TEST(GltfHostile, OnlyRegularFilesInsideTheFolderAreRead)
+{
+    QTemporaryDir Dir;
+    ASSERT_TRUE(Dir.isValid());
+    ASSERT_EQ(mkfifo(QFile::encodeName(Dir.filePath("pipe.bin")).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/etc/hostname"), Dir.filePath("link.bin")));
+    const struct { const char *Uri; const char *Expected; } Cases[] = {
+        {"pipe.bin", "not a regular file"},
+        {"link.bin", "leads out of the glTF file's folder"},
+        {"missing.bin", "No such file"},
+    };
+    for (const auto &Case : Cases) {
+        SCOPED_TRACE(Case.Uri);
+        TGltfBuilder B = SkinnedStrip();
+        B.Finish();
+        B.Root["buffers"] = QJsonArray{QJsonObject{{"byteLength", int(B.Bin.size())}, {"uri", Case.Uri}}};
+        QFile File(Dir.filePath("model.gltf"));
+        ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+        File.write(B.Gltf());
+        File.close();
+        TMS3D_Model Model;
+        const TGltfImportResult Result = ImportGltfFile(File.fileName(), Model);
+        EXPECT_FALSE(Result.Ok);
+        EXPECT_TRUE(Result.Error.contains(QLatin1String(Case.Expected))) << Result.Error.toStdString();
+    }
+    // The glTF file itself: a pipe is refused at once, not waited on.
+    TMS3D_Model Model;
+    EXPECT_TRUE(ImportGltfFile(Dir.filePath("pipe.bin"), Model).Error.contains(QLatin1String("not a regular file")));
+}
