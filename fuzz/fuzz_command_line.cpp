@@ -80,7 +80,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size)
     for (QByteArray &Argument : Arguments)
         Argv.push_back(Argument.data());
     TCommandLine Line = ParseCommandLine(WithoutQtOptions(ArgumentsOf(int(Argv.size()), Argv.data())));
-    if (Line.Mode == TCommandLine::TMode::Window)
+    // The window is not run, and neither is --fix, which would write files the input names.
+    if (Line.Mode == TCommandLine::TMode::Window || Line.Mode == TCommandLine::TMode::Fix)
         return 0;
     if (Line.Mode == TCommandLine::TMode::Check || Line.Mode == TCommandLine::TMode::Info) {
         QFile Model(Place->Model);

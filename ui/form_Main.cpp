@@ -14,6 +14,7 @@
 #include "ui/unit_Document.h"
 #include "ui/unit_EditHistory.h"
 #include "ui/unit_LoadReport.h"
+#include "ui/unit_StructureCommands.h"
 #include "ui/unit_ViewLink.h"
 
 #include <QCloseEvent>
@@ -210,6 +211,7 @@ void TMainForm::FormCreate(QObject *)
             Panel->ForgetEntity();
     });
     CreateEditHistory();
+    StructureCommands = new TStructureCommands(this, Dialogs);
 }
 
 void TMainForm::CreateEditHistory()
@@ -569,8 +571,7 @@ void TMainForm::RebuildEntityTree()
             TreeView_Entities->SelectNode(Node);
         TreeModel_Entities->RemoveChildren(Category);
     }
-    StatusBar_Panels[0]->setText(QStringLiteral("FPS: ") + FloatToText(Model()->AnimationFPS, 2));
-    StatusBar_Panels[1]->setText(QStringLiteral("Total frames: ") + QString::number(Model()->TotalFrames));
+    ShowModelStatus(StatusBar_Panels[0], StatusBar_Panels[1], *Model());
     for (TEntityKind Category : CategoryKinds)
         TreeModel_Entities->FillCategory(Category);
 }

@@ -30,6 +30,7 @@ class TFrameKeyFrameRot;
 class TFrameMaterial;
 class TFrameModel;
 class TModelInspector;
+class TStructureCommands;
 class TViewLink;
 
 class TMainForm : public QMainWindow
@@ -83,8 +84,9 @@ public:
     TFrameJoint *FrameJoint = nullptr;
     TFrameKeyFramePos *FrameKeyFramePos = nullptr;
     TFrameKeyFrameRot *FrameKeyFrameRot = nullptr;
-    // The document's undo history, under the Edit menu.
+    // The document's undo history, under the Edit menu, with deleting and sorting.
     TEditHistory *EditHistory = nullptr;
+    TStructureCommands *StructureCommands = nullptr;
 
     // How the open command loads the chosen file into Model. Tests replace it to provoke
     // failures that a real file cannot, such as memory running out half-way.

@@ -23,6 +23,8 @@ TViewLink::TViewLink(TSidePanes *Panes, TEntityTreeView *ATree, TEntityTreeModel
     connect(Pane, &TView3DPane::EntityClicked, this, &TViewLink::ViewClicked);
     connect(Document, &TDocument::ModelReplaced, this, &TViewLink::ModelOpened);
     connect(Document, &TDocument::EntityChanged, this, &TViewLink::ModelEdited);
+    // Entities that went or moved are read again, as after an open.
+    connect(Document, &TDocument::ModelRestructured, this, &TViewLink::ModelOpened);
 }
 
 bool TViewLink::Shown() const

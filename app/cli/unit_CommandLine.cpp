@@ -3,6 +3,7 @@
 #include "analysis/unit_CheckReport.h"
 #include "analysis/unit_MS3D_Sections.h"
 #include "analysis/unit_ModelCheck.h"
+#include "app/cli/unit_FixCommand.h"
 #include "model/unit_FileName.h"
 #include "model/unit_MS3D.h"
 
@@ -21,6 +22,10 @@ struct TParser
     QCommandLineOption Json{QStringLiteral("json"),
                             QStringLiteral("With --check: print the problems as one JSON array.")};
     QCommandLineOption Info{QStringLiteral("info"), QStringLiteral("Print a short summary of each FILE; no window.")};
+    QCommandLineOption Fix{QStringLiteral("fix"),
+                           QStringLiteral("--fix IN OUT: mend IN's problems, print one line per fix, write OUT.")};
+    QCommandLineOption Code{QStringLiteral("code"), QStringLiteral("With --fix: mend only problems of CODE."),
+                            QStringLiteral("CODE")};
 
     TParser() : Help(Parser.addHelpOption()), Version(Parser.addVersionOption())
     {
@@ -31,6 +36,8 @@ struct TParser
         Parser.addOption(Check);
         Parser.addOption(Json);
         Parser.addOption(Info);
+        Parser.addOption(Fix);
+        Parser.addOption(Code);
         Parser.addPositionalArgument(QStringLiteral("FILE"),
                                      QStringLiteral("The model to open in the window, or the models to check."),
                                      QStringLiteral("[FILE...]"));
@@ -40,6 +47,17 @@ struct TParser
 TCommandLine Wrong(const QString &Text)
 {
     return {TCommandLine::TMode::Error, false, {}, Text};
+}
+
+TCommandLine ParseFix(bool Alone, const QStringList &Files, const QStringList &Codes)
+{
+    if (!Alone)
+        return Wrong(QStringLiteral("--fix goes alone, and --code goes with --fix."));
+    if (Files.size() != 2)
+        return Wrong(QStringLiteral("--fix takes IN and OUT."));
+    if (const QString Error = CheckFixCodes(Codes); !Error.isEmpty())
+        return Wrong(Error);
+    return {TCommandLine::TMode::Fix, false, Files, {}, Codes};
 }
 
 // File names in the text come back as the exact bytes they were given as.
@@ -156,6 +174,8 @@ TCommandLine ParseCommandLine(const QStringList &Arguments)
     const bool Check = P.Parser.isSet(P.Check);
     const bool Info = P.Parser.isSet(P.Info);
     const bool Json = P.Parser.isSet(P.Json);
+    if (P.Parser.isSet(P.Fix) || P.Parser.isSet(P.Code))
+        return ParseFix(P.Parser.isSet(P.Fix) && !Check && !Info && !Json, Files, P.Parser.values(P.Code));
     if (Check && Info)
         return Wrong(QStringLiteral("--check and --info cannot be combined."));
     if (Json && !Check)
@@ -175,6 +195,7 @@ int RunCommandLine(const TCommandLine &Line, std::FILE *Out, std::FILE *Err)
     switch (Line.Mode) {
     case TCommandLine::TMode::Check: return RunCheck(Line.Files, Line.Json, Out, Err);
     case TCommandLine::TMode::Info: return RunInfo(Line.Files, Out, Err);
+    case TCommandLine::TMode::Fix: return RunFix(Line.Files[0], Line.Files[1], Line.Codes, Out, Err);
     // The help names the program as the application object has it, so it is made now.
     case TCommandLine::TMode::Help: Print(Out, TParser().Parser.helpText()); return ExitClean;
     case TCommandLine::TMode::Version: Print(Out, Line.Text); return ExitClean;

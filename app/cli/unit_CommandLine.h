@@ -4,6 +4,7 @@
 //   tessarin [FILE]                    the window, with FILE opened at start
 //   tessarin --check [--json] FILE...  the model check, printed; no window, no display
 //   tessarin --info FILE...            a short summary of each file; no window either
+//   tessarin --fix IN OUT [--code C]... mends IN's problems into OUT (app/cli/unit_FixCommand)
 // plus --help and --version. Qt Core only, so the runs without a window need no display.
 
 #include <QString>
@@ -13,12 +14,13 @@
 
 struct TCommandLine
 {
-    enum class TMode { Window, Check, Info, Help, Version, Error };
+    enum class TMode { Window, Check, Info, Help, Version, Error, Fix };
 
     TMode Mode = TMode::Window;
     bool Json = false;
     QStringList Files; // at most one in the window's mode
     QString Text;      // the version text, or what is wrong with the line
+    QStringList Codes; // --fix: the codes to mend, all when empty
 };
 
 // Exit statuses of the runs without a window.
