@@ -281,3 +281,101 @@ TMS3D_Sections ParseSections(const TMS3D_Model &Model)
     }
     return S;
 }
+
+namespace {
+
+class TSectionWriter
+{
+public:
+    void Int32(int32_t Value)
+    {
+        unsigned char B[4];
+        MS3D_Bytes::PutU32(B, static_cast<uint32_t>(Value));
+        Bytes.append(reinterpret_cast<const char *>(B), 4);
+    }
+    void Float32(float Value) { Int32(std::bit_cast<int32_t>(Value)); }
+    void Text(const QByteArray &Text)
+    {
+        Int32(int32_t(Text.size()));
+        Bytes.append(Text);
+    }
+
+    QByteArray Bytes;
+};
+
+bool Present(const TMS3D_SectionPart &Part)
+{
+    return Part.State == TMS3D_SectionState::Present;
+}
+
+void WriteCommentList(TSectionWriter &Out, const std::vector<TMS3D_Comment> &Comments)
+{
+    Out.Int32(int32_t(Comments.size()));
+    for (const TMS3D_Comment &Comment : Comments) {
+        Out.Int32(Comment.Index);
+        Out.Text(Comment.Text);
+    }
+}
+
+void WriteComments(TSectionWriter &Out, const TMS3D_Sections &S)
+{
+    Out.Int32(1);
+    WriteCommentList(Out, S.GroupComments);
+    WriteCommentList(Out, S.MaterialComments);
+    WriteCommentList(Out, S.JointComments);
+    Out.Int32(S.ModelComment ? 1 : 0);
+    if (S.ModelComment)
+        Out.Text(*S.ModelComment);
+}
+
+void WriteVertexExtras(TSectionWriter &Out, const TMS3D_Sections &S, int VertexCount)
+{
+    const int32_t SubVersion = S.VertexExtra.SubVersion >= 1 && S.VertexExtra.SubVersion <= 3 ? S.VertexExtra.SubVersion : 2;
+    Out.Int32(SubVersion);
+    const TMS3D_VertexExtra None;
+    for (int V = 0; V < VertexCount; ++V) {
+        const TMS3D_VertexExtra &Extra = std::size_t(V) < S.VertexExtras.size() ? S.VertexExtras[std::size_t(V)] : None;
+        Out.Bytes.append(reinterpret_cast<const char *>(Extra.BoneIds), 3);
+        Out.Bytes.append(reinterpret_cast<const char *>(Extra.Weights), 3);
+        for (int W = 0; W < SubVersion - 1; ++W)
+            Out.Int32(static_cast<int32_t>(Extra.Extra[W]));
+    }
+}
+
+void WriteJointExtras(TSectionWriter &Out, const TMS3D_Sections &S, int JointCount)
+{
+    Out.Int32(1);
+    const TMS3D_Sections::TColor Black;
+    for (int J = 0; J < JointCount; ++J) {
+        const TMS3D_Sections::TColor &Color = std::size_t(J) < S.JointColors.size() ? S.JointColors[std::size_t(J)] : Black;
+        for (float Channel : Color.Rgb)
+            Out.Float32(Channel);
+    }
+}
+
+} // namespace
+
+QByteArray WriteSections(const TMS3D_Sections &S, int VertexCount, int JointCount, const QByteArray &After)
+{
+    const bool ModelExtra = Present(S.ModelExtra);
+    const bool JointExtra = ModelExtra || Present(S.JointExtra);
+    const bool VertexExtra = JointExtra || Present(S.VertexExtra);
+    const bool Comments = VertexExtra || Present(S.Comments) || !S.GroupComments.empty()
+        || !S.MaterialComments.empty() || !S.JointComments.empty() || S.ModelComment.has_value();
+
+    TSectionWriter Out;
+    if (Comments)
+        WriteComments(Out, S);
+    if (VertexExtra)
+        WriteVertexExtras(Out, S, VertexCount);
+    if (JointExtra)
+        WriteJointExtras(Out, S, JointCount);
+    if (ModelExtra) {
+        Out.Int32(1);
+        Out.Float32(S.JointSize);
+        Out.Int32(S.TransparencyMode);
+        Out.Float32(S.AlphaRef);
+    }
+    Out.Bytes.append(After);
+    return Out.Bytes;
+}

@@ -104,3 +104,13 @@ struct TMS3D_Sections
 // Reads Model.TrailingBytes against the model's vertex and joint counts. Never changes
 // the model.
 TMS3D_Sections ParseSections(const TMS3D_Model &Model);
+
+// The bytes ParseSections reads back as Sections, for a model of VertexCount vertices
+// and JointCount joints, followed by After (what should stay after the last known
+// section). A section is written when it is Present, or when a later one is, since they
+// may only be missing in order; the comments also when any comment exists. A section
+// written without being Present holds defaults: no comments, no extra bones, black, zero.
+// Vertex extras and joint colours are cut or padded to the counts; a vertex extras
+// sub-version other than 1, 2 or 3 is written as 2.
+QByteArray WriteSections(const TMS3D_Sections &Sections, int VertexCount, int JointCount,
+                         const QByteArray &After = {});

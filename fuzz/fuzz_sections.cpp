@@ -1,7 +1,8 @@
 // Reads any bytes as what follows the joints of a small clean model, and checks that
 // model. The sections must never be read past their bytes nor change them, a section read
 // whole must hold one record per vertex or joint, and the check must find only what the
-// sections can hold, and that they are inconsistent exactly when they are.
+// sections can hold, and that they are inconsistent exactly when they are. Sections read
+// whole are written back to the very bytes they came from.
 
 #include "analysis/unit_ModelCheck.h"
 #include "fuzz_support.h"
@@ -52,5 +53,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size)
         || !Holds(Sections.JointExtra, Sections.JointColors.size(), Model.Joints.size())
         || Sections.LeftoverBytes < 0 || Sections.LeftoverBytes > Tail.size())
         std::abort();
+    bool ReadWhole = true;
+    for (const TMS3D_SectionPart *Part : {&Sections.Comments, &Sections.VertexExtra, &Sections.JointExtra, &Sections.ModelExtra})
+        ReadWhole = ReadWhole && (Part->State == TMS3D_SectionState::Present || Part->State == TMS3D_SectionState::Absent);
+    if (ReadWhole) {
+        const QByteArray Kept = Tail.right(Sections.LeftoverBytes);
+        if (WriteSections(Sections, int(Model.Vertices.size()), int(Model.Joints.size()), Kept) != Tail)
+            std::abort();
+    }
     return 0;
 }

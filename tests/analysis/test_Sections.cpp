@@ -188,3 +188,56 @@ TEST(Sections, VertexExtrasKeepTheirExtraValuesBySubVersion)
         EXPECT_EQ(S.TransparencyMode, 2);
     }
 }
+
+// Writing the sections gives back, for every real file whose later sections read whole,
+// exactly the bytes it keeps after its joints.
+TEST(Sections, WritingWhatWasReadGivesTheSameBytes)
+{
+    if (FixtureNames().isEmpty())
+        GTEST_SKIP() << "no real model files in " << TESSARIN_FIXTURES_DIR;
+    for (const QString &Name : FixtureNames()) {
+        TMS3D_Model Model;
+        Model.LoadFromFile(FixtureFolder().filePath(Name));
+        if (Model.LastLoad.Status != TMS3D_LoadResult::TStatus::Accepted)
+            continue;
+        const TMS3D_Sections S = ParseSections(Model);
+        if (!S.Consistent())
+            continue;
+        const QByteArray Written = WriteSections(S, int(Model.Vertices.size()), int(Model.Joints.size()));
+        EXPECT_EQ(Written, Model.TrailingBytes) << Name.toStdString();
+    }
+}
+
+// A later section forces the earlier ones out with defaults, counts are cut or padded,
+// and the bytes to keep follow; the reader then finds exactly that.
+TEST(Sections, WrittenSectionsReadBack)
+{
+    TMS3D_Model Model;
+    BuildCleanModel(Model);
+    TMS3D_Sections S;
+    S.ModelExtra.State = Present;
+    S.JointSize = 2.5f;
+    S.JointColors.resize(5); // more than the 3 joints, and not marked present
+    S.JointColors[2].Rgb[1] = 0.5f;
+    S.VertexExtras.resize(2); // fewer than the 4 vertices, and not marked present
+    S.VertexExtras[1].BoneIds[0] = 2;
+    S.VertexExtras[1].Weights[0] = 70;
+    Model.TrailingBytes = WriteSections(S, 4, 3, QByteArray("tail"));
+
+    const TMS3D_Sections Back = ParseSections(Model);
+    EXPECT_EQ(States(Back), (std::vector{Present, Present, Present, Present}));
+    EXPECT_EQ(Back.JointSize, 2.5f);
+    EXPECT_EQ(Back.LeftoverBytes, 4);
+    EXPECT_TRUE(Back.GroupComments.empty());
+    EXPECT_FALSE(Back.ModelComment.has_value());
+    EXPECT_EQ(Back.VertexExtra.SubVersion, 2);
+    ASSERT_EQ(Back.VertexExtras.size(), 4u);
+    EXPECT_EQ(Back.VertexExtras[1].BoneIds[0], 2);
+    EXPECT_EQ(Back.VertexExtras[1].Weights[0], 70);
+    EXPECT_EQ(Back.VertexExtras[3].BoneIds[0], -1);
+    ASSERT_EQ(Back.JointColors.size(), 3u);
+    EXPECT_EQ(Back.JointColors[2].Rgb[1], 0.5f);
+
+    TMS3D_Sections Nothing;
+    EXPECT_EQ(WriteSections(Nothing, 4, 3, QByteArray("x")), QByteArray("x"));
+}
