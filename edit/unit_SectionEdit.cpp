@@ -2,6 +2,8 @@
 
 #include "model/unit_MS3D.h"
 
+#include <algorithm>
+
 namespace {
 
 bool Readable(const TMS3D_SectionPart &Part)
@@ -50,7 +52,8 @@ TSectionsEdit ReadSectionsForEdit(const TMS3D_Model &Model)
 {
     TSectionsEdit Edit;
     Edit.Sections = ParseSections(Model);
-    Edit.Writable = Edit.Sections.Comments.State == TMS3D_SectionState::Present;
+    // Absent comments mean there are no bytes at all: sections may be made from nothing.
+    Edit.Writable = Readable(Edit.Sections.Comments);
     if (Edit.Writable)
         Edit.Kept = Model.TrailingBytes.mid(KeptFrom(Model, Edit.Sections));
     return Edit;
@@ -81,4 +84,49 @@ void RenumberComments(std::vector<TMS3D_Comment> &Comments, int Index)
     for (TMS3D_Comment &Comment : Comments)
         if (Comment.Index > Index)
             --Comment.Index;
+}
+
+void MakePresent(TMS3D_Sections &S, TSectionNeed Part, int VertexCount, int JointCount)
+{
+    const auto Begin = [](TMS3D_SectionPart &State, int32_t SubVersion) {
+        if (State.State == TMS3D_SectionState::Present)
+            return false;
+        State = {};
+        State.State = TMS3D_SectionState::Present;
+        State.SubVersion = SubVersion;
+        return true;
+    };
+    switch (Part) {
+    case TSectionNeed::Comments: Begin(S.Comments, 1); break;
+    case TSectionNeed::VertexExtras:
+        if (Begin(S.VertexExtra, 3))
+            S.VertexExtras.assign(std::size_t(std::max(VertexCount, 0)), TMS3D_VertexExtra());
+        break;
+    case TSectionNeed::JointColors:
+        if (Begin(S.JointExtra, 1))
+            S.JointColors.assign(std::size_t(std::max(JointCount, 0)), TMS3D_Sections::TColor());
+        break;
+    case TSectionNeed::ModelExtras:
+        if (Begin(S.ModelExtra, 1)) {
+            S.JointSize = 0;
+            S.TransparencyMode = 0;
+            S.AlphaRef = 0;
+        }
+        break;
+    default: break;
+    }
+}
+
+void SetComment(std::vector<TMS3D_Comment> &Comments, int Index, const QByteArray &Text)
+{
+    const auto Found = std::find_if(Comments.begin(), Comments.end(),
+                                    [Index](const TMS3D_Comment &Comment) { return Comment.Index == Index; });
+    if (Text.isEmpty()) {
+        if (Found != Comments.end())
+            Comments.erase(Found);
+    } else if (Found != Comments.end()) {
+        Found->Text = Text;
+    } else {
+        Comments.push_back({Index, Text});
+    }
 }

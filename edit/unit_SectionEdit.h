@@ -50,6 +50,15 @@ bool WriteEditedSections(TMS3D_Model &Model, const TSectionsEdit &Edit);
 // anything. Returns whether the bytes changed.
 bool EditSections(TMS3D_Model &Model, const std::function<bool(TMS3D_Sections &)> &Change);
 
+// Makes the part of the sections present, with defaults where it was absent (comments
+// none, vertex weights of sub-version 3 without extra bones, joint colours black, model
+// extras zero), sized to the counts; a part already present is left as it is.
+void MakePresent(TMS3D_Sections &Sections, TSectionNeed Part, int VertexCount, int JointCount);
+
+// The comment of the entity at Index in Comments: set to Text, added when there was none,
+// removed when Text is empty.
+void SetComment(std::vector<TMS3D_Comment> &Comments, int Index, const QByteArray &Text);
+
 // The comments of one kind after an entity of that kind at Index went: its own comment
 // goes, later ones move down one place.
 void RenumberComments(std::vector<TMS3D_Comment> &Comments, int Index);

@@ -31,6 +31,25 @@ void MoveDown(TIndex &Index, int Gone)
         Index = TIndex(int(Index) - 1);
 }
 
+// Entities hold a constant pointer to their model, so a list of them cannot shift its
+// elements by assignment: the ones that stay are moved into a new list of the same room.
+template <class TEntity, class TKeep>
+void KeepOnly(std::vector<TEntity> &List, TKeep Keep)
+{
+    std::vector<TEntity> Kept;
+    Kept.reserve(List.capacity());
+    for (std::size_t I = 0; I < List.size(); ++I)
+        if (Keep(I))
+            Kept.push_back(std::move(List[I]));
+    List.swap(Kept);
+}
+
+template <class TEntity>
+void EraseAt(std::vector<TEntity> &List, int Index)
+{
+    KeepOnly(List, [Index](std::size_t I) { return I != std::size_t(Index); });
+}
+
 bool ReadableFor(const TMS3D_Model &Model, TSectionNeed Need, TSectionsEdit &Edit, QString *Why)
 {
     Edit = ReadSectionsForEdit(Model);
@@ -49,7 +68,7 @@ bool DeleteVertex(TMS3D_Model &Model, int Index, QString *Why)
     TSectionsEdit Edit;
     if (!ReadableFor(Model, TSectionNeed::VertexExtras, Edit, Why))
         return false;
-    Model.Vertices.erase(Model.Vertices.begin() + Index);
+    EraseAt(Model.Vertices, Index);
     Model.NumVertices = uint16_t(Model.Vertices.size());
     for (TMS3D_Triangle &Triangle : Model.Triangles)
         for (uint16_t &Corner : Triangle.VertexIndices)
@@ -70,7 +89,7 @@ bool DeleteGroup(TMS3D_Model &Model, int Index, QString *Why)
     for (std::size_t T = 0; T < Model.Triangles.size(); ++T)
         Gone[T] = Model.Triangles[T].GroupIndex == Index;
     DeleteTriangles(Model, Gone);
-    Model.Groups.erase(Model.Groups.begin() + Index);
+    EraseAt(Model.Groups, Index);
     Model.NumGroups = uint16_t(Model.Groups.size());
     for (TMS3D_Triangle &Triangle : Model.Triangles)
         MoveDown(Triangle.GroupIndex, Index);
@@ -84,7 +103,7 @@ bool DeleteMaterial(TMS3D_Model &Model, int Index, QString *Why)
     TSectionsEdit Edit;
     if (!ReadableFor(Model, TSectionNeed::Comments, Edit, Why))
         return false;
-    Model.Materials.erase(Model.Materials.begin() + Index);
+    EraseAt(Model.Materials, Index);
     Model.NumMaterials = uint16_t(Model.Materials.size());
     for (TMS3D_Group &Group : Model.Groups) {
         if (Group.MaterialIndex == Index)
@@ -134,7 +153,7 @@ bool DeleteJoint(TMS3D_Model &Model, int Index, QString *Why)
     for (TMS3D_VertexExtra &Extra : Edit.Sections.VertexExtras)
         for (int8_t &Bone : Extra.BoneIds)
             RenumberBone(Bone, Index, Heir);
-    Model.Joints.erase(Model.Joints.begin() + Index);
+    EraseAt(Model.Joints, Index);
     Model.NumJoints = uint16_t(Model.Joints.size());
     RenumberComments(Edit.Sections.JointComments, Index);
     std::vector<TMS3D_Sections::TColor> &Colors = Edit.Sections.JointColors;
@@ -219,8 +238,7 @@ int DeleteTriangles(TMS3D_Model &Model, const std::vector<bool> &Gone)
     const int Removed = Count - Kept;
     if (Removed == 0)
         return 0;
-    int T = 0;
-    std::erase_if(Model.Triangles, [&](const TMS3D_Triangle &) { return NewPlace[std::size_t(T++)] < 0; });
+    KeepOnly(Model.Triangles, [&](std::size_t T) { return NewPlace[T] >= 0; });
     Model.NumTriangles = uint16_t(Model.Triangles.size());
     for (TMS3D_Group &Group : Model.Groups) {
         std::vector<uint16_t> Listed;

@@ -24,11 +24,15 @@ class QSplitter;
 class QStatusBar;
 class TDocument;
 class TEditHistory;
+class TEditorFrame;
+class TFrameGroup;
 class TFrameJoint;
 class TFrameKeyFramePos;
 class TFrameKeyFrameRot;
 class TFrameMaterial;
 class TFrameModel;
+class TFrameTriangle;
+class TFrameVertex;
 class TModelInspector;
 class TStructureCommands;
 class TViewLink;
@@ -80,6 +84,9 @@ public:
     QPersistentModelIndex NodeMaterials;
     QPersistentModelIndex NodeJoints;
     TFrameModel *FrameModel = nullptr;
+    TFrameVertex *FrameVertex = nullptr;
+    TFrameTriangle *FrameTriangle = nullptr;
+    TFrameGroup *FrameGroup = nullptr;
     TFrameMaterial *FrameMaterial = nullptr;
     TFrameJoint *FrameJoint = nullptr;
     TFrameKeyFramePos *FrameKeyFramePos = nullptr;
@@ -136,6 +143,8 @@ private:
     void RefreshPanelsOf(const TEntityAddress &Entity, QObject *By);
     void SetTitle();
     void HideEntityPanels();
+    // Every panel but the model's, which shows the model itself and outlives every clear.
+    std::array<TEditorFrame *, 7> EntityPanels() const;
     // Asks about unsaved changes before they would be lost; false when the user cancelled.
     bool AskToKeepChanges();
     // Runs the save command; false when the dialog was cancelled.

@@ -2,6 +2,7 @@
 
 #include "model/unit_FileName.h"
 
+#include <QColorDialog>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -77,4 +78,12 @@ bool TQtDialogs::AskYesNo(QWidget *Parent, const QString &Caption, const QString
     Box.setDefaultButton(QMessageBox::No);
     Box.setEscapeButton(QMessageBox::No);
     return Box.exec() == QMessageBox::Yes;
+}
+
+std::optional<QColor> TQtDialogs::AskColor(QWidget *Parent, const QColor &Initial)
+{
+    const QColor Picked = QColorDialog::getColor(Initial, Parent);
+    if (!Picked.isValid())
+        return std::nullopt;
+    return Picked;
 }

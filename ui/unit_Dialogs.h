@@ -3,6 +3,7 @@
 // Every modal question the main window asks goes through TDialogs, so that tests can
 // answer it and the window never blocks on a dialog nobody sees.
 
+#include <QColor>
 #include <QString>
 
 #include <optional>
@@ -43,6 +44,10 @@ public:
     // A question before an action that would lose something, with Yes and No, No being
     // the default; true for Yes. Dialogs that cannot ask keep to the safe answer.
     virtual bool AskYesNo(QWidget *, const QString & /*Caption*/, const QString & /*Text*/) { return false; }
+
+    // A colour, starting from Initial; nothing when cancelled. Dialogs that cannot ask
+    // give nothing.
+    virtual std::optional<QColor> AskColor(QWidget *, const QColor & /*Initial*/) { return std::nullopt; }
 };
 
 // The real dialogs: Qt's file dialogs and message boxes.
@@ -54,4 +59,5 @@ public:
     void ShowError(QWidget *Parent, const QString &Caption, const QString &Text) override;
     void ShowWarning(QWidget *Parent, const QString &Caption, const QString &Text) override;
     bool AskYesNo(QWidget *Parent, const QString &Caption, const QString &Text) override;
+    std::optional<QColor> AskColor(QWidget *Parent, const QColor &Initial) override;
 };

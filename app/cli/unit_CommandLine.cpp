@@ -46,7 +46,7 @@ struct TParser
 
 TCommandLine Wrong(const QString &Text)
 {
-    return {TCommandLine::TMode::Error, false, {}, Text};
+    return {TCommandLine::TMode::Error, false, {}, Text, {}};
 }
 
 TCommandLine ParseFix(bool Alone, const QStringList &Files, const QStringList &Codes)
@@ -165,11 +165,11 @@ TCommandLine ParseCommandLine(const QStringList &Arguments)
     if (!P.Parser.parse(Arguments))
         return Wrong(P.Parser.errorText());
     if (P.Parser.isSet(P.Help) || P.Parser.isSet(QStringLiteral("help-all")))
-        return {TCommandLine::TMode::Help, false, {}, {}};
+        return {TCommandLine::TMode::Help, false, {}, {}, {}};
     if (P.Parser.isSet(P.Version))
         return {TCommandLine::TMode::Version, false, {},
                 QCoreApplication::applicationName() + QLatin1Char(' ') + QCoreApplication::applicationVersion()
-                    + QLatin1Char('\n')};
+                    + QLatin1Char('\n'), {}};
     const QStringList Files = P.Parser.positionalArguments();
     const bool Check = P.Parser.isSet(P.Check);
     const bool Info = P.Parser.isSet(P.Info);
@@ -183,11 +183,11 @@ TCommandLine ParseCommandLine(const QStringList &Arguments)
     if (Check || Info) {
         if (Files.isEmpty())
             return Wrong(QStringLiteral("No FILE given."));
-        return {Check ? TCommandLine::TMode::Check : TCommandLine::TMode::Info, Json, Files, {}};
+        return {Check ? TCommandLine::TMode::Check : TCommandLine::TMode::Info, Json, Files, {}, {}};
     }
     if (Files.size() > 1)
         return Wrong(QStringLiteral("The window opens one FILE at a time."));
-    return {TCommandLine::TMode::Window, false, Files, {}};
+    return {TCommandLine::TMode::Window, false, Files, {}, {}};
 }
 
 int RunCommandLine(const TCommandLine &Line, std::FILE *Out, std::FILE *Err)

@@ -211,9 +211,9 @@ TEST_F(PanelLayoutTest, TabWalksTheControlsInOrder)
     }
 }
 
-// Inside a dialog a push button would become the default one and Enter in a box would
-// click it; the panel's Update button must not.
-TEST_F(PanelLayoutTest, EnterInABoxDoesNotUpdate)
+// Enter in a box presses the panel's Update once; inside a dialog the button does not
+// become the default one, so Enter never closes the dialog either.
+TEST_F(PanelLayoutTest, EnterInABoxPressesUpdate)
 {
     TMS3D_Model Model;
     QDialog Dialog;
@@ -229,8 +229,8 @@ TEST_F(PanelLayoutTest, EnterInABoxDoesNotUpdate)
     QTest::keyClick(Panel->Edit_FPS, Qt::Key_Return);
     QTest::keyClick(Panel->Edit_FPS, Qt::Key_Enter, Qt::KeypadModifier);
 
-    EXPECT_EQ(Model.AnimationFPS, 24.0f);
-    EXPECT_TRUE(Notified.empty());
+    EXPECT_EQ(Model.AnimationFPS, 25.0f);
+    EXPECT_EQ(Notified.size(), 1u);
     EXPECT_TRUE(Dialog.isVisible());
     EXPECT_FALSE(Panel->Button_Update->isDefault());
 }
