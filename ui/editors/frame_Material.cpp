@@ -50,6 +50,7 @@ TFrameMaterial::TFrameMaterial(QWidget *Parent)
         for (int K = 0; K < 4; ++K)
             Edit_Colors[C][K] = AddEdit(Names[C][K], Column[K], Top, BoxWidth);
         Button_Colors[C] = AddButton(QStringLiteral("Colour..."), 376, Top - 2, 81);
+        Button_Colors[C]->setObjectName(QStringLiteral("Button_Color%1").arg(C));
         connect(Button_Colors[C], &QPushButton::clicked, this,
                 [this, C] { RunUserAction([this, C] { Button_ColorClick(C); }); });
     }

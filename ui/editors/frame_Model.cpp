@@ -3,8 +3,10 @@
 #include <QPushButton>
 
 TFrameModel::TFrameModel(QWidget *Parent)
-    : TEntityFrame(Parent, QStringLiteral("FrameModel"), 320, 340)
+    : TEntityFrame(Parent, QStringLiteral("FrameModel"), 320, 240)
 {
+    // The panel lies under all the others, which must cover it: it stays as small as the
+    // smallest of them, its later values in a second column.
     AddLabel(QStringLiteral("ID"), 8, 8);
     Edit_ID = AddShownEdit("Edit_ID", 8, 24, 121);
     Edit_ID->setMaxLength(int(sizeof(TMS3D_Header::Id)));
@@ -14,15 +16,15 @@ TFrameModel::TFrameModel(QWidget *Parent)
     Edit_FPS = AddEdit("Edit_FPS", 8, 112, 121);
     AddLabel(QStringLiteral("Total Frames"), 8, 140);
     Edit_TotalFrames = AddShownEdit("Edit_TotalFrames", 8, 156, 121);
-    AddLabel(QStringLiteral("Comment"), 8, 184);
-    Edit_Comment = AddEdit("Edit_Comment", 8, 200, 300);
-    AddLabel(QStringLiteral("Joint Size"), 8, 228);
-    Edit_JointSize = AddEdit("Edit_JointSize", 8, 244, 90);
-    AddLabel(QStringLiteral("Transp. Mode"), 112, 228);
-    Edit_TransparencyMode = AddEdit("Edit_TransparencyMode", 112, 244, 90);
-    AddLabel(QStringLiteral("Alpha Ref"), 216, 228);
-    Edit_AlphaRef = AddEdit("Edit_AlphaRef", 216, 244, 90);
-    AddUpdateButton(8, 276);
+    AddLabel(QStringLiteral("Comment"), 144, 8);
+    Edit_Comment = AddEdit("Edit_Comment", 144, 24, 168);
+    AddLabel(QStringLiteral("Joint Size"), 144, 52);
+    Edit_JointSize = AddEdit("Edit_JointSize", 144, 68, 121);
+    AddLabel(QStringLiteral("Transparency Mode"), 144, 96);
+    Edit_TransparencyMode = AddEdit("Edit_TransparencyMode", 144, 112, 121);
+    AddLabel(QStringLiteral("Alpha Reference"), 144, 140);
+    Edit_AlphaRef = AddEdit("Edit_AlphaRef", 144, 156, 121);
+    AddUpdateButton(8, 188);
     SetTabOrder({Edit_ID, Edit_Version, Edit_FPS, Edit_TotalFrames, Edit_Comment, Edit_JointSize,
                  Edit_TransparencyMode, Edit_AlphaRef, Button_Update});
 

@@ -1,6 +1,6 @@
 #pragma once
 
-// What the five editor panels have in common. A panel lays out its controls and binds
+// What the editor panels have in common. A panel lays out its controls and binds
 // each box to one value of its entity, in the order Update reads them; showing, updating
 // and the "Use Degrees" refill then run here, the same way for every panel.
 
