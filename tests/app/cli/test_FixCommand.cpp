@@ -73,8 +73,17 @@ TEST_F(FixCommand, MendsEveryPlantedProblemIntoOutAndLeavesInAlone)
     const TFixRun Fix = RunLine({QStringLiteral("--fix"), In, Out});
     EXPECT_EQ(Fix.Status, 0) << Fix.Err.toStdString();
     EXPECT_EQ(Fix.Err, QString());
-    for (const TPlantedProblem &Planted : PlantedProblems())
-        EXPECT_TRUE(Fix.Out.contains(QStringLiteral(": %1: ").arg(QLatin1String(Planted.Code)))) << Planted.Code;
+    // One line per fix, each of a code the check found in IN (one fix may mend more:
+    // rebuilding the groups' lists mends every group problem at once), naming the entity
+    // as it was numbered when the fix ran.
+    QStringList Codes;
+    for (const TMS3D_Problem &Problem : CheckFile(In).Problems)
+        Codes << Problem.Code;
+    const QStringList Lines = Fix.Out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    EXPECT_GE(Lines.size(), 8);
+    for (const QString &Line : Lines)
+        EXPECT_TRUE(Line.startsWith(In + QStringLiteral(": ")) && Codes.contains(Line.section(QStringLiteral(": "), 2, 2)))
+            << Line.toStdString();
     EXPECT_TRUE(Fix.Out.startsWith(In + QStringLiteral(": file: section-inconsistent: dropped the ")))
         << Fix.Out.toStdString();
     EXPECT_EQ(FileBytes(In), Before);
