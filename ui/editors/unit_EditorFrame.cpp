@@ -298,6 +298,7 @@ void TEditorFrame::ReportChange(const QByteArray &Before)
     if (After == Before)
         return;
     LastChange = {Before, std::move(After)};
-    if (OnModified)
-        OnModified(this);
+    // A copy runs: what it sets off may show the entity again and so replace the handler.
+    if (const TNotifyEvent Handler = OnModified)
+        Handler(this);
 }

@@ -169,8 +169,8 @@ TEST_F(NewFields, MaterialColoursShininessTransparencyAndMode)
     };
     for (int C = 0; C < 4; ++C)
         for (int K = 0; K < 4; ++K)
-            Fields.push_back(F{[C, K](TFrameMaterial &P) { return P.Edit_Colors[C][K]; }, "0.2500",
-                               [Field = Colors[C], K](TMS3D_Material &M) { (M.*Field)[K] = 0.25f; }});
+            Fields.push_back(F{[C, K](TFrameMaterial &P) { return P.Edit_Colors[C][K]; }, "0.8000",
+                               [Field = Colors[C], K](TMS3D_Material &M) { (M.*Field)[K] = 0.8f; }});
     Check<TFrameMaterial, TMS3D_Material>(Fields);
 }
 
@@ -180,6 +180,7 @@ TEST_F(NewFields, TheColourButtonFillsTheBoxesFromThePickedColour)
     Show(Panel);
     TMS3D_Model Owner;
     TMS3D_Material &Material = NewEntity<TMS3D_Material>(Owner);
+    Material.SetDiffuse(0, 0, 0, 0.5f);
     Panel.ShowEntity(&Material, Notify());
     QColor Offered;
     Panel.PickColor = [&](const QColor &Initial) -> std::optional<QColor> {
@@ -192,7 +193,7 @@ TEST_F(NewFields, TheColourButtonFillsTheBoxesFromThePickedColour)
     EXPECT_EQ(Material.Diffuse[0], 1.0f);
     EXPECT_EQ(Material.Diffuse[1], 0.5f);
     EXPECT_EQ(Material.Diffuse[2], 0.25f);
-    EXPECT_EQ(Material.Diffuse[3], 0.0f);
+    EXPECT_EQ(Material.Diffuse[3], 0.5f);
 }
 
 TEST_F(NewFields, WholeNumbersOutOfRangeOrNotNumbersAreRefused)
