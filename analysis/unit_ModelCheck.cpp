@@ -1,10 +1,20 @@
 #include "analysis/unit_ModelCheck.h"
 
+#include "analysis/unit_AnimationClips.h"
+#include "analysis/unit_ReadExtent.h"
+#include "analysis/unit_TextureNames.h"
+#include "ui/editors/unit_Text8.h"
+
+#include <QStringList>
+
 #include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstring>
 #include <cstdint>
+#include <cmath>
+#include <limits>
+#include <span>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -172,7 +182,7 @@ void VisitFloats(TVisit &Visit, const TMS3D_Material &Material, const TMS3D_Sect
 }
 
 template <class TVisit, class TKey>
-void KeyFrames(TVisit &Visit, const char *Name, const char *ValueName, const std::vector<TKey> &Keys,
+void KeyFrames(TVisit &Visit, const char *Name, const char *ValueName, std::span<const TKey> Keys,
                const float (TKey::*Value)[3])
 {
     for (std::size_t K = 0; K < Keys.size(); ++K) {
@@ -185,11 +195,14 @@ void KeyFrames(TVisit &Visit, const char *Name, const char *ValueName, const std
     }
 }
 
-// Joints carry their colour from the section after the joints, so they need their index.
+// Joints carry their colour from the section after the joints, so they need their index;
+// of a joint the data ends inside, only the keyframes read whole are looked at.
 struct TJointFloats
 {
     const TMS3D_Joint &Joint;
     int Index;
+    std::span<const TMS3D_KeyFrameRot> Rot;
+    std::span<const TMS3D_KeyFramePos> Trans;
 };
 
 template <class TVisit>
@@ -197,8 +210,8 @@ void VisitFloats(TVisit &Visit, const TJointFloats &J, const TMS3D_Sections &Sec
 {
     Floats(Visit, "Rotation", J.Joint.Rotation, 3);
     Floats(Visit, "Position", J.Joint.Position, 3);
-    KeyFrames(Visit, "KeyFramesRot", "Rotation", J.Joint.KeyFramesRot, &TMS3D_KeyFrameRot::Rotation);
-    KeyFrames(Visit, "KeyFramesTrans", "Position", J.Joint.KeyFramesTrans, &TMS3D_KeyFramePos::Position);
+    KeyFrames(Visit, "KeyFramesRot", "Rotation", J.Rot, &TMS3D_KeyFrameRot::Rotation);
+    KeyFrames(Visit, "KeyFramesTrans", "Position", J.Trans, &TMS3D_KeyFramePos::Position);
     if (std::size_t(J.Index) < Sections.JointColors.size())
         Floats(Visit, "Color", Sections.JointColors[std::size_t(J.Index)].Rgb, 3);
 }
@@ -252,20 +265,21 @@ static_assert(sizeof(TMS3D_KeyFrameRot) == 16 && sizeof(TMS3D_KeyFramePos) == 16
               "keyframe records are scanned as runs of four floats");
 
 // One pass over a joint's keyframes: adds their finiteness to Carry and says whether any
-// neighbouring times are not increasing (or not comparable). A clean joint needs no more;
-// FirstOutOfOrder words the first such pair when there is one.
+// neighbouring times are not increasing (or not comparable) or any time is after End. A
+// clean joint needs no more; KeyFrameProblems words them when there are some.
 template <class TKey>
-bool ScanKeyFrames(const std::vector<TKey> &Keys, uint32_t &Carry)
+bool ScanKeyFrames(std::span<const TKey> Keys, float End, uint32_t &Carry)
 {
-    bool Unordered = false;
+    bool Flagged = false;
     TFourBits Four = {0, 0, 0, 0};
     for (std::size_t K = 0; K < Keys.size(); ++K) {
         Four |= CarryOfFour(BytesOf(Keys[K], 0));
+        Flagged |= Keys[K].Time > End;
         if (K + 1 < Keys.size())
-            Unordered |= !(Keys[K].Time < Keys[K + 1].Time);
+            Flagged |= !(Keys[K].Time < Keys[K + 1].Time);
     }
     Carry |= Lanes(Four);
-    return Unordered;
+    return Flagged;
 }
 
 // A joint's own floats and its colour, its keyframes left out.
@@ -280,16 +294,17 @@ uint32_t JointCarry(const TJointFloats &J, const TMS3D_Sections &Sections)
 bool HasNotFinite(const TJointFloats &J, const TMS3D_Sections &Sections)
 {
     uint32_t Carry = JointCarry(J, Sections);
-    ScanKeyFrames(J.Joint.KeyFramesRot, Carry);
-    ScanKeyFrames(J.Joint.KeyFramesTrans, Carry);
+    constexpr float Never = std::numeric_limits<float>::infinity();
+    ScanKeyFrames(J.Rot, Never, Carry);
+    ScanKeyFrames(J.Trans, Never, Carry);
     return Signals(Carry);
 }
 
 class TChecker
 {
 public:
-    TChecker(const TMS3D_Model &AModel, const TMS3D_Sections &ASections)
-        : Model(AModel), Sections(ASections)
+    TChecker(const TMS3D_Model &AModel, const TMS3D_Sections &ASections, const std::optional<QString> &ATextureFolder)
+        : Model(AModel), Sections(ASections), TextureFolder(ATextureFolder), Extent(ReadExtentOf(AModel))
     {
     }
 
@@ -298,6 +313,8 @@ public:
 private:
     const TMS3D_Model &Model;
     const TMS3D_Sections &Sections;
+    const std::optional<QString> &TextureFolder;
+    const TMS3D_ReadExtent Extent;
     std::vector<TMS3D_Problem> Problems;
 
     void Add(std::optional<TEntityAddress> Where, const char *Code, QString Message)
@@ -315,8 +332,15 @@ private:
         Add(Where, ValueNotFinite, Namer.Message());
     }
 
-    // -1 (no joint) or a joint's position: one unsigned comparison.
-    bool IsJoint(int BoneId) const { return unsigned(BoneId + 1) <= Model.Joints.size(); }
+    // -1 (no joint) or a joint's position: one unsigned comparison. Joints not read whole
+    // cannot tell, so then any bone passes.
+    bool IsJoint(int BoneId) const { return !Extent.JointsWhole || unsigned(BoneId + 1) <= Model.Joints.size(); }
+
+    // The keyframes of joint I that were read.
+    TJointFloats JointFloats(std::size_t I) const;
+    // The time after which a keyframe is past the timeline's end; infinity when the frame
+    // rate cannot tell.
+    float EndTime() const;
 
     // A clean model is the common case: one pass without branches over the many small
     // entities tells whether any of them needs the detailed look that words problems.
@@ -328,6 +352,11 @@ private:
     void CheckGroups();
     void CheckMaterials();
     void CheckJoints();
+    void CheckTimeline();
+    void CheckComments();
+    void CheckTextures(std::size_t Index);
+    template <class TKey>
+    void KeyFrameProblems(std::size_t Joint, std::span<const TKey> Keys, TEntityKind Kind, float End);
 };
 
 std::vector<TMS3D_Problem> TChecker::Run()
@@ -341,18 +370,24 @@ std::vector<TMS3D_Problem> TChecker::Run()
                 .arg(Printable(Model.Header.Id), QString::number(Model.Header.Version)));
         return std::move(Problems);
     case TMS3D_LoadResult::TStatus::CutShort:
+        // What was read is checked all the same, each entity begun before the end against
+        // the lists read whole (see TMS3D_ReadExtent).
         Add(std::nullopt, FileCutShort,
             QStringLiteral("the data ends after %1 bytes, inside the %2")
                 .arg(Model.LastLoad.EndOffset)
                 .arg(TMS3D_SectionName(Model.LastLoad.Section)));
-        return std::move(Problems);
+        break;
     default:
         break;
     }
     if (!Sections.Consistent())
         Add(std::nullopt, SectionInconsistent,
             QStringLiteral("the bytes after the joints do not read as the later sections: ") + Sections.Inconsistency());
-    CheckFinite(TEntityAddress::Model(), TModelFloats{Model});
+    if (Extent.AnimationWhole) {
+        CheckTimeline();
+        CheckComments();
+        CheckFinite(TEntityAddress::Model(), TModelFloats{Model});
+    }
     CheckVertices();
     CheckTriangles();
     CheckGroups();
@@ -366,7 +401,7 @@ bool TChecker::VerticesLookClean() const
     const bool HasExtras = Sections.VertexExtras.size() == Model.Vertices.size();
     bool Bad = false;
     uint32_t Carry = 0;
-    for (std::size_t I = 0; I < Model.Vertices.size(); ++I) {
+    for (std::size_t I = 0; I < Extent.Vertices; ++I) {
         const TMS3D_Vertex &Vertex = Model.Vertices[I];
         Bad |= !IsJoint(Vertex.BoneId);
         if (HasExtras) {
@@ -383,7 +418,7 @@ void TChecker::CheckVertices()
     if (VerticesLookClean())
         return;
     const bool HasExtras = Sections.VertexExtras.size() == Model.Vertices.size();
-    for (std::size_t I = 0; I < Model.Vertices.size(); ++I) {
+    for (std::size_t I = 0; I < Extent.Vertices; ++I) {
         const TMS3D_Vertex &Vertex = Model.Vertices[I];
         const int8_t *Extra = HasExtras ? Sections.VertexExtras[I].BoneIds : nullptr;
         const bool ExtrasOk = !Extra || (IsJoint(Extra[0]) && IsJoint(Extra[1]) && IsJoint(Extra[2]));
@@ -406,12 +441,13 @@ bool TChecker::TrianglesLookClean(const std::vector<int32_t> &ListedBy) const
     // A GroupIndex past the groups is never the group that lists the triangle, so the
     // comparison with ListedBy covers both group checks.
     const std::size_t NumVertices = Model.Vertices.size();
+    const bool GroupsKnown = Extent.GroupsWhole;
     bool Bad = false;
     TFourBits Carry = {0, 0, 0, 0};
-    for (std::size_t I = 0; I < Model.Triangles.size(); ++I) {
+    for (std::size_t I = 0; I < Extent.Triangles; ++I) {
         const TMS3D_Triangle &Triangle = Model.Triangles[I];
         Bad |= (Triangle.VertexIndices[0] >= NumVertices) | (Triangle.VertexIndices[1] >= NumVertices)
-            | (Triangle.VertexIndices[2] >= NumVertices) | (ListedBy[I] != Triangle.GroupIndex);
+            | (Triangle.VertexIndices[2] >= NumVertices) | (GroupsKnown & (ListedBy[I] != Triangle.GroupIndex));
         Carry |= TriangleCarry(Triangle);
     }
     return !Bad && !Signals(Lanes(Carry));
@@ -430,7 +466,7 @@ void TChecker::CheckTriangles()
         return;
     const std::size_t NumVertices = Model.Vertices.size();
     const std::size_t NumGroups = Model.Groups.size();
-    for (std::size_t I = 0; I < Model.Triangles.size(); ++I) {
+    for (std::size_t I = 0; I < Extent.Triangles; ++I) {
         const TMS3D_Triangle &Triangle = Model.Triangles[I];
         for (int C = 0; C < 3; ++C)
             if (Triangle.VertexIndices[C] >= NumVertices) {
@@ -441,7 +477,9 @@ void TChecker::CheckTriangles()
                         .arg(NumVertices));
                 break;
             }
-        if (Triangle.GroupIndex >= NumGroups) {
+        if (!Extent.GroupsWhole) {
+            // The groups were not read: nothing to hold the triangle's group against.
+        } else if (Triangle.GroupIndex >= NumGroups) {
             Add(TEntityAddress::Triangle(int(I)), TriangleGroupIndex,
                 QStringLiteral("GroupIndex %1 is past the last of %2 groups").arg(Triangle.GroupIndex).arg(NumGroups));
         } else if (ListedBy[I] != Triangle.GroupIndex) {
@@ -458,7 +496,7 @@ void TChecker::CheckTriangles()
 void TChecker::CheckGroups()
 {
     const std::size_t NumTriangles = Model.Triangles.size();
-    for (std::size_t I = 0; I < Model.Groups.size(); ++I) {
+    for (std::size_t I = 0; I < Extent.Groups; ++I) {
         const TMS3D_Group &Group = Model.Groups[I];
         // The largest index first, in a loop without branches; the one to name is looked
         // for only when some index is out of range.
@@ -474,7 +512,7 @@ void TChecker::CheckGroups()
                     .arg(*Bad)
                     .arg(NumTriangles));
         }
-        if (Group.MaterialIndex != -1 && (Group.MaterialIndex < 0 || std::size_t(Group.MaterialIndex) >= Model.Materials.size()))
+        if (Extent.MaterialsWhole && Group.MaterialIndex != -1 && (Group.MaterialIndex < 0 || std::size_t(Group.MaterialIndex) >= Model.Materials.size()))
             Add(TEntityAddress::Group(int(I)), GroupMaterialIndex,
                 QStringLiteral("MaterialIndex %1 is neither -1 nor one of the %2 materials")
                     .arg(Group.MaterialIndex)
@@ -484,8 +522,10 @@ void TChecker::CheckGroups()
 
 void TChecker::CheckMaterials()
 {
-    for (std::size_t I = 0; I < Model.Materials.size(); ++I)
+    for (std::size_t I = 0; I < Extent.Materials; ++I) {
+        CheckTextures(I);
         CheckFinite(TEntityAddress::Material(int(I)), Model.Materials[I]);
+    }
 }
 
 std::string_view NameOf(const char (&Field)[32])
@@ -496,28 +536,9 @@ std::string_view NameOf(const char (&Field)[32])
     return {Field, Length};
 }
 
-// The first pair of neighbouring keyframes whose times are not increasing, as text, or
-// empty. Times that are not finite are left to the finiteness check.
-template <class TKey>
-QString FirstOutOfOrder(const std::vector<TKey> &Keys, const char *Name)
-{
-    for (std::size_t K = 0; K + 1 < Keys.size(); ++K) {
-        const float A = Keys[K].Time, B = Keys[K + 1].Time;
-        if (A < B)
-            continue;
-        if (!NotFinite(A) && !NotFinite(B))
-            return QStringLiteral("%1[%2].Time %3 is not below the next, %4")
-                .arg(QLatin1String(Name))
-                .arg(K)
-                .arg(Number(A))
-                .arg(Number(B));
-    }
-    return {};
-}
-
 void TChecker::CheckJoints()
 {
-    const std::size_t N = Model.Joints.size();
+    const std::size_t N = Extent.Joints;
     // The first joint of each name; later joints of the same name are duplicates.
     std::unordered_map<std::string_view, int> FirstByName;
     FirstByName.reserve(N);
@@ -533,8 +554,9 @@ void TChecker::CheckJoints()
         const std::string_view ParentName = NameOf(Model.Joints[I].ParentName);
         if (ParentName.empty())
             continue;
+        // A parent among joints that were not read is not missing, only unknown.
         const auto It = FirstByName.find(ParentName);
-        Parent[I] = It == FirstByName.end() ? -2 : It->second;
+        Parent[I] = It != FirstByName.end() ? It->second : Extent.JointsWhole ? -2 : -1;
     }
     // Each joint has at most one parent, so following parents from every joint not yet
     // seen visits each joint once; meeting a joint of the current walk closes a cycle.
@@ -559,6 +581,7 @@ void TChecker::CheckJoints()
         }
     }
 
+    const float End = EndTime();
     for (std::size_t I = 0; I < N; ++I) {
         const TMS3D_Joint &Joint = Model.Joints[I];
         if (Parent[I] == -2)
@@ -572,21 +595,153 @@ void TChecker::CheckJoints()
             Add(TEntityAddress::Joint(int(I)), JointNameDuplicate,
                 QStringLiteral("the name \"%1\" is also joint %2's")
                     .arg(Printable(Joint.Name), QString::number(DuplicateOf[I])));
-        // One pass over the keyframes tells whether either detailed look is needed.
-        const TJointFloats Floats{Joint, int(I)};
+        // One pass over the keyframes tells whether any detailed look is needed. The
+        // keyframes' own problems follow the joint's.
+        const TJointFloats Floats = JointFloats(I);
         uint32_t Carry = JointCarry(Floats, Sections);
-        const bool RotUnordered = ScanKeyFrames(Joint.KeyFramesRot, Carry);
-        const bool TransUnordered = ScanKeyFrames(Joint.KeyFramesTrans, Carry);
-        if (RotUnordered || TransUnordered) {
-            QString Order = FirstOutOfOrder(Joint.KeyFramesRot, "KeyFramesRot");
-            if (Order.isEmpty())
-                Order = FirstOutOfOrder(Joint.KeyFramesTrans, "KeyFramesTrans");
-            if (!Order.isEmpty())
-                Add(TEntityAddress::Joint(int(I)), KeyframeTimeOrder, Order);
-        }
+        const bool RotFlagged = ScanKeyFrames(Floats.Rot, End, Carry);
+        const bool TransFlagged = ScanKeyFrames(Floats.Trans, End, Carry);
         if (Signals(Carry))
             CheckFinite(TEntityAddress::Joint(int(I)), Floats);
+        if (RotFlagged)
+            KeyFrameProblems(I, Floats.Rot, TEntityKind::KeyFrameRot, End);
+        if (TransFlagged)
+            KeyFrameProblems(I, Floats.Trans, TEntityKind::KeyFramePos, End);
     }
+}
+
+bool UsableRate(float Fps)
+{
+    return Fps > 0 && std::isfinite(Fps);
+}
+
+TJointFloats TChecker::JointFloats(std::size_t I) const
+{
+    const TMS3D_Joint &Joint = Model.Joints[I];
+    std::span<const TMS3D_KeyFrameRot> Rot(Joint.KeyFramesRot);
+    std::span<const TMS3D_KeyFramePos> Trans(Joint.KeyFramesTrans);
+    if (I + 1 == Extent.Joints) {
+        Rot = Rot.first(std::min(Rot.size(), Extent.LastJointRotKeys));
+        Trans = Trans.first(std::min(Trans.size(), Extent.LastJointTransKeys));
+    }
+    return {Joint, int(I), Rot, Trans};
+}
+
+float TChecker::EndTime() const
+{
+    constexpr float Never = std::numeric_limits<float>::infinity();
+    if (!Extent.AnimationWhole || !UsableRate(Model.AnimationFPS))
+        return Never;
+    // A little room for times written as frame / rate in single precision.
+    const double End = double(Model.TotalFrames) / double(Model.AnimationFPS);
+    const double Room = End + 1e-5 * std::max(1.0, std::fabs(End));
+    constexpr double Largest = std::numeric_limits<float>::max();
+    return Room >= Largest ? Never : float(std::max(Room, -Largest));
+}
+
+template <class TKey>
+void TChecker::KeyFrameProblems(std::size_t Joint, std::span<const TKey> Keys, TEntityKind Kind, float End)
+{
+    // The first keyframe out of order and the first after the end, each reported on that
+    // keyframe, in the keyframes' order.
+    const std::size_t None = Keys.size();
+    std::size_t Order = None, Late = None, LateCount = 0;
+    for (std::size_t K = 0; K < Keys.size(); ++K) {
+        if (Order == None && K > 0 && !(Keys[K - 1].Time < Keys[K].Time))
+            Order = K;
+        if (Keys[K].Time > End && LateCount++ == 0)
+            Late = K;
+    }
+    const auto AddOrder = [&] {
+        Add(TEntityAddress{Kind, int(Joint), int(Order)}, KeyframeTimeOrder,
+            QStringLiteral("Time %1 is not after the previous keyframe's, %2")
+                .arg(Number(Keys[Order].Time), Number(Keys[Order - 1].Time)));
+    };
+    const auto AddLate = [&] {
+        QString Message = QStringLiteral("Time %1 is after the end of the timeline, %2 (TotalFrames %3 / AnimationFPS %4)")
+                              .arg(Number(Keys[Late].Time), Number(double(Model.TotalFrames) / Model.AnimationFPS),
+                                   QString::number(Model.TotalFrames), Number(Model.AnimationFPS));
+        if (LateCount > 1)
+            Message += QStringLiteral(" (and %1 more)").arg(LateCount - 1);
+        Add(TEntityAddress{Kind, int(Joint), int(Late)}, KeyframeAfterEnd, Message);
+    };
+    if (Order <= Late) {
+        if (Order != None)
+            AddOrder();
+        if (Late != None)
+            AddLate();
+    } else {
+        AddLate();
+        if (Order != None)
+            AddOrder();
+    }
+}
+
+void TChecker::CheckTimeline()
+{
+    std::size_t Animated = 0;
+    for (std::size_t I = 0; I < Extent.Joints; ++I) {
+        const TJointFloats Floats = JointFloats(I);
+        Animated += !Floats.Rot.empty() || !Floats.Trans.empty();
+    }
+    if (Animated > 0 && !UsableRate(Model.AnimationFPS))
+        Add(TEntityAddress::Model(), FrameRate,
+            QStringLiteral("AnimationFPS is %1 while %2 joints have keyframes")
+                .arg(Number(Model.AnimationFPS), QString::number(Animated)));
+    if (!Sections.ModelComment)
+        return;
+    int Bad = 0;
+    QString First;
+    for (const TAnimationClip &Clip : ClipsFromComment(*Sections.ModelComment)) {
+        const QString Why = Clip.First > Clip.Last ? QStringLiteral("starts after it ends")
+            : Clip.Last > Model.TotalFrames       ? QStringLiteral("ends past TotalFrames %1").arg(Model.TotalFrames)
+                                                  : QString();
+        if (!Why.isEmpty() && Bad++ == 0)
+            First = QStringLiteral("the clip \"%1\" %2-%3 %4")
+                        .arg(EscapedBytes(StringToText8(Clip.Name)), QString::number(Clip.First),
+                             QString::number(Clip.Last), Why);
+    }
+    if (Bad > 0)
+        Add(TEntityAddress::Model(), ClipRange, Bad == 1 ? First : First + QStringLiteral(" (and %1 more)").arg(Bad - 1));
+}
+
+void TChecker::CheckComments()
+{
+    int Bad = 0;
+    QString First;
+    const auto Look = [&](const std::vector<TMS3D_Comment> &Comments, const char *Kind, const char *Kinds,
+                          std::size_t Count) {
+        for (std::size_t C = 0; C < Comments.size(); ++C) {
+            const int32_t Index = Comments[C].Index;
+            if ((Index < 0 || std::size_t(Index) >= Count) && Bad++ == 0)
+                First = QStringLiteral("%1 comment %2 belongs to %1 %3, but there are %4 %5")
+                            .arg(QLatin1String(Kind), QString::number(C), QString::number(Index),
+                                 QString::number(Count), QLatin1String(Kinds));
+        }
+    };
+    Look(Sections.GroupComments, "group", "groups", Model.Groups.size());
+    Look(Sections.MaterialComments, "material", "materials", Model.Materials.size());
+    Look(Sections.JointComments, "joint", "joints", Model.Joints.size());
+    if (Bad > 0)
+        Add(TEntityAddress::Model(), CommentIndex, Bad == 1 ? First : First + QStringLiteral(" (and %1 more)").arg(Bad - 1));
+}
+
+void TChecker::CheckTextures(std::size_t Index)
+{
+    if (!TextureFolder)
+        return;
+    const TMS3D_Material &Material = Model.Materials[Index];
+    QStringList Missing;
+    const std::pair<const char *, QByteArray> Names[] = {
+        {"texture", TMS3D_FieldText(Material.Texture, sizeof Material.Texture)},
+        {"alpha map", TMS3D_FieldText(Material.AlphaMap, sizeof Material.AlphaMap)}};
+    for (const auto &[What, Name] : Names)
+        if (!Name.isEmpty() && ResolveTextureFile(*TextureFolder, Name).isEmpty())
+            Missing << QStringLiteral("the %1 \"%2\"").arg(QLatin1String(What), EscapedBytes(Name));
+    if (!Missing.isEmpty())
+        Add(TEntityAddress::Material(int(Index)), TextureMissing,
+            Missing.join(QStringLiteral(" and ")) + (Missing.size() == 1 ? QStringLiteral(" is") : QStringLiteral(" are"))
+                + QStringLiteral(" not found beside the model"));
 }
 
 } // namespace
@@ -596,6 +751,18 @@ QString ProblemEntityName(const TMS3D_Problem &Problem)
     return Problem.Entity ? EntityKindName(Problem.Entity->Kind) : QStringLiteral("file");
 }
 
+QString ProblemPlace(const TMS3D_Problem &Problem)
+{
+    if (Problem.Entity && Problem.Entity->IsKeyFrame())
+        return QStringLiteral("joint %1 %2 %3")
+            .arg(QString::number(Problem.Entity->Index), EntityKindName(Problem.Entity->Kind),
+                 QString::number(Problem.Entity->Sub));
+    QString Text = ProblemEntityName(Problem);
+    if (const std::optional<int> Index = ProblemIndex(Problem))
+        Text += QLatin1Char(' ') + QString::number(*Index);
+    return Text;
+}
+
 std::optional<int> ProblemIndex(const TMS3D_Problem &Problem)
 {
     if (!Problem.Entity || Problem.Entity->Kind == TEntityKind::Model)
@@ -603,9 +770,10 @@ std::optional<int> ProblemIndex(const TMS3D_Problem &Problem)
     return Problem.Entity->Index;
 }
 
-std::vector<TMS3D_Problem> CheckModel(const TMS3D_Model &Model, const TMS3D_Sections &Sections)
+std::vector<TMS3D_Problem> CheckModel(const TMS3D_Model &Model, const TMS3D_Sections &Sections,
+                                      const std::optional<QString> &TextureFolder)
 {
-    return TChecker(Model, Sections).Run();
+    return TChecker(Model, Sections, TextureFolder).Run();
 }
 
 std::vector<TMS3D_Problem> CheckModel(const TMS3D_Model &Model)

@@ -6,10 +6,11 @@
 //
 // Each problem names the entity it lies in (none for the file itself) and one fixed code
 // of MS3D_ProblemCodes (unit_ProblemCodes.h), which also says what each is reported on.
-// A refused or cut-short file gets only that one problem. Otherwise each entity gets at
-// most one problem per code. Problems come in a fixed order: file, model, vertices,
-// triangles, groups, materials, joints; by index within a kind; by the order of the
-// codes in MS3D_ProblemCodes within one entity.
+// A refused file gets only that one problem; a cut-short file gets its problem and those
+// of what was read. Each entity gets at most one problem per code. Problems come in a
+// fixed order: file, model, vertices, triangles, groups, materials, joints (each followed
+// by its keyframes' problems); by index within a kind; by the order of the codes in
+// MS3D_ProblemCodes within one entity.
 
 #include "analysis/unit_MS3D_Sections.h"
 #include "analysis/unit_ProblemCodes.h"
@@ -34,8 +35,10 @@ struct TMS3D_Problem
 };
 
 // Sections must be ParseSections(Model) (passed in so that callers that show the
-// sections parse them once).
-std::vector<TMS3D_Problem> CheckModel(const TMS3D_Model &Model, const TMS3D_Sections &Sections);
+// sections parse them once). With a TextureFolder (the model file's folder), each
+// material's texture and alpha map are looked up there as the 3D view looks for them.
+std::vector<TMS3D_Problem> CheckModel(const TMS3D_Model &Model, const TMS3D_Sections &Sections,
+                                      const std::optional<QString> &TextureFolder = std::nullopt);
 std::vector<TMS3D_Problem> CheckModel(const TMS3D_Model &Model);
 
 // Where a problem lies, as the reports print it: "file" for the file itself, else the
@@ -46,6 +49,9 @@ QString ProblemEntityName(const TMS3D_Problem &Problem);
 // byte, the quote and the backslash as \xhh, so the quoted text reads back exactly.
 QString EscapedBytes(QByteArrayView Bytes);
 std::optional<int> ProblemIndex(const TMS3D_Problem &Problem);
+// The kind and index together, as a line of text names them: "triangle 12", "model",
+// "file", and a keyframe with its joint: "joint 3 rotation keyframe 5".
+QString ProblemPlace(const TMS3D_Problem &Problem);
 
 // The problems that lie in one entity, or with none in the file itself, in order.
 std::vector<TMS3D_Problem> ProblemsOf(const std::vector<TMS3D_Problem> &Problems,

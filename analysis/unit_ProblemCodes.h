@@ -21,12 +21,29 @@ inline constexpr char JointParentMissing[] = "joint-parent-missing";
 inline constexpr char JointParentCycle[] = "joint-parent-cycle";
 inline constexpr char JointNameDuplicate[] = "joint-name-duplicate";
 inline constexpr char KeyframeTimeOrder[] = "keyframe-time-order";
+inline constexpr char KeyframeAfterEnd[] = "keyframe-after-end";
+inline constexpr char FrameRate[] = "frame-rate";
+inline constexpr char ClipRange[] = "clip-range";
+inline constexpr char CommentIndex[] = "comment-index";
+inline constexpr char TextureMissing[] = "texture-missing";
 inline constexpr char ValueNotFinite[] = "value-not-finite";
 } // namespace MS3D_ProblemCode
 
 // An error makes the file unusable as it stands for other tools (an index that points
-// nowhere, data that ends early); a warning is legal but most likely a mistake.
-enum class TMS3D_Severity { Error, Warning };
+// nowhere, data that ends early); a warning is legal but most likely a mistake; an info
+// is worth knowing and harms nothing.
+enum class TMS3D_Severity { Error, Warning, Info };
+
+// "error", "warning", "info": how the reports and the README name a severity.
+constexpr std::string_view SeverityName(TMS3D_Severity Severity)
+{
+    switch (Severity) {
+    case TMS3D_Severity::Error: return "error";
+    case TMS3D_Severity::Warning: return "warning";
+    case TMS3D_Severity::Info: break;
+    }
+    return "info";
+}
 
 struct TMS3D_ProblemCodeInfo
 {
@@ -42,7 +59,7 @@ inline constexpr TMS3D_ProblemCodeInfo MS3D_ProblemCodes[] = {
     {MS3D_ProblemCode::FileRefused, "file", TMS3D_Severity::Error, "the header was not accepted",
      "The file is not a MilkShape 3D model of version 3 or 4; nothing else is checked."},
     {MS3D_ProblemCode::FileCutShort, "file", TMS3D_Severity::Error, "the data ends early",
-     "The file ends inside a section; what was read is kept, nothing else is checked."},
+     "The file ends inside a section; what was read is kept and checked, against the lists read whole."},
     {MS3D_ProblemCode::SectionInconsistent, "file", TMS3D_Severity::Error, "the later sections do not read",
      "The bytes after the joints do not read as comments, vertex weights and joint colours."},
     {MS3D_ProblemCode::TriangleVertexIndex, "triangle", TMS3D_Severity::Error, "a corner is past the vertices",
@@ -64,8 +81,18 @@ inline constexpr TMS3D_ProblemCodeInfo MS3D_ProblemCodes[] = {
      "Following the parents from the joint comes back to it."},
     {MS3D_ProblemCode::JointNameDuplicate, "joint", TMS3D_Severity::Warning, "the name is another joint's",
      "An earlier joint has the same name, so a parent name cannot tell them apart."},
-    {MS3D_ProblemCode::KeyframeTimeOrder, "joint", TMS3D_Severity::Warning, "keyframes out of time order",
-     "A keyframe of the joint comes before an earlier one's time."},
+    {MS3D_ProblemCode::KeyframeTimeOrder, "keyframe", TMS3D_Severity::Warning, "keyframes out of time order",
+     "The keyframe's time is not after the one before it in its joint's list (a NaN time never is)."},
+    {MS3D_ProblemCode::KeyframeAfterEnd, "keyframe", TMS3D_Severity::Warning, "a keyframe after the last frame",
+     "The keyframe's time is later than TotalFrames / AnimationFPS, the end of the timeline."},
+    {MS3D_ProblemCode::FrameRate, "model", TMS3D_Severity::Error, "the frame rate is unusable",
+     "AnimationFPS is not finite or not above 0 while keyframes exist."},
+    {MS3D_ProblemCode::ClipRange, "model", TMS3D_Severity::Warning, "a clip is outside the timeline",
+     "A clip read from the model comment (a line like \"Walk 2-14\") ends past TotalFrames or starts after it ends."},
+    {MS3D_ProblemCode::CommentIndex, "model", TMS3D_Severity::Warning, "a comment names no entity",
+     "A comment belongs to a group, material or joint that does not exist."},
+    {MS3D_ProblemCode::TextureMissing, "material", TMS3D_Severity::Warning, "the texture file is not found",
+     "The material's texture or alpha map is not found beside the file the way the 3D view looks for it."},
     {MS3D_ProblemCode::ValueNotFinite, "any entity", TMS3D_Severity::Error, "a number is NaN or infinite",
      "A stored number of the entity (or of what the later sections hold for it) is NaN or infinite."},
 };
@@ -101,7 +128,11 @@ inline constexpr TMS3D_ProblemFixInfo MS3D_ProblemFixes[] = {
     {MS3D_ProblemCode::JointParentCycle, "Make the lowest-numbered joint of the cycle a root."},
     {MS3D_ProblemCode::JointNameDuplicate, "Append the lowest number that makes the name unique."},
     {MS3D_ProblemCode::KeyframeTimeOrder,
-     "Sort both keyframe lists by time; of keyframes with equal times only the first stays."},
+     "Sort both of the joint's keyframe lists by time; of keyframes with equal times only the first stays."},
+    {MS3D_ProblemCode::KeyframeAfterEnd,
+     "Raise TotalFrames to the frame of the latest keyframe (rounded up), so the timeline holds it."},
+    {MS3D_ProblemCode::FrameRate, "Set AnimationFPS to 24, the format's default."},
+    {MS3D_ProblemCode::CommentIndex, "Drop the comments that belong to no entity."},
     {MS3D_ProblemCode::ValueNotFinite,
      "Set the number to 0; a keyframe's takes the previous keyframe's value (the next one's for the first)."},
 };

@@ -2,7 +2,8 @@ include(GoogleTest)
 find_package(GTest REQUIRED)
 
 # Real model files written by other tools live outside the repository; tests skip them when absent.
-set(TESSARIN_FIXTURES_DIR "${PROJECT_SOURCE_DIR}/../shared/fixtures/ms3d")
+set(TESSARIN_FIXTURES_DIR "${PROJECT_SOURCE_DIR}/../shared/fixtures/ms3d" CACHE PATH
+    "Where the real model files are (a worktree elsewhere can point here)")
 
 # tessarin_add_test(<name> [GUI] SOURCES <files...> LIBS <libs...> [SCALES <factors...>])
 # GUI tests get a QApplication on the offscreen platform; the others a QCoreApplication.

@@ -4,7 +4,9 @@
 #include "edit/unit_StructureEdits.h"
 #include "model/unit_MS3D.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <cstring>
 #include <optional>
 #include <set>
@@ -204,6 +206,27 @@ bool MendNotFinite(TMS3D_Model &Model, const TEntityAddress &Where)
     }
 }
 
+// TotalFrames made to reach the latest keyframe's frame, when the rate is usable.
+bool CoverLatestKey(TMS3D_Model &Model)
+{
+    if (!(Model.AnimationFPS > 0) || !std::isfinite(Model.AnimationFPS))
+        return false;
+    double Latest = -1;
+    for (const TMS3D_Joint &Joint : Model.Joints) {
+        for (const TMS3D_KeyFrameRot &Key : Joint.KeyFramesRot)
+            if (std::isfinite(Key.Time))
+                Latest = std::max(Latest, double(Key.Time));
+        for (const TMS3D_KeyFramePos &Key : Joint.KeyFramesTrans)
+            if (std::isfinite(Key.Time))
+                Latest = std::max(Latest, double(Key.Time));
+    }
+    const double Frames = std::ceil(Latest * double(Model.AnimationFPS));
+    if (Frames <= Model.TotalFrames || Frames > double(std::numeric_limits<int32_t>::max()))
+        return false;
+    Model.TotalFrames = int32_t(Frames);
+    return true;
+}
+
 bool MendBones(TMS3D_Model &Model, int Vertex)
 {
     if (!InList(Vertex, Model.Vertices))
@@ -283,8 +306,34 @@ QString Apply(TMS3D_Model &Model, const TMS3D_Problem &Problem)
         Joint.SetName(Unique);
         return QStringLiteral("renamed to \"%1\"").arg(EscapedBytes(Unique));
     }
-    if (Is(C, Code::KeyframeTimeOrder))
-        return J && SortKeyFrames(Model, *J, true) ? QStringLiteral("keyframes sorted by time") : QString();
+    if (Is(C, Code::KeyframeTimeOrder)) {
+        const std::optional<int> Owner =
+            Problem.Entity && Problem.Entity->IsKeyFrame() ? std::optional<int>(Problem.Entity->Index) : J;
+        return Owner && SortKeyFrames(Model, *Owner, true) ? QStringLiteral("keyframes sorted by time") : QString();
+    }
+    if (Is(C, Code::KeyframeAfterEnd))
+        return CoverLatestKey(Model) ? QStringLiteral("TotalFrames raised to %1").arg(Model.TotalFrames) : QString();
+    if (Is(C, Code::FrameRate)) {
+        if (Model.AnimationFPS > 0 && std::isfinite(Model.AnimationFPS))
+            return {};
+        Model.AnimationFPS = 24;
+        return QStringLiteral("AnimationFPS set to 24");
+    }
+    if (Is(C, Code::CommentIndex)) {
+        const int Groups = int(Model.Groups.size()), Materials = int(Model.Materials.size()),
+                  Joints = int(Model.Joints.size());
+        const bool Dropped = EditSections(Model, [&](TMS3D_Sections &S) {
+            const auto Drop = [](std::vector<TMS3D_Comment> &Comments, int Count) {
+                return std::erase_if(Comments, [Count](const TMS3D_Comment &Comment) {
+                           return Comment.Index < 0 || Comment.Index >= Count;
+                       }) > 0;
+            };
+            const bool G = Drop(S.GroupComments, Groups), M = Drop(S.MaterialComments, Materials),
+                       Jn = Drop(S.JointComments, Joints);
+            return G || M || Jn;
+        });
+        return Dropped ? QStringLiteral("dropped the comments of no entity") : QString();
+    }
     if (Is(C, Code::ValueNotFinite))
         return Problem.Entity && MendNotFinite(Model, *Problem.Entity)
             ? QStringLiteral("numbers that were not finite replaced")

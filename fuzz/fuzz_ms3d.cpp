@@ -14,8 +14,8 @@ QByteArray LoadAndSave(const QByteArray &Input, bool Check)
     if (Check) {
         const QByteArray Kept = Model.TrailingBytes;
         const TMS3D_Sections Sections = ParseSections(Model);
-        TMS3D_FileReport Report{QStringLiteral("f"), {}, CheckModel(Model, Sections)};
-        if (FormatProblemsJson({Report}).isEmpty() || FormatInfo(Report.FileName, Model, Sections, Report.Problems).isEmpty()
+        TMS3D_FileReport Report{QStringLiteral("f"), {}, CheckModel(Model, Sections), {}};
+        if (FormatReportJson({Report}).isEmpty() || FormatInfo(Report.FileName, Model, Sections, Report.Problems).isEmpty()
             || Model.TrailingBytes != Kept)
             std::abort();
     }

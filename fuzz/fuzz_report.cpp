@@ -1,7 +1,7 @@
 // Formats the check of any model under any file name, the way --check and --info print
-// it. The JSON must read back as the documented objects with the same texts and the file
-// name's exact bytes, each line must begin with the file name, and the summary must quote
-// the header's id as read.
+// it. The JSON must read back as the documented objects with the same texts, counts and
+// the file name's exact bytes, with and without a cap on the problems listed; each line
+// must begin with the file name, and the summary must quote the header's id as read.
 
 #include "analysis/unit_CheckReport.h"
 #include "fuzz_support.h"
@@ -39,15 +39,56 @@ QByteArray Unescaped(const QString &Text, bool FileName)
     return Bytes;
 }
 
-bool SameObject(const QJsonObject &Object, const QString &FileName, const TMS3D_Problem &Problem)
+bool SameProblem(const QJsonObject &Object, const TMS3D_Problem &Problem)
 {
-    const QJsonValue Index = Object.value(QLatin1String("index"));
-    const std::optional<int> Wanted = ProblemIndex(Problem);
-    const bool IndexHolds = Wanted ? Index.isDouble() && Index.toInt() == *Wanted : Index.isNull();
-    return Object.size() == 5 && IndexHolds && Unescaped(Object.value(QLatin1String("file")).toString(), true) == FileName8::ToBytes(FileName)
+    const auto Holds = [&](const char *Key, std::optional<int> Wanted) {
+        const QJsonValue Value = Object.value(QLatin1String(Key));
+        return Wanted ? Value.isDouble() && Value.toInt() == *Wanted : Value.isNull();
+    };
+    const std::optional<int> Keyframe =
+        Problem.Entity && Problem.Entity->IsKeyFrame() ? std::optional<int>(Problem.Entity->Sub) : std::nullopt;
+    return Object.size() == 6 && Holds("index", ProblemIndex(Problem)) && Holds("keyframe", Keyframe)
         && Object.value(QLatin1String("entity")).toString() == ProblemEntityName(Problem)
         && Object.value(QLatin1String("code")).toString() == Problem.Code
+        && Object.value(QLatin1String("severity")).toString() == QLatin1String(SeverityName(ProblemSeverity(Problem)))
         && Object.value(QLatin1String("message")).toString() == ThroughUtf8(Problem.Message);
+}
+
+// The file's object: its name's exact bytes, its counts, the id as --info quotes it, and
+// the problems listed up to the cap, with the rest counted as left out.
+bool SameFile(const QJsonObject &Object, const TMS3D_FileReport &Report, int Cap)
+{
+    const TMS3D_SeverityCounts Counts = CountSeverities(Report.Problems);
+    const QJsonArray Problems = Object.value(QLatin1String("problems")).toArray();
+    const std::size_t Listed = Cap < 0 ? Report.Problems.size() : std::min(Report.Problems.size(), std::size_t(Cap));
+    if (Object.size() != 9 || Unescaped(Object.value(QLatin1String("file")).toString(), true) != FileName8::ToBytes(Report.FileName)
+        || Object.value(QLatin1String("readable")).toBool() != Report.ReadError.isEmpty()
+        || Object.value(QLatin1String("errors")).toInt(-1) != Counts.Errors
+        || Object.value(QLatin1String("warnings")).toInt(-1) != Counts.Warnings
+        || Object.value(QLatin1String("infos")).toInt(-1) != Counts.Infos
+        || Object.value(QLatin1String("omitted")).toInt(-1) != int(Report.Problems.size() - Listed)
+        || std::size_t(Problems.size()) != Listed)
+        return false;
+    const QJsonValue Info = Object.value(QLatin1String("info"));
+    if (Report.Summary ? Unescaped(Info.toObject().value(QLatin1String("id")).toString(), false) != Report.Summary->Id
+                       : !Info.isNull())
+        return false;
+    for (std::size_t I = 0; I < Listed; ++I)
+        if (!SameProblem(Problems.at(qsizetype(I)).toObject(), Report.Problems[I]))
+            return false;
+    return true;
+}
+
+void ExpectJson(const std::vector<TMS3D_FileReport> &Reports, int Cap)
+{
+    QJsonParseError Error{};
+    const QJsonDocument Json = QJsonDocument::fromJson(FormatReportJson(Reports, {true, Cap, false}), &Error);
+    const QJsonArray Files = Json.object().value(QLatin1String("files")).toArray();
+    if (Error.error != QJsonParseError::NoError || !Json.isObject() || Files.size() != qsizetype(Reports.size()))
+        std::abort();
+    for (std::size_t I = 0; I < Reports.size(); ++I)
+        if (!SameFile(Files.at(qsizetype(I)).toObject(), Reports[I], Cap))
+            std::abort();
 }
 
 } // namespace
@@ -68,9 +109,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size)
     TMS3D_Model Model;
     LoadForFuzzing(Model, QByteArray(reinterpret_cast<const char *>(File), static_cast<qsizetype>(FileSize)));
     const TMS3D_Sections Sections = ParseSections(Model);
-    // A second file that could not be read: it gives no line and no object.
-    const std::vector<TMS3D_FileReport> Reports = {{FileName, {}, CheckModel(Model, Sections)},
-                                                   {FileName, QStringLiteral("unread"), {}}};
+    // A second file that could not be read: it gives no line, and an object without info.
+    const std::vector<TMS3D_FileReport> Reports = {{FileName, {}, CheckModel(Model, Sections), SummaryOf(Model, Sections)},
+                                                   {FileName, QStringLiteral("unread"), {}, {}}};
     const std::vector<TMS3D_Problem> &Problems = Reports.front().Problems;
 
     for (const TMS3D_Problem &Problem : Problems)
@@ -79,14 +120,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size)
     const QString Lines = FormatProblemLines(Reports);
     if (Problems.empty() ? !Lines.isEmpty() : !Lines.startsWith(FileName) || !Lines.endsWith(QLatin1Char('\n')))
         std::abort();
-
-    QJsonParseError Error{};
-    const QJsonDocument Json = QJsonDocument::fromJson(FormatProblemsJson(Reports), &Error);
-    if (Error.error != QJsonParseError::NoError || !Json.isArray() || Json.array().size() != qsizetype(Problems.size()))
+    if (!FormatSummaryLine(Reports).startsWith(QLatin1String("2 files: ")))
         std::abort();
-    for (std::size_t I = 0; I < Problems.size(); ++I)
-        if (!SameObject(Json.array().at(qsizetype(I)).toObject(), FileName, Problems[I]))
-            std::abort();
+
+    ExpectJson(Reports, -1);
+    ExpectJson(Reports, 1);
 
     const QString Info = FormatInfo(FileName, Model, Sections, Problems);
     const QString Start = FileName + QLatin1String(":\n  header: id \"");

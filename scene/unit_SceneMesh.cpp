@@ -73,7 +73,27 @@ TSceneMesh::TRigid RigidOf(const QMatrix4x4 &M)
     return R;
 }
 
+// The influences as far as they name joints of the model: a joint past them ends the
+// run, as a missing joint ends it in the weighting rule.
+TSkinInfluences Kept(TSkinInfluences Influences, int JointCount)
+{
+    int Count = 0;
+    while (Count < std::clamp(Influences.Count, 0, 4) && Influences.Joint[Count] >= 0 &&
+           Influences.Joint[Count] < JointCount && std::isfinite(Influences.Weight[Count]))
+        ++Count;
+    Influences.Count = Count;
+    return Influences;
+}
+
 } // namespace
+
+// How a vertex follows the joints, as the format author's sample viewer poses it: each of
+// its influences (up to four joints, see SkinInfluences) moves the stored vertex by the
+// joint's skinning matrix S = Global(at frame) * inverse(Global(at rest)), and the vertex
+// is the sum of those places by the weights, not renormalised: posed = sum(w * S * v).
+// Its normals blend the same way with the matrices' rotations only, and are then made
+// unit length again. A vertex without influences stays where it is stored, and so does
+// every vertex in the rest pose.
 
 void TSceneBatch::MarkDirty(std::size_t Corner)
 {
@@ -86,19 +106,22 @@ void TSceneBatch::MarkDirty(std::size_t Corner)
     DirtyEnd = std::max(DirtyEnd, Corner + 1);
 }
 
-void TSceneMesh::Build(const TMS3D_Model &Model)
+void TSceneMesh::Build(const TMS3D_Model &Model, const std::vector<TSkinInfluences> &Influences)
 {
     FApplied.clear();
     FVertexRest.clear();
-    FVertexJoint.clear();
+    FInfluences.clear();
     // Sized once up front: the largest models hold hundreds of thousands of corners, and
     // growing the arrays step by step would copy them over and over.
     FVertexRest.reserve(Model.Vertices.size() * 3);
-    FVertexJoint.reserve(Model.Vertices.size());
-    for (const TMS3D_Vertex &Vertex : Model.Vertices) {
+    FInfluences.reserve(Model.Vertices.size());
+    const int JointCount = int(Model.Joints.size());
+    const bool Given = Influences.size() == Model.Vertices.size();
+    for (std::size_t V = 0; V < Model.Vertices.size(); ++V) {
+        const TMS3D_Vertex &Vertex = Model.Vertices[V];
         FVertexRest.insert(FVertexRest.end(), Vertex.Position, Vertex.Position + 3);
-        const bool Bound = Vertex.BoneId >= 0 && std::size_t(Vertex.BoneId) < Model.Joints.size();
-        FVertexJoint.push_back(Bound ? Vertex.BoneId : -1);
+        FInfluences.push_back(
+            Kept(Given ? Influences[V] : SkinInfluences(Vertex, nullptr, JointCount), JointCount));
     }
     FVertexPosed.clear(); // made by the first pose: drawing alone never needs it
     Batches.assign(Model.Groups.size(), TSceneBatch());
@@ -113,7 +136,6 @@ void TSceneMesh::Build(const TMS3D_Model &Model)
         Batch.Corners.reserve(MostCorners);
         Batch.CornerVertex.reserve(MostCorners);
         Batch.FRestNormal.reserve(MostCorners * 3);
-        Batch.FCornerJoint.reserve(MostCorners);
         for (uint16_t TriangleIndex : Group.TriangleIndices) {
             if (TriangleIndex >= Model.Triangles.size())
                 continue;
@@ -138,7 +160,6 @@ void TSceneMesh::Build(const TMS3D_Model &Model)
                 Batch.Corners.push_back(Corner);
                 Batch.CornerVertex.push_back(Triangle.VertexIndices[C]);
                 Batch.FRestNormal.insert(Batch.FRestNormal.end(), Corner.Normal, Corner.Normal + 3);
-                Batch.FCornerJoint.push_back(FVertexJoint[Triangle.VertexIndices[C]]);
             }
         }
         Batch.DirtyBegin = 0;
@@ -148,10 +169,17 @@ void TSceneMesh::Build(const TMS3D_Model &Model)
 
 bool TSceneMesh::ApplyPose(const TScenePose &Pose)
 {
+    if (Pose.AtRest) {
+        if (!Posed())
+            return false;
+        ApplyRest();
+        return true;
+    }
     const int Joints = int(Pose.Skin.size());
     if (!FApplied.empty() && FApplied.size() != Pose.Skin.size())
         ApplyRest();
-    if (FApplied.size() != Pose.Skin.size())
+    const bool FromRest = FApplied.empty();
+    if (FromRest)
         FApplied.assign(Pose.Skin.size(), RigidOf(QMatrix4x4()));
     std::vector<uint8_t> Changed(std::size_t(Joints), 0);
     bool AnyChanged = false;
@@ -163,40 +191,67 @@ bool TSceneMesh::ApplyPose(const TScenePose &Pose)
             AnyChanged = true;
         }
     }
-    if (!AnyChanged)
+    if (!AnyChanged && !FromRest)
         return false;
     if (FVertexPosed.size() != FVertexRest.size())
         FVertexPosed = FVertexRest;
-    const std::vector<TSceneMesh::TRigid> &Skin = FApplied;
-    const auto Moves = [&](int J) { return J >= 0 && J < Joints && Changed[std::size_t(J)]; };
-    for (std::size_t V = 0; V < FVertexJoint.size(); ++V) {
-        if (!Moves(FVertexJoint[V]))
+    // Coming from rest, a vertex whose weights do not add up to one moves even where its
+    // joints' matrices are the identity.
+    const auto Moves = [&](const TSkinInfluences &In) {
+        float Sum = 0;
+        for (int I = 0; I < In.Count; ++I) {
+            if (Changed[std::size_t(In.Joint[I])])
+                return true;
+            Sum += In.Weight[I];
+        }
+        return FromRest && std::fabs(Sum - 1.0f) > 1.0e-6f;
+    };
+    // Influences naming joints this pose lacks leave the vertex as stored.
+    const auto Usable = [&](const TSkinInfluences &In) {
+        for (int I = 0; I < In.Count; ++I) {
+            if (In.Joint[I] >= Joints)
+                return false;
+        }
+        return In.Count > 0;
+    };
+    for (std::size_t V = 0; V < FInfluences.size(); ++V) {
+        const TSkinInfluences &In = FInfluences[V];
+        if (!Usable(In) || !Moves(In))
             continue;
-        const float *M = Skin[std::size_t(FVertexJoint[V])].data();
         const float *Rest = &FVertexRest[V * 3];
-        float Position[3];
-        for (int R = 0; R < 3; ++R)
-            Position[R] = M[R * 4] * Rest[0] + M[R * 4 + 1] * Rest[1] + M[R * 4 + 2] * Rest[2] + M[R * 4 + 3];
+        float Position[3] = {0, 0, 0};
+        for (int I = 0; I < In.Count; ++I) {
+            const float *M = FApplied[std::size_t(In.Joint[I])].data();
+            for (int R = 0; R < 3; ++R)
+                Position[R] += In.Weight[I] * (M[R * 4] * Rest[0] + M[R * 4 + 1] * Rest[1] + M[R * 4 + 2] * Rest[2] +
+                                               M[R * 4 + 3]);
+        }
         // A pose that overflows leaves the vertex at rest rather than at infinity.
-        const float *Kept = UsablePosition(Position) ? Position : Rest;
+        const float *Shown = UsablePosition(Position) ? Position : Rest;
         float *Posed = &FVertexPosed[V * 3];
-        Posed[0] = Kept[0], Posed[1] = Kept[1], Posed[2] = Kept[2];
+        Posed[0] = Shown[0], Posed[1] = Shown[1], Posed[2] = Shown[2];
     }
     bool Moved = false;
     for (TSceneBatch &Batch : Batches) {
         std::size_t First = Batch.Corners.size(), Last = 0;
         for (std::size_t K = 0; K < Batch.Corners.size(); ++K) {
-            const int J = Batch.FCornerJoint[K];
-            if (!Moves(J))
+            const TSkinInfluences &In = FInfluences[Batch.CornerVertex[K]];
+            if (!Usable(In) || !Moves(In))
                 continue;
-            const float *M = Skin[std::size_t(J)].data();
             const float *Rest = &Batch.FRestNormal[K * 3];
             TSceneCorner &Corner = Batch.Corners[K];
             const float *Posed = &FVertexPosed[std::size_t(Batch.CornerVertex[K]) * 3];
             Corner.Position[0] = Posed[0], Corner.Position[1] = Posed[1], Corner.Position[2] = Posed[2];
-            // The skinning is rigid, so unit normals stay unit normals.
-            for (int R = 0; R < 3; ++R)
-                Corner.Normal[R] = M[R * 4] * Rest[0] + M[R * 4 + 1] * Rest[1] + M[R * 4 + 2] * Rest[2];
+            float Normal[3] = {0, 0, 0};
+            for (int I = 0; I < In.Count; ++I) {
+                const float *M = FApplied[std::size_t(In.Joint[I])].data();
+                for (int R = 0; R < 3; ++R)
+                    Normal[R] += In.Weight[I] * (M[R * 4] * Rest[0] + M[R * 4 + 1] * Rest[1] + M[R * 4 + 2] * Rest[2]);
+            }
+            // Joints turned against each other can cancel the normal out; it keeps its
+            // rest direction then.
+            if (!Normalize(Normal, Corner.Normal))
+                std::copy_n(Rest, 3, Corner.Normal);
             First = std::min(First, K);
             Last = K;
         }
@@ -237,4 +292,30 @@ std::size_t TSceneMesh::CornerCount() const
     for (const TSceneBatch &Batch : Batches)
         Count += Batch.Corners.size();
     return Count;
+}
+
+void TSceneMesh::CornerSkin(const TSceneBatch &Batch, std::vector<TSceneCornerSkin> &Out) const
+{
+    Out.resize(Batch.CornerVertex.size());
+    for (std::size_t K = 0; K < Out.size(); ++K) {
+        const TSkinInfluences &In = FInfluences[Batch.CornerVertex[K]];
+        TSceneCornerSkin &Skin = Out[K];
+        for (int I = 0; I < 4; ++I) {
+            const bool Used = I < In.Count;
+            Skin.Joint[I] = int16_t(Used ? In.Joint[I] : -1);
+            Skin.Weight[I] = Used ? In.Weight[I] : 0.0f;
+        }
+    }
+}
+
+QVector3D SceneSkinnedPosition(const TScenePose &Pose, const TSkinInfluences &Influences, const QVector3D &Stored)
+{
+    const TSkinInfluences In = Kept(Influences, Pose.Count());
+    if (Pose.AtRest || In.Count == 0 || Pose.Skin.size() != Pose.Global.size())
+        return Stored;
+    QVector3D Posed;
+    for (int I = 0; I < In.Count; ++I)
+        Posed += In.Weight[I] * Pose.Skin[std::size_t(In.Joint[I])].map(Stored);
+    const float Xyz[3] = {Posed.x(), Posed.y(), Posed.z()};
+    return UsablePosition(Xyz) ? Posed : Stored;
 }

@@ -6,6 +6,10 @@
 // whose position is not a usable number drop that triangle from the batch; a material
 // index of -1 or past the material list leaves the batch without a material.
 
+#include "analysis/unit_SkinWeights.h"
+
+#include <QVector3D>
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -39,26 +43,35 @@ public:
     std::size_t DirtyEnd = 0;
     bool Dirty() const { return DirtyBegin < DirtyEnd; }
 
-    // Per corner: the joint its vertex follows, -1 for none; what skinning on the GPU needs.
-    const std::vector<int16_t> &CornerJoints() const { return FCornerJoint; }
-
 private:
     friend class TSceneMesh;
-    std::vector<float> FRestNormal;    // per corner: the stored normal, three floats
-    std::vector<int16_t> FCornerJoint; // per corner: the vertex's BoneId, -1 for none
+    std::vector<float> FRestNormal; // per corner: the stored normal, three floats
 
     void MarkDirty(std::size_t Corner);
 };
+
+// What skinning on the GPU needs of one corner: up to four joints and their weights, as
+// the vertex's influences give them (24 bytes, no padding). Unused places hold joint -1
+// and weight 0; a corner whose first joint is -1 stays as stored.
+struct TSceneCornerSkin
+{
+    int16_t Joint[4];
+    float Weight[4];
+};
+static_assert(sizeof(TSceneCornerSkin) == 24, "TSceneCornerSkin is uploaded as is");
 
 class TSceneMesh
 {
 public:
     std::vector<TSceneBatch> Batches; // one per group, in group order (empty groups too)
 
-    // Rebuilds every batch from the model at rest; call after a load.
-    void Build(const TMS3D_Model &Model);
+    // Rebuilds every batch from the model at rest; call after a load. Influences holds
+    // one entry per vertex (SkinInfluencesOf); when it does not, each vertex follows its
+    // BoneId alone.
+    void Build(const TMS3D_Model &Model, const std::vector<TSkinInfluences> &Influences = {});
     // Moves the corners whose vertex follows a joint whose skinning differs from the one
-    // this mesh last applied; a vertex whose BoneId is -1 or past the joints stays put.
+    // this mesh last applied, blending its joints by their weights; a vertex without
+    // influences stays put, and the rest pose puts every corner back where it is stored.
     // Returns whether any corner moved; the moved ranges are marked dirty.
     bool ApplyPose(const TScenePose &Pose);
     // Puts every corner back at its stored position and normal.
@@ -67,6 +80,12 @@ public:
     // Whether a pose was applied since the last Build or ApplyRest, so that the corners
     // may stand away from their stored places.
     bool Posed() const { return !FApplied.empty(); }
+
+    // Per model vertex: the joints it follows and their weights; joints past the model's
+    // are left out.
+    const std::vector<TSkinInfluences> &VertexInfluences() const { return FInfluences; }
+    // Per corner of the batch: its vertex's influences, for the GPU.
+    void CornerSkin(const TSceneBatch &Batch, std::vector<TSceneCornerSkin> &Out) const;
 
     std::size_t CornerCount() const;
 
@@ -79,5 +98,10 @@ private:
     // once per corner that shares it.
     std::vector<float> FVertexRest;
     std::vector<float> FVertexPosed;
-    std::vector<int16_t> FVertexJoint; // the BoneId, -1 for none or past the joints
+    std::vector<TSkinInfluences> FInfluences;
 };
+
+// Where the pose puts a stored point that has these influences: the sum of each joint's
+// skinning matrix times the point, by its weight. The rest pose, a vertex without
+// influences and a pose that overflows leave the point as stored.
+QVector3D SceneSkinnedPosition(const TScenePose &Pose, const TSkinInfluences &Influences, const QVector3D &Stored);

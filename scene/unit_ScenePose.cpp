@@ -8,19 +8,28 @@
 #include <cmath>
 #include <cstring>
 
-// How MilkShape files animate, as the readers of the format (MilkShape's own viewer
-// source, assimp's MS3D loader) interpret them:
+// How MilkShape files animate. The joint evaluation is the one of the format author's
+// sample viewer (MilkShape 3D Viewer), which many engines copied, and Blender's MS3D
+// add-on reads the files the same way:
 // - Angles are radians about X, then Y, then Z, all about fixed axes: the rotation
 //   matrix is Rz * Ry * Rx, for column vectors.
 // - A joint's rest transform is its Position and Rotation relative to its parent; the
 //   vertices are stored in model space at rest.
-// - Keyframes are relative to the rest values: at a frame the joint's local rotation is
-//   Rest * Key (rotation matrices as above) and its local position is Rest + Key.
+// - A keyframe animates the joint in its own rest frame. The sample viewer builds
+//   matAnimate from the key's rotation and position and takes
+//   "matLocal = matLocalSkeleton * matAnimate", so at a frame the local transform is
+//       T(Position) * R(Rotation) * T(key position) * R(key rotation).
+//   A position key is therefore turned by the rest rotation before it moves the joint;
+//   adding it to the rest position in the parent's frame instead (as one general
+//   library does) only differs where a joint has both a rest rotation and position
+//   keys, and there it bends the pose its author made.
 // - Keyframe times are seconds. Frames count from 1 and frame F is at time F / fps:
 //   files made in MilkShape put their first keyframe at 1 / AnimationFPS and their last
-//   at TotalFrames / AnimationFPS.
-// - A vertex follows one joint (BoneId) rigidly: posed = Global(at frame) *
-//   inverse(Global(at rest)) * stored, and its normals turn with it.
+//   at TotalFrames / AnimationFPS. Before the first key and after the last, the nearest
+//   key holds; between two, positions are linear and rotations spherical.
+// - A joint's skinning matrix is Global(at frame) * inverse(Global(at rest)). How the
+//   vertices blend the skinning matrices of up to four joints by their weights is
+//   written where the mesh is posed (unit_SceneMesh.cpp).
 
 namespace {
 
@@ -104,11 +113,11 @@ QMatrix4x4 RestLocal(const TMS3D_Joint &Joint)
     return LocalTransform(SceneEulerRotation(Joint.Rotation), UsableVector(Joint.Position));
 }
 
+// The rest transform, then the keyframes' transform in the joint's own frame.
 QMatrix4x4 PosedLocal(const TMS3D_Joint &Joint, float Time)
 {
-    const QQuaternion Rotation = SceneEulerRotation(Joint.Rotation) * SceneKeyRotationAt(Joint, Time);
-    const QVector3D Position = UsableVector(Joint.Position) + SceneKeyPositionAt(Joint, Time);
-    return LocalTransform(Rotation.normalized(), Position);
+    return RestLocal(Joint) * LocalTransform(SceneKeyRotationAt(Joint, Time).normalized(),
+                                             SceneKeyPositionAt(Joint, Time));
 }
 
 } // namespace
@@ -219,6 +228,7 @@ void TScenePose::Rest(const TMS3D_Model &Model, const TSceneSkeleton &Skeleton)
 {
     PrepareRest(Model, Skeleton);
     Global = FRestGlobal;
+    AtRest = true;
     Publish(std::vector<QMatrix4x4>(FRestGlobal.size()));
 }
 
@@ -226,7 +236,8 @@ void TScenePose::Compute(const TMS3D_Model &Model, const TSceneSkeleton &Skeleto
 {
     PrepareRest(Model, Skeleton);
     const int Count = int(Model.Joints.size());
-    if (Skeleton.Count() != Count) {
+    AtRest = Skeleton.Count() != Count;
+    if (AtRest) {
         Global = FRestGlobal;
         Publish(std::vector<QMatrix4x4>(std::size_t(Count)));
         return;
@@ -283,7 +294,10 @@ void TScenePose::ComposeGlobals(const TSceneSkeleton &Skeleton, std::vector<QMat
 
 void TScenePose::Publish(const std::vector<QMatrix4x4> &NewSkin)
 {
-    const bool Fresh = Skin.size() != NewSkin.size();
+    // Leaving or reaching the rest pose moves vertices whose weights do not add up to
+    // one even where the matrices stay the same.
+    const bool Fresh = Skin.size() != NewSkin.size() || AtRest != FPublishedAtRest;
+    FPublishedAtRest = AtRest;
     Positions.resize(Global.size());
     Changed.assign(NewSkin.size(), Fresh ? 1 : 0);
     for (std::size_t J = 0; J < NewSkin.size() && !Fresh; ++J)

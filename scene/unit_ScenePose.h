@@ -52,6 +52,9 @@ public:
     std::vector<QMatrix4x4> Global;   // joint space to model space
     std::vector<QMatrix4x4> Skin;     // stored vertex position to posed position
     std::vector<QVector3D> Positions; // the joint's origin in model space
+    // Whether this is the rest pose (Rest, or a Compute that fell back to it): then the
+    // vertices stay exactly as stored, whatever their weights add up to.
+    bool AtRest = true;
     // Per joint: whether Skin differs from what the previous Compute or Rest left; all
     // true after the joint count changed. Lets the mesh move only what moved.
     std::vector<uint8_t> Changed;
@@ -68,6 +71,7 @@ public:
 private:
     std::vector<QMatrix4x4> FRestGlobal;
     std::vector<QMatrix4x4> FLocal;
+    bool FPublishedAtRest = true;
 
     void PrepareRest(const TMS3D_Model &Model, const TSceneSkeleton &Skeleton);
     void ComposeGlobals(const TSceneSkeleton &Skeleton, std::vector<QMatrix4x4> &Out) const;

@@ -1,11 +1,8 @@
 #include "app/cli/unit_CommandLine.h"
 
-#include "analysis/unit_CheckReport.h"
-#include "analysis/unit_MS3D_Sections.h"
-#include "analysis/unit_ModelCheck.h"
 #include "app/cli/unit_FixCommand.h"
+#include "app/cli/unit_ReportRun.h"
 #include "model/unit_FileName.h"
-#include "model/unit_MS3D.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -20,7 +17,11 @@ struct TParser
     QCommandLineOption Check{QStringLiteral("check"),
                              QStringLiteral("Check each FILE and print its problems, one line each; no window.")};
     QCommandLineOption Json{QStringLiteral("json"),
-                            QStringLiteral("With --check: print the problems as one JSON array.")};
+                            QStringLiteral("With --check or --info: print one JSON object {\"files\": [...]}.")};
+    QCommandLineOption Strict{QStringLiteral("strict"), QStringLiteral("With --check: warnings fail too (exit 1).")};
+    QCommandLineOption MaxProblems{QStringLiteral("max-problems"),
+                                   QStringLiteral("With --check: list at most N problems per file."),
+                                   QStringLiteral("N")};
     QCommandLineOption Info{QStringLiteral("info"), QStringLiteral("Print a short summary of each FILE; no window.")};
     QCommandLineOption Fix{QStringLiteral("fix"),
                            QStringLiteral("--fix IN OUT: mend IN's problems, print one line per fix, write OUT.")};
@@ -31,11 +32,14 @@ struct TParser
     {
         Parser.setApplicationDescription(
             QStringLiteral("Views and edits MilkShape 3D binary models (*.ms3d).\n\n"
-                           "Exit status of --check and --info: 0 when no file has a problem, 1 when "
-                           "some file has one, 2 when a file cannot be read or the command line is wrong."));
+                           "Exit status of --check and --info: 0 when no file has an error, 1 when "
+                           "some file has one (or, with --strict, a warning), 2 when a file cannot be "
+                           "read or is no model, or the command line is wrong."));
         Parser.addOption(Check);
         Parser.addOption(Json);
         Parser.addOption(Info);
+        Parser.addOption(Strict);
+        Parser.addOption(MaxProblems);
         Parser.addOption(Fix);
         Parser.addOption(Code);
         Parser.addPositionalArgument(QStringLiteral("FILE"),
@@ -46,7 +50,7 @@ struct TParser
 
 TCommandLine Wrong(const QString &Text)
 {
-    return {TCommandLine::TMode::Error, false, {}, Text, {}};
+    return {TCommandLine::TMode::Error, false, {}, Text};
 }
 
 TCommandLine ParseFix(bool Alone, const QStringList &Files, const QStringList &Codes)
@@ -57,7 +61,9 @@ TCommandLine ParseFix(bool Alone, const QStringList &Files, const QStringList &C
         return Wrong(QStringLiteral("--fix takes IN and OUT."));
     if (const QString Error = CheckFixCodes(Codes); !Error.isEmpty())
         return Wrong(Error);
-    return {TCommandLine::TMode::Fix, false, Files, {}, Codes};
+    TCommandLine Line{TCommandLine::TMode::Fix, false, Files, {}};
+    Line.Codes = Codes;
+    return Line;
 }
 
 // File names in the text come back as the exact bytes they were given as.
@@ -67,41 +73,18 @@ void Print(std::FILE *Stream, const QString &Text)
     std::fwrite(Bytes.constData(), 1, static_cast<std::size_t>(Bytes.size()), Stream);
 }
 
-int RunCheck(const QStringList &Files, bool Json, std::FILE *Out, std::FILE *Err)
+// --strict and --max-problems N into Line; false with Line.Text saying what is wrong.
+bool ReadReportOptions(const TParser &P, TCommandLine &Line)
 {
-    std::vector<TMS3D_FileReport> Reports;
-    for (const QString &File : Files)
-        Reports.push_back(CheckFile(File));
-    for (const TMS3D_FileReport &Report : Reports)
-        if (!Report.ReadError.isEmpty())
-            Print(Err, Report.ReadError + QLatin1Char('\n'));
-    if (Json) {
-        const QByteArray Text = FormatProblemsJson(Reports);
-        std::fwrite(Text.constData(), 1, static_cast<std::size_t>(Text.size()), Out);
-    } else {
-        Print(Out, FormatProblemLines(Reports));
-    }
-    return CheckExitStatus(Reports);
-}
-
-int RunInfo(const QStringList &Files, std::FILE *Out, std::FILE *Err)
-{
-    int Status = ExitClean;
-    for (const QString &File : Files) {
-        TMS3D_Model Model;
-        const QString Error = LoadModelForCheck(File, Model);
-        if (!Error.isEmpty()) {
-            Print(Err, Error + QLatin1Char('\n'));
-            Status = ExitUnread;
-            continue;
-        }
-        const TMS3D_Sections Sections = ParseSections(Model);
-        const std::vector<TMS3D_Problem> Problems = CheckModel(Model, Sections);
-        Print(Out, FormatInfo(File, Model, Sections, Problems));
-        if (!Problems.empty() && Status == ExitClean)
-            Status = ExitProblems;
-    }
-    return Status;
+    Line.Strict = P.Parser.isSet(P.Strict);
+    if (!P.Parser.isSet(P.MaxProblems))
+        return true;
+    bool Number = false;
+    Line.MaxProblems = P.Parser.value(P.MaxProblems).toInt(&Number);
+    if (Number && Line.MaxProblems >= 0)
+        return true;
+    Line.Text = QStringLiteral("--max-problems takes a count of 0 or more, not \"%1\".").arg(P.Parser.value(P.MaxProblems));
+    return false;
 }
 
 } // namespace
@@ -165,36 +148,43 @@ TCommandLine ParseCommandLine(const QStringList &Arguments)
     if (!P.Parser.parse(Arguments))
         return Wrong(P.Parser.errorText());
     if (P.Parser.isSet(P.Help) || P.Parser.isSet(QStringLiteral("help-all")))
-        return {TCommandLine::TMode::Help, false, {}, {}, {}};
+        return {TCommandLine::TMode::Help, false, {}, {}};
     if (P.Parser.isSet(P.Version))
         return {TCommandLine::TMode::Version, false, {},
                 QCoreApplication::applicationName() + QLatin1Char(' ') + QCoreApplication::applicationVersion()
-                    + QLatin1Char('\n'), {}};
+                    + QLatin1Char('\n')};
     const QStringList Files = P.Parser.positionalArguments();
     const bool Check = P.Parser.isSet(P.Check);
     const bool Info = P.Parser.isSet(P.Info);
     const bool Json = P.Parser.isSet(P.Json);
     if (P.Parser.isSet(P.Fix) || P.Parser.isSet(P.Code))
-        return ParseFix(P.Parser.isSet(P.Fix) && !Check && !Info && !Json, Files, P.Parser.values(P.Code));
+        return ParseFix(P.Parser.isSet(P.Fix) && !Check && !Info && !Json && !P.Parser.isSet(P.Strict)
+                            && !P.Parser.isSet(P.MaxProblems),
+                        Files, P.Parser.values(P.Code));
     if (Check && Info)
         return Wrong(QStringLiteral("--check and --info cannot be combined."));
-    if (Json && !Check)
-        return Wrong(QStringLiteral("--json goes with --check."));
+    if (Json && !Check && !Info)
+        return Wrong(QStringLiteral("--json goes with --check or --info."));
     if (Check || Info) {
         if (Files.isEmpty())
             return Wrong(QStringLiteral("No FILE given."));
-        return {Check ? TCommandLine::TMode::Check : TCommandLine::TMode::Info, Json, Files, {}, {}};
+        TCommandLine Line{Check ? TCommandLine::TMode::Check : TCommandLine::TMode::Info, Json, Files, {}};
+        if (!ReadReportOptions(P, Line))
+            return Wrong(Line.Text);
+        return Line;
     }
+    if (P.Parser.isSet(P.Strict) || P.Parser.isSet(P.MaxProblems))
+        return Wrong(QStringLiteral("--strict and --max-problems go with --check or --info."));
     if (Files.size() > 1)
         return Wrong(QStringLiteral("The window opens one FILE at a time."));
-    return {TCommandLine::TMode::Window, false, Files, {}, {}};
+    return {TCommandLine::TMode::Window, false, Files, {}};
 }
 
 int RunCommandLine(const TCommandLine &Line, std::FILE *Out, std::FILE *Err)
 {
     switch (Line.Mode) {
-    case TCommandLine::TMode::Check: return RunCheck(Line.Files, Line.Json, Out, Err);
-    case TCommandLine::TMode::Info: return RunInfo(Line.Files, Out, Err);
+    case TCommandLine::TMode::Check: return RunCheck(Line, Out, Err);
+    case TCommandLine::TMode::Info: return RunInfo(Line, Out, Err);
     case TCommandLine::TMode::Fix: return RunFix(Line.Files[0], Line.Files[1], Line.Codes, Out, Err);
     // The help names the program as the application object has it, so it is made now.
     case TCommandLine::TMode::Help: Print(Out, TParser().Parser.helpText()); return ExitClean;

@@ -2,8 +2,9 @@
 
 // The program's command line:
 //   tessarin [FILE]                    the window, with FILE opened at start
-//   tessarin --check [--json] FILE...  the model check, printed; no window, no display
-//   tessarin --info FILE...            a short summary of each file; no window either
+//   tessarin --check [--json] [--strict] [--max-problems N] FILE...
+//                                      the model check, printed; no window, no display
+//   tessarin --info [--json] FILE...   a short summary of each file; no window either
 //   tessarin --fix IN OUT [--code C]... mends IN's problems into OUT (app/cli/unit_FixCommand)
 // plus --help and --version. Qt Core only, so the runs without a window need no display.
 
@@ -20,13 +21,15 @@ struct TCommandLine
     bool Json = false;
     QStringList Files; // at most one in the window's mode
     QString Text;      // the version text, or what is wrong with the line
-    QStringList Codes; // --fix: the codes to mend, all when empty
+    bool Strict = false;  // warnings fail a check too
+    int MaxProblems = -1; // problems listed per file; -1 for all
+    QStringList Codes = {}; // --fix: the codes to mend, all when empty
 };
 
 // Exit statuses of the runs without a window.
-inline constexpr int ExitClean = 0;    // nothing found, or help and version
-inline constexpr int ExitProblems = 1; // some file has a problem
-inline constexpr int ExitUnread = 2;   // some file could not be read, or the line is wrong
+inline constexpr int ExitClean = 0;    // no error found (warnings alone pass), or help and version
+inline constexpr int ExitProblems = 1; // some file has an error, or with --strict a warning
+inline constexpr int ExitUnread = 2;   // some file could not be read or is no model, or the line is wrong
 
 // Sets the application's name and version, which --help and --version print. Call before
 // the application object is made.

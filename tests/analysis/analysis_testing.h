@@ -49,6 +49,7 @@ inline void BuildCleanModel(TMS3D_Model &Model)
     Model.NumGroups = 2;
     Model.NumMaterials = 2;
     Model.NumJoints = 3;
+    Model.TotalFrames = 24; // the last keyframe, at 1 s, is at frame 24 of the default 24 a second
     Model.Joints.reserve(8); // room for a test to add joints without moving the others
 }
 

@@ -1,5 +1,5 @@
-// The texts the command line prints: problem lines, the JSON array (parsed back), the
-// exit status, reading files that are missing or are folders, and the summary.
+// The texts the command line prints: problem lines, the JSON report (parsed back), the
+// summary line, the exit status, reading files that are missing or are folders, and --info.
 
 #include "analysis/unit_CheckReport.h"
 #include "analysis_testing.h"
@@ -45,52 +45,94 @@ TEST(CheckReport, ProblemLines)
          "a b.ms3d: model: value-not-finite: AnimationFPS is nan"},
         {Problem(TEntityAddress::Joint(0), "joint-parent-cycle", "m"), "a b.ms3d: joint 0: joint-parent-cycle: m"},
     };
-    std::vector<TMS3D_FileReport> Reports(1, {QStringLiteral("a b.ms3d"), {}, {}});
+    std::vector<TMS3D_FileReport> Reports(1, {QStringLiteral("a b.ms3d"), {}, {}, {}});
     QString Expected;
     for (const TCase &Case : Cases) {
         EXPECT_EQ(FormatProblemLine(QStringLiteral("a b.ms3d"), Case.Problem), QLatin1String(Case.Line));
         Reports[0].Problems.push_back(Case.Problem);
         Expected += QLatin1String(Case.Line) + QLatin1Char('\n');
     }
-    Reports.push_back({QStringLiteral("gone.ms3d"), QStringLiteral("gone.ms3d: no such file"), {}});
+    Reports.push_back({QStringLiteral("gone.ms3d"), QStringLiteral("gone.ms3d: no such file"), {}, {}});
     EXPECT_EQ(FormatProblemLines(Reports), Expected);
 }
 
-TEST(CheckReport, JsonParsesBackToTheProblems)
+TEST(CheckReport, JsonListsEveryFileWithCountsInfoAndProblems)
 {
     const QString Awkward = QStringLiteral("quote \" backslash \\ tab \t line\nbreak \x01 non-ASCII \u00e9\u6f22");
+    TMS3D_Model Model;
+    BuildCleanModel(Model);
+    Model.AnimationFPS = 0.1f;
+    const TMS3D_FileSummary Summary = SummaryOf(Model, ParseSections(Model));
     const std::vector<TMS3D_FileReport> Reports = {
-        {QStringLiteral("one.ms3d"), {}, {Problem(std::nullopt, "file-cut-short", Awkward)}},
-        {QStringLiteral("clean.ms3d"), {}, {}},
+        {QStringLiteral("one.ms3d"), {}, {Problem(std::nullopt, "file-cut-short", Awkward)}, Summary},
+        {QStringLiteral("clean.ms3d"), {}, {}, Summary},
         {QStringLiteral("dir/t\"wo.ms3d"),
          {},
-         {Problem(TEntityAddress::Vertex(0), "vertex-bone-id", "a"), Problem(TEntityAddress::Material(65534), "value-not-finite", "b")}},
+         {Problem(TEntityAddress::Vertex(0), "vertex-bone-id", "a"),
+          Problem(TEntityAddress::KeyFramePos(2, 65534), "keyframe-time-order", "b"),
+          Problem(TEntityAddress::Joint(1), "joint-name-duplicate", "c")},
+         Summary},
+        {QStringLiteral("gone.ms3d"), QStringLiteral("gone.ms3d: no such file"), {}, {}},
     };
     QJsonParseError Error;
-    const QJsonDocument Document = QJsonDocument::fromJson(FormatProblemsJson(Reports), &Error);
+    const QJsonDocument Document = QJsonDocument::fromJson(FormatReportJson(Reports, {true, 2, false}), &Error);
     ASSERT_EQ(Error.error, QJsonParseError::NoError) << Error.errorString().toStdString();
-    ASSERT_TRUE(Document.isArray());
-    const QJsonArray Array = Document.array();
-    ASSERT_EQ(Array.size(), 3);
+    const QJsonArray Files = Document.object()["files"].toArray();
+    ASSERT_EQ(Files.size(), 4);
 
-    const QJsonObject First = Array[0].toObject();
-    EXPECT_EQ(First.keys(), (QStringList{"code", "entity", "file", "index", "message"}));
-    EXPECT_EQ(First["file"].toString(), "one.ms3d");
+    const QJsonObject One = Files[0].toObject();
+    EXPECT_EQ(One.keys(), (QStringList{"errors", "file", "info", "infos", "omitted", "problems", "readable", "reason",
+                                       "warnings"}));
+    EXPECT_EQ(One["file"].toString(), "one.ms3d");
+    EXPECT_TRUE(One["readable"].toBool());
+    EXPECT_EQ(One["errors"].toInt(), 1);
+    const QJsonObject First = One["problems"].toArray()[0].toObject();
+    EXPECT_EQ(First.keys(), (QStringList{"code", "entity", "index", "keyframe", "message", "severity"}));
     EXPECT_EQ(First["entity"].toString(), "file");
     EXPECT_TRUE(First["index"].isNull());
-    EXPECT_EQ(First["code"].toString(), "file-cut-short");
+    EXPECT_TRUE(First["keyframe"].isNull());
+    EXPECT_EQ(First["severity"].toString(), "error");
     EXPECT_EQ(First["message"].toString(), Awkward);
 
-    EXPECT_EQ(Array[1].toObject()["file"].toString(), "dir/t\"wo.ms3d");
-    EXPECT_EQ(Array[1].toObject()["entity"].toString(), "vertex");
-    EXPECT_EQ(Array[1].toObject()["index"].toInt(-1), 0);
-    EXPECT_EQ(Array[2].toObject()["entity"].toString(), "material");
-    EXPECT_EQ(Array[2].toObject()["index"].toInt(), 65534);
+    const QJsonObject Info = One["info"].toObject();
+    EXPECT_EQ(Info["id"].toString(), "MS3D000000");
+    EXPECT_EQ(Info["version"].toInt(), 4);
+    EXPECT_EQ(Info["vertices"].toInt(), 4);
+    EXPECT_EQ(Info["joints"].toInt(), 3);
+    EXPECT_EQ(Info["frameRate"].toDouble(), 0.1) << "the float's shortest text";
+    EXPECT_EQ(Info["sections"].toObject()["comments"].toObject()["state"].toString(), "absent");
+
+    EXPECT_EQ(Files[1].toObject()["problems"].toArray().size(), 0);
+    EXPECT_EQ(Files[1].toObject()["omitted"].toInt(-1), 0);
+
+    // Capped at two: the third is counted, not listed.
+    const QJsonObject Two = Files[2].toObject();
+    EXPECT_EQ(Two["file"].toString(), "dir/t\"wo.ms3d");
+    EXPECT_EQ(Two["errors"].toInt(), 1);
+    EXPECT_EQ(Two["warnings"].toInt(), 2);
+    EXPECT_EQ(Two["omitted"].toInt(), 1);
+    const QJsonArray Listed = Two["problems"].toArray();
+    ASSERT_EQ(Listed.size(), 2);
+    EXPECT_EQ(Listed[1].toObject()["entity"].toString(), "position keyframe");
+    EXPECT_EQ(Listed[1].toObject()["index"].toInt(), 2);
+    EXPECT_EQ(Listed[1].toObject()["keyframe"].toInt(), 65534);
+    EXPECT_EQ(Listed[1].toObject()["severity"].toString(), "warning");
+
+    const QJsonObject Gone = Files[3].toObject();
+    EXPECT_FALSE(Gone["readable"].toBool(true));
+    EXPECT_EQ(Gone["reason"].toString(), "gone.ms3d: no such file");
+    EXPECT_TRUE(Gone["info"].isNull());
+
+    // --info's JSON: the same files without the problem list.
+    const QJsonObject Bare = QJsonDocument::fromJson(FormatReportJson(Reports, {false, -1, false}))
+                                 .object()["files"].toArray()[2].toObject();
+    EXPECT_FALSE(Bare.contains("problems"));
+    EXPECT_EQ(Bare["warnings"].toInt(), 2);
 
     // Bytes of a name that are not text stay apart from a name that shows them as text.
     const auto FileOf = [](const QString &Name) {
-        const TMS3D_FileReport Report{Name, {}, {Problem(std::nullopt, "file-refused", "x")}};
-        return QJsonDocument::fromJson(FormatProblemsJson({Report})).array()[0].toObject()["file"].toString();
+        const TMS3D_FileReport Report{Name, {}, {Problem(std::nullopt, "file-refused", "x")}, {}};
+        return QJsonDocument::fromJson(FormatReportJson({Report})).object()["files"][0].toObject()["file"].toString();
     };
     const QString Bytes = FileOf(FileName8::FromBytes("inv\xff\xfe\xc3(.ms3d"));
     EXPECT_EQ(Bytes, QStringLiteral("inv\\xff\\xfe\\xc3(.ms3d"));
@@ -98,29 +140,26 @@ TEST(CheckReport, JsonParsesBackToTheProblems)
     EXPECT_NE(FileOf(QStringLiteral("inv\\xff\\xfe\\xc3(.ms3d")), Bytes);
     EXPECT_EQ(FileOf(QStringLiteral("caf\u00e9 \U0001F600.ms3d")), QStringLiteral("caf\u00e9 \U0001F600.ms3d"));
 
-    EXPECT_EQ(QJsonDocument::fromJson(FormatProblemsJson({})).array().size(), 0);
-    EXPECT_TRUE(FormatProblemsJson({}).endsWith('\n'));
+    EXPECT_EQ(QJsonDocument::fromJson(FormatReportJson({})).object()["files"].toArray().size(), 0);
+    EXPECT_TRUE(FormatReportJson({}).endsWith('\n'));
 }
 
-TEST(CheckReport, ExitStatus)
+TEST(CheckReport, CappedLinesAndTheSummaryLine)
 {
-    const TMS3D_FileReport Clean{QStringLiteral("a"), {}, {}};
-    const TMS3D_FileReport Broken{QStringLiteral("b"), {}, {Problem(std::nullopt, "file-refused", "x")}};
-    const TMS3D_FileReport Unreadable{QStringLiteral("c"), QStringLiteral("c: no such file"), {}};
-    struct TCase
-    {
-        std::vector<TMS3D_FileReport> Reports;
-        int Status;
-    };
-    const std::vector<TCase> Cases = {
-        {{}, 0},
-        {{Clean, Clean}, 0},
-        {{Clean, Broken}, 1},
-        {{Unreadable, Broken}, 2},
-        {{Broken, Clean, Unreadable}, 2},
-    };
-    for (const TCase &Case : Cases)
-        EXPECT_EQ(CheckExitStatus(Case.Reports), Case.Status);
+    const TMS3D_FileReport Report{QStringLiteral("m.ms3d"),
+                                  {},
+                                  {Problem(TEntityAddress::KeyFrameRot(3, 5), "keyframe-time-order", "a"),
+                                   Problem(TEntityAddress::Joint(1), "joint-name-duplicate", "b"),
+                                   Problem(TEntityAddress::Joint(2), "joint-name-duplicate", "c")},
+                                  {}};
+    EXPECT_EQ(FormatProblemLines({Report}, {true, 1, false}),
+              "m.ms3d: joint 3 rotation keyframe 5: keyframe-time-order: a\n"
+              "m.ms3d: 2 more problems not listed\n");
+    const TMS3D_FileReport Clean{QStringLiteral("c"), {}, {}, {}};
+    const TMS3D_FileReport Broken{QStringLiteral("b"), {}, {Problem(std::nullopt, "file-refused", "x")}, {}};
+    const TMS3D_FileReport Gone{QStringLiteral("g"), QStringLiteral("g: no such file"), {}, {}};
+    EXPECT_EQ(FormatSummaryLine({Clean}), "1 file: 0 with errors, 0 with warnings\n");
+    EXPECT_EQ(FormatSummaryLine({Report, Broken, Clean, Gone}), "4 files: 1 with errors, 1 with warnings, 1 not read\n");
 }
 
 TEST(CheckReport, CheckFileReadsChecksOrSaysWhyNot)
@@ -150,7 +189,9 @@ TEST(CheckReport, CheckFileReadsChecksOrSaysWhyNot)
     EXPECT_EQ(Empty.Problems[0].Code, MS3D_ProblemCode::FileCutShort);
     EXPECT_EQ(Empty.Problems[0].Message, "the data ends after 0 bytes, inside the header");
 
-    for (const QString &Name : {Dir.filePath("missing.ms3d"), Dir.path()}) {
+    // Three bytes that do not start the model's id are no model cut short, but no model.
+    WriteFile(Dir.filePath("short.txt"), "hi\n");
+    for (const QString &Name : {Dir.filePath("missing.ms3d"), Dir.path(), Dir.filePath("short.txt")}) {
         SCOPED_TRACE(Name.toStdString());
         const TMS3D_FileReport Report = CheckFile(Name);
         EXPECT_TRUE(Report.ReadError.startsWith(Name + QStringLiteral(": "))) << Report.ReadError.toStdString();

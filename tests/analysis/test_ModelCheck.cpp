@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -23,6 +24,8 @@ const QString Triangle = QStringLiteral("triangle");
 const QString Group = QStringLiteral("group");
 const QString Material = QStringLiteral("material");
 const QString Joint = QStringLiteral("joint");
+const QString Rot = QStringLiteral("rotation keyframe");
+const QString Pos = QStringLiteral("position keyframe");
 } // namespace K
 namespace Code = MS3D_ProblemCode;
 
@@ -31,6 +34,7 @@ struct TFound
     QString Entity;
     std::optional<int> Index;
     QString Code;
+    int Keyframe = -1; // a keyframe's place in its joint's list
     bool operator==(const TFound &) const = default;
 };
 
@@ -38,13 +42,15 @@ void PrintTo(const TFound &F, std::ostream *Out)
 {
     *Out << F.Entity.toStdString() << ' ' << (F.Index ? std::to_string(*F.Index) : "-") << ' '
          << F.Code.toStdString();
+    if (F.Keyframe >= 0)
+        *Out << " keyframe " << F.Keyframe;
 }
 
 std::vector<TFound> Found(const std::vector<TMS3D_Problem> &Problems)
 {
     std::vector<TFound> Result;
     for (const TMS3D_Problem &P : Problems)
-        Result.push_back({ProblemEntityName(P), ProblemIndex(P), P.Code});
+        Result.push_back({ProblemEntityName(P), ProblemIndex(P), P.Code, P.Entity ? P.Entity->Sub : -1});
     return Result;
 }
 
@@ -129,9 +135,9 @@ TEST(ModelCheck, EachPlantedProblemIsFoundOnceAndNothingElse)
         {"a name used twice", [](TMS3D_Model &M) { M.Joints[2].SetName("Root"); },
          {{K::Joint, 2, Code::JointNameDuplicate}}},
         {"a rotation keyframe time equal to the next",
-         [](TMS3D_Model &M) { M.Joints[1].KeyFramesRot[1].Time = 0.0f; }, {{K::Joint, 1, Code::KeyframeTimeOrder}}},
+         [](TMS3D_Model &M) { M.Joints[1].KeyFramesRot[1].Time = 0.0f; }, {{K::Rot, 1, Code::KeyframeTimeOrder, 1}}},
         {"position keyframe times going back",
-         [](TMS3D_Model &M) { M.Joints[2].KeyFramesTrans[2].Time = 0.25f; }, {{K::Joint, 2, Code::KeyframeTimeOrder}}},
+         [](TMS3D_Model &M) { M.Joints[2].KeyFramesTrans[2].Time = 0.25f; }, {{K::Pos, 2, Code::KeyframeTimeOrder, 2}}},
         {"a NaN vertex coordinate", [](TMS3D_Model &M) { M.Vertices[1].Position[2] = NaN; },
          {{K::Vertex, 1, Code::ValueNotFinite}}},
         {"an infinite normal and texture coordinate",
@@ -139,13 +145,25 @@ TEST(ModelCheck, EachPlantedProblemIsFoundOnceAndNothingElse)
          {{K::Triangle, 0, Code::ValueNotFinite}}},
         {"a NaN material colour", [](TMS3D_Model &M) { M.Materials[1].Transparency = NaN; },
          {{K::Material, 1, Code::ValueNotFinite}}},
-        {"a NaN keyframe time, which is no ordering fault",
-         [](TMS3D_Model &M) { M.Joints[0].KeyFramesTrans[1].Time = NaN; }, {{K::Joint, 0, Code::ValueNotFinite}}},
+        // A NaN time is not below the next, so it is out of order too.
+        {"a NaN keyframe time",
+         [](TMS3D_Model &M) { M.Joints[0].KeyFramesTrans[1].Time = NaN; },
+         {{K::Joint, 0, Code::ValueNotFinite}, {K::Pos, 0, Code::KeyframeTimeOrder, 1}}},
+        {"a keyframe after the last frame", [](TMS3D_Model &M) { M.Joints[1].KeyFramesTrans[2].Time = 2.0f; },
+         {{K::Pos, 1, Code::KeyframeAfterEnd, 2}}},
+        {"a frame rate of 0 with keyframes", [](TMS3D_Model &M) { M.AnimationFPS = 0; },
+         {{K::Model, std::nullopt, Code::FrameRate}}},
+        {"a clip past the timeline",
+         [](TMS3D_Model &M) { M.TrailingBytes.replace(33, 8, TFileBytes().I32(6).Raw("W 2-40").Bytes); },
+         {{K::Model, std::nullopt, Code::ClipRange}}},
+        {"a group comment of a group past the groups",
+         [](TMS3D_Model &M) { M.TrailingBytes.replace(8, 4, TFileBytes().I32(7).Bytes); },
+         {{K::Model, std::nullopt, Code::CommentIndex}}},
         {"an infinite joint rotation", [](TMS3D_Model &M) { M.Joints[2].Rotation[0] = Inf; },
          {{K::Joint, 2, Code::ValueNotFinite}}},
         {"a NaN joint colour", [](TMS3D_Model &M) { SetJointColor(M, 1, 2, NaN); }, {{K::Joint, 1, Code::ValueNotFinite}}},
         {"an infinite frame rate", [](TMS3D_Model &M) { M.AnimationFPS = Inf; },
-         {{K::Model, std::nullopt, Code::ValueNotFinite}}},
+         {{K::Model, std::nullopt, Code::FrameRate}, {K::Model, std::nullopt, Code::ValueNotFinite}}},
         {"a NaN joint size", [](TMS3D_Model &M) { M.TrailingBytes.replace(M.TrailingBytes.size() - 12, 4, TFileBytes().F32(NaN).Bytes); },
          {{K::Model, std::nullopt, Code::ValueNotFinite}}},
         {"a byte after the model extras", [](TMS3D_Model &M) { M.TrailingBytes += 'x'; },
@@ -176,7 +194,8 @@ TEST(ModelCheck, EachPlantedProblemIsFoundOnceAndNothingElse)
              M.Triangles[0].VertexIndices[0] = 4;
              M.Joints[0].Position[1] = NaN;
          },
-         {{K::Model, std::nullopt, Code::ValueNotFinite},
+         {{K::Model, std::nullopt, Code::FrameRate},
+          {K::Model, std::nullopt, Code::ValueNotFinite},
           {K::Vertex, 3, Code::VertexBoneId},
           {K::Triangle, 0, Code::TriangleVertexIndex},
           {K::Group, 0, Code::GroupMaterialIndex},
@@ -199,6 +218,8 @@ TEST(ModelCheck, EachPlantedProblemIsFoundOnceAndNothingElse)
             const QString Where = ProblemEntityName(Problem);
             if (Info->Entity == "any entity")
                 EXPECT_NE(Where, K::File);
+            else if (Info->Entity == "keyframe")
+                EXPECT_TRUE(Where.endsWith(QStringLiteral(" keyframe"))) << Where.toStdString();
             else
                 EXPECT_EQ(Where.toStdString(), Info->Entity);
         }
@@ -220,7 +241,7 @@ TEST(ModelCheck, MessagesNameTheFaultyField)
         {[](TMS3D_Model &M) { M.Triangles[1].VertexIndices[1] = 70; }, "corner 1 is vertex 70"},
         {[](TMS3D_Model &M) { M.Joints[2].SetParentName("Elbow"); }, "\"Elbow\""},
         {[](TMS3D_Model &M) { M.Joints[0].SetParentName("Hand"); }, "cycle of 3"},
-        {[](TMS3D_Model &M) { M.Joints[2].KeyFramesTrans[2].Time = 0.25f; }, "KeyFramesTrans[1].Time 0.5"},
+        {[](TMS3D_Model &M) { M.Joints[2].KeyFramesTrans[2].Time = 0.25f; }, "Time 0.25 is not after the previous keyframe's, 0.5"},
         {[](TMS3D_Model &M) { SetExtraBoneId(M, 3, 7); }, "extra bone id 7"},
         // A name is quoted as it is, even when it looks like a placeholder of the message.
         {[](TMS3D_Model &M) {
@@ -240,7 +261,7 @@ TEST(ModelCheck, MessagesNameTheFaultyField)
     }
 }
 
-TEST(ModelCheck, ARefusedOrCutShortFileGetsOnlyThatProblem)
+TEST(ModelCheck, ARefusedFileGetsOnlyThatProblemAndACutOneNothingMadeUp)
 {
     TMS3D_Model Clean;
     BuildCleanModel(Clean);
@@ -288,27 +309,39 @@ TEST(ModelCheck, ProblemsOfOneEntity)
     const std::vector<TMS3D_Problem> All = CheckModel(Model);
     EXPECT_EQ(Found(ProblemsOf(All, TEntityAddress::Joint(2))),
               (std::vector<TFound>{{K::Joint, 2, Code::JointNameDuplicate}, {K::Joint, 2, Code::ValueNotFinite}}));
-    EXPECT_EQ(Found(ProblemsOf(All, TEntityAddress::Model())), (std::vector<TFound>{{K::Model, std::nullopt, Code::ValueNotFinite}}));
+    EXPECT_EQ(Found(ProblemsOf(All, TEntityAddress::Model())),
+              (std::vector<TFound>{{K::Model, std::nullopt, Code::FrameRate}, {K::Model, std::nullopt, Code::ValueNotFinite}}));
     EXPECT_TRUE(ProblemsOf(All, TEntityAddress::Vertex(2)).empty());
 }
 
-// What the real files really hold: the damaged one is cut short, the metadata file is
-// refused, and the rest are clean.
+// What the real files really hold: the damaged one is cut short, and what was read of it
+// is checked (its one joint holds a NaN and keys out of order, its group junk); the
+// metadata file is refused, and the rest are clean.
 TEST(ModelCheck, RealFilesShowOnlyWhatIsThere)
 {
     const QDir Folder = FixtureFolder();
     const QStringList Names = FixtureNames();
     if (Names.isEmpty())
         GTEST_SKIP() << "no real model files in " << TESSARIN_FIXTURES_DIR;
-    const std::map<QString, std::vector<TFound>> Expected = {
-        {"assimp_Wuson_oldblob_crlf_damaged.ms3d", {{K::File, std::nullopt, Code::FileCutShort}}},
-        {"hg3_svnbridge_small_box.ms3d", {{K::File, std::nullopt, Code::FileRefused}}},
-    };
+    const QString Damaged = QStringLiteral("assimp_Wuson_oldblob_crlf_damaged.ms3d");
     for (const QString &Name : Names) {
         SCOPED_TRACE(Name.toStdString());
         TMS3D_Model Model;
         Model.LoadFromFile(Folder.filePath(Name));
-        const auto It = Expected.find(Name);
-        EXPECT_EQ(Found(CheckModel(Model)), It == Expected.end() ? std::vector<TFound>{} : It->second);
+        const std::vector<TFound> Problems = Found(CheckModel(Model));
+        if (Name == Damaged) {
+            ASSERT_FALSE(Problems.empty());
+            EXPECT_EQ(Problems.front(), (TFound{K::File, std::nullopt, Code::FileCutShort}));
+            for (const TFound &Wanted : {TFound{K::Group, 0, Code::GroupTriangleIndex},
+                                         TFound{K::Joint, 0, Code::ValueNotFinite}})
+                EXPECT_NE(std::find(Problems.begin(), Problems.end(), Wanted), Problems.end()) << Wanted.Code.toStdString();
+            EXPECT_EQ(std::count_if(Problems.begin(), Problems.end(),
+                                    [](const TFound &F) { return F.Code == Code::KeyframeTimeOrder; }),
+                      1);
+        } else if (Name == QLatin1String("hg3_svnbridge_small_box.ms3d")) {
+            EXPECT_EQ(Problems, (std::vector<TFound>{{K::File, std::nullopt, Code::FileRefused}}));
+        } else {
+            EXPECT_EQ(Problems, std::vector<TFound>{});
+        }
     }
 }

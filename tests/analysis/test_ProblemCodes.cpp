@@ -28,7 +28,7 @@ TEST(ProblemCodes, TheReadmeTableIsTheDefinition)
 
     std::vector<std::string> Expected;
     for (const TMS3D_ProblemCodeInfo &Info : MS3D_ProblemCodes) {
-        const std::string Severity = Info.Severity == TMS3D_Severity::Error ? "error" : "warning";
+        const std::string Severity(SeverityName(Info.Severity));
         const std::string_view Fix = ProblemFixText(Info.Code);
         Expected.push_back("| `" + std::string(Info.Code) + "` | " + std::string(Info.Entity) + " | " + Severity +
                            " | " + std::string(Info.Doc) + " | " + (Fix.empty() ? "—" : std::string(Fix)) + " |");

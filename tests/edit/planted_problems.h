@@ -56,6 +56,9 @@ inline const std::vector<TPlantedProblem> &PlantedProblems()
              M.Joints[1].KeyFramesTrans[2].Time = 0.25f;
              M.Joints[2].KeyFramesRot[1].Time = 0.0f;
          }},
+        {C::KeyframeAfterEnd, [](TMS3D_Model &M) { M.TotalFrames = 10; M.AnimationFPS = 24; }},
+        {C::FrameRate, [](TMS3D_Model &M) { M.AnimationFPS = 0; }},
+        {C::CommentIndex, [](TMS3D_Model &M) { M.TrailingBytes[8] = 9; }}, // the group comment's index
         {C::ValueNotFinite, PlantNotFinite},
     };
     return Cases;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 QStringList Codes(const std::vector<TMS3D_Problem> &Problems)
@@ -36,8 +38,7 @@ TEST(ModelFixes, EveryCodeWithAFixIsPlantedAndMended)
         LoadChangedModel(Model, Case.Change);
         ASSERT_TRUE(Codes(CheckModel(Model)).contains(Case.Code));
         const std::vector<TFixDone> Done = FixModel(Model);
-        ASSERT_FALSE(Done.empty());
-        EXPECT_EQ(Done.front().Problem.Code, Case.Code);
+        EXPECT_TRUE(std::any_of(Done.begin(), Done.end(), [&](const TFixDone &One) { return One.Problem.Code == Case.Code; }));
         ExpectMendedForGood(Model);
     }
     QStringList WithFix;

@@ -1,3 +1,5 @@
+#include "analysis/unit_MS3D_Sections.h"
+#include "analysis/unit_SkinWeights.h"
 #include "scene/unit_SceneMesh.h"
 #include "scene/unit_ScenePose.h"
 #include "scene_models.h"
@@ -77,6 +79,65 @@ TEST(ScenePose, TwoJointChainAtFramesMatchesHandComputedPositions)
     Mesh.ApplyPose(Pose);
     ExpectNear(Pose.Positions[1], QVector3D(3, 0, 0));
     ExpectNear(CornerPosition(Mesh.Batches[0].Corners[0].Position), QVector3D(4, 0, 0));
+}
+
+// A root turned 90 degrees about Z at rest, with a position key (2, 0, 0) reached at frame
+// 3: in the joint's own frame that lifts it along the model's Y (in the parent's frame it
+// would slide along X). Its child sits 1 along the root's X and turns 0 to 90 degrees
+// about Z from frame 1 to 3. Vertex 0 follows the root alone; vertex 1 lies one unit
+// along the child's X and follows the child and the root half each.
+TEST(ScenePose, WeightedVertexOnARotatedRestChainMatchesHandComputedPlaces)
+{
+    TMS3D_Model Model;
+    Model.AnimationFPS = 10;
+    TMS3D_Joint &Root = AddJoint(Model, "root", "", QVector3D(0, 0, 0), QVector3D(0, 0, Pi / 2));
+    AddPosKey(Root, 0.1f, QVector3D(0, 0, 0));
+    AddPosKey(Root, 0.3f, QVector3D(2, 0, 0));
+    TMS3D_Joint &Child = AddJoint(Model, "child", "root", QVector3D(1, 0, 0));
+    AddRotKey(Child, 0.1f, QVector3D(0, 0, 0));
+    AddRotKey(Child, 0.3f, QVector3D(0, 0, Pi / 2));
+    AddVertex(Model, QVector3D(0, 3, 0), 0);
+    AddVertex(Model, QVector3D(0, 2, 0), 1);
+    AddTriangle(Model, 0, 1, 1, QVector3D(1, 0, 0));
+    AddGroup(Model, {0});
+    TMS3D_VertexExtra Half;
+    Half.BoneIds[0] = 0;
+    Half.Weights[0] = 50;
+    Half.Weights[1] = 50;
+    const std::vector<TSkinInfluences> Influences = {SkinInfluences(Model.Vertices[0], nullptr, 2),
+                                                     SkinInfluences(Model.Vertices[1], &Half, 2)};
+
+    // S is the root's key fraction, the child's angle turns 90 * S degrees; the blended
+    // normal turns half as far as the child.
+    const float C = std::cos(Pi / 8), S8 = std::sin(Pi / 8);
+    struct TCase
+    {
+        float Frame;
+        QVector3D ChildOrigin, Vertex0, Vertex1, Normal1;
+    };
+    const TCase Cases[] = {
+        {0.5f, {0, 1, 0}, {0, 3, 0}, {0, 2, 0}, {1, 0, 0}}, // before the keys
+        {1.0f, {0, 1, 0}, {0, 3, 0}, {0, 2, 0}, {1, 0, 0}}, // at the first
+        {2.0f, {0, 2, 0}, {0, 4, 0}, {-R2 / 2, (3 + R2) / 2 + 1, 0}, {C, S8, 0}}, // halfway
+        {3.0f, {0, 3, 0}, {0, 5, 0}, {-0.5f, 3.5f, 0}, {R2, R2, 0}},             // at the last
+        {9.0f, {0, 3, 0}, {0, 5, 0}, {-0.5f, 3.5f, 0}, {R2, R2, 0}},             // after
+    };
+    TSceneSkeleton Skeleton;
+    Skeleton.Build(Model);
+    TSceneMesh Mesh;
+    Mesh.Build(Model, Influences);
+    TScenePose Pose;
+    for (const TCase &Case : Cases) {
+        SCOPED_TRACE(Case.Frame);
+        Pose.Compute(Model, Skeleton, Case.Frame);
+        Mesh.ApplyPose(Pose);
+        ExpectNear(Pose.Positions[1], Case.ChildOrigin);
+        const std::vector<TSceneCorner> &Corners = Mesh.Batches[0].Corners;
+        ExpectNear(CornerPosition(Corners[0].Position), Case.Vertex0);
+        ExpectNear(CornerPosition(Corners[1].Position), Case.Vertex1);
+        ExpectNear(CornerPosition(Corners[1].Normal), Case.Normal1);
+        ExpectNear(SceneSkinnedPosition(Pose, Influences[1], QVector3D(0, 2, 0)), Case.Vertex1);
+    }
 }
 
 // Angles turn about X first, then Y, then Z; a keyframe turns within the joint's rest

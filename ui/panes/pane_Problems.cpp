@@ -11,14 +11,6 @@ namespace {
 
 enum TColumn { ColumnEntity, ColumnCode, ColumnMessage, ColumnCount };
 
-QString EntityText(const TMS3D_Problem &Problem)
-{
-    QString Text = ProblemEntityName(Problem);
-    if (const std::optional<int> Index = ProblemIndex(Problem))
-        Text += QLatin1Char(' ') + QString::number(*Index);
-    return Text;
-}
-
 } // namespace
 
 void TProblemListModel::SetProblems(std::vector<TMS3D_Problem> AProblems)
@@ -43,16 +35,17 @@ QVariant TProblemListModel::data(const QModelIndex &Index, int Role) const
     if (Role == Qt::DecorationRole && Index.isValid() && Index.column() == ColumnCode
         && Index.row() < int(List.size())) {
         const TMS3D_ProblemCodeInfo *Info = FindProblemCode(List[std::size_t(Index.row())].Code.toStdString());
-        const bool Warning = Info && Info->Severity == TMS3D_Severity::Warning;
-        return QApplication::style()->standardIcon(Warning ? QStyle::SP_MessageBoxWarning
-                                                           : QStyle::SP_MessageBoxCritical);
+        const TMS3D_Severity Severity = Info ? Info->Severity : TMS3D_Severity::Error;
+        return QApplication::style()->standardIcon(Severity == TMS3D_Severity::Info      ? QStyle::SP_MessageBoxInformation
+                                                   : Severity == TMS3D_Severity::Warning ? QStyle::SP_MessageBoxWarning
+                                                                                         : QStyle::SP_MessageBoxCritical);
     }
     if (!Index.isValid() || Index.row() >= int(List.size()) || (Role != Qt::DisplayRole && Role != Qt::ToolTipRole))
         return {};
     const TMS3D_Problem &Problem = List[std::size_t(Index.row())];
     QString Text;
     switch (Index.column()) {
-    case ColumnEntity: Text = EntityText(Problem); break;
+    case ColumnEntity: Text = ProblemPlace(Problem); break;
     case ColumnCode: Text = Problem.Code; break;
     case ColumnMessage: Text = Problem.Message; break;
     default: return {};

@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QDockWidget>
+#include <QFileInfo>
 #include <QTimer>
 
 TModelInspector::TModelInspector(TSidePanes *Panes, TEntityTreeView *ATree, TEntityTreeModel *ATreeModel,
@@ -75,7 +76,9 @@ void TModelInspector::RunCheck()
     // A check on demand answers for a pending one too.
     CheckPending = false;
     const TMS3D_Model *Current = Model();
-    Document->SetProblems(Current ? ::CheckModel(*Current, ModelSections) : std::vector<TMS3D_Problem>());
+    // Textures are looked for where the 3D view looks for them: beside the file.
+    const QString Folder = QFileInfo(Document->CurrentFileName).absolutePath();
+    Document->SetProblems(Current ? ::CheckModel(*Current, ModelSections, Folder) : std::vector<TMS3D_Problem>());
 }
 
 void TModelInspector::ModelChanged()

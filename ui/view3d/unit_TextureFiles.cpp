@@ -1,7 +1,6 @@
 #include "ui/view3d/unit_TextureFiles.h"
 
 #include "model/unit_FileName.h"
-#include "ui/editors/unit_Text8.h"
 #include "ui/view3d/unit_TgaImage.h"
 
 #include <QBuffer>
@@ -14,68 +13,6 @@
 #include <unistd.h>
 
 namespace {
-
-// The entry of Folder named Part: as written, or else the entry whose name differs from it
-// only in letter case (the first in byte order, should there be several); empty when none.
-QByteArray FindEntry(const QByteArray &Folder, const QByteArray &Part)
-{
-    const QByteArray Exact = Folder + '/' + Part;
-    struct stat Info = {};
-    if (::stat(Exact.constData(), &Info) == 0)
-        return Exact;
-    DIR *Listing = ::opendir(Folder.constData());
-    if (!Listing)
-        return {};
-    const QString Wanted = FileName8::FromBytes(Part);
-    QByteArray Match;
-    while (const dirent *Entry = ::readdir(Listing)) {
-        const QByteArray Name(Entry->d_name);
-        if (Name == "." || Name == "..")
-            continue;
-        if (FileName8::FromBytes(Name).compare(Wanted, Qt::CaseInsensitive) == 0 && (Match.isEmpty() || Name < Match))
-            Match = Name;
-    }
-    ::closedir(Listing);
-    return Match.isEmpty() ? QByteArray() : Folder + '/' + Match;
-}
-
-// Follows Parts (no "." or ".." among them) from Folder; empty when a part is missing or
-// the end is a folder, which is never a texture.
-QByteArray WalkFolder(const QByteArray &Folder, const QByteArrayList &Parts)
-{
-    QByteArray Path = Folder;
-    for (const QByteArray &Part : Parts) {
-        Path = FindEntry(Path, Part);
-        if (Path.isEmpty())
-            return {};
-    }
-    struct stat Info = {};
-    return ::stat(Path.constData(), &Info) == 0 && S_ISDIR(Info.st_mode) ? QByteArray() : Path;
-}
-
-// The parts of a relative name with each "." dropped and each ".." taking back the part
-// before it; false when a ".." would climb above the folder the name starts in.
-//
-// Only the name as written is judged, so a ".." is settled here and never walked: after a
-// symbolic link it would lead into the link target's parent. Links that are inside the
-// model's folder are followed all the same: whoever owns the folder put them there, while
-// the name comes from the model file, which anyone may have written.
-bool StayInside(const QByteArrayList &Parts, QByteArrayList &Clean)
-{
-    Clean.clear();
-    for (const QByteArray &Part : Parts) {
-        if (Part == ".")
-            continue;
-        if (Part != "..") {
-            Clean.append(Part);
-            continue;
-        }
-        if (Clean.isEmpty())
-            return false;
-        Clean.removeLast();
-    }
-    return true;
-}
 
 // The whole file at Path when it is a regular file within the size limit; opened without
 // blocking, so a FIFO or a device named as a texture cannot stall the window.
@@ -108,47 +45,6 @@ bool WithinLimits(const QSize &Size)
 }
 
 } // namespace
-
-QString ResolveTextureFile(const QString &ModelFolder, const QByteArray &Name)
-{
-    QByteArray Text = Name;
-    Text.replace('\\', '/');
-    const auto PartsOf = [](const QByteArray &Path) {
-        QByteArrayList Parts = Path.split('/');
-        Parts.removeAll(QByteArray());
-        return Parts;
-    };
-    if (PartsOf(Text).isEmpty())
-        return {};
-    const QByteArray Folder = ModelFolder.isEmpty() ? QByteArray(".") : FileName8::ToBytes(ModelFolder);
-    // The name as the panels show it (the code page's characters, in the system's UTF-8),
-    // then its bytes as they are: a name written in UTF-8, or a file whose name is in
-    // another 8-bit encoding.
-    QByteArrayList Spellings = {Text8ToString(Text).toUtf8()};
-    if (Spellings.front() != Text)
-        Spellings.append(Text);
-    // A path from another machine ("C:/art/skin.bmp", "/home/me/skin.png") is never
-    // followed, nor is one that climbs out of the model's folder; their file name may
-    // still sit beside the model.
-    const bool Absolute = Text.startsWith('/') || (Text.size() >= 2 && Text[1] == ':');
-    QByteArrayList Clean;
-    for (const QByteArray &Spelling : Spellings) {
-        if (Absolute || !StayInside(PartsOf(Spelling), Clean) || Clean.isEmpty())
-            continue;
-        const QByteArray Found = WalkFolder(Folder, Clean);
-        if (!Found.isEmpty())
-            return FileName8::FromBytes(Found);
-    }
-    for (const QByteArray &Spelling : Spellings) {
-        const QByteArray Last = PartsOf(Spelling).last();
-        if (Last == ".." || Last == ".")
-            return {};
-        const QByteArray Found = WalkFolder(Folder, {Last});
-        if (!Found.isEmpty())
-            return FileName8::FromBytes(Found);
-    }
-    return {};
-}
 
 QImage LoadTextureImage(const QString &Path)
 {

@@ -14,15 +14,18 @@
 
 namespace {
 
-// Each corner follows its joint's skinning matrix (stored place to posed place, rigid, so
-// normals turn with it); a corner without a joint, or past the joints uploaded, stays as
-// stored. A pose that overflows leaves the corner at rest rather than at infinity, as the
-// CPU side does for picking.
+// Each corner blends up to four joints' skinning matrices (stored place to posed place)
+// by its weights, its normal the same way with their rotations only, as the CPU side does
+// for picking (unit_SceneMesh.cpp). A corner without joints, or naming one past the
+// matrices uploaded (a model with more joints than the block holds), stays as stored, and
+// so does every corner in the rest pose (no matrices uploaded). A pose that overflows
+// leaves the corner at rest rather than at infinity.
 const char *const VertexShader = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aTexCoord;
-layout(location = 3) in int aJoint;
+layout(location = 3) in ivec4 aJoints;
+layout(location = 4) in vec4 aWeights;
 layout(std140) uniform Skinning
 {
     mat4 uSkin[128]; // MaxSkinJoints
@@ -38,12 +41,20 @@ void main()
 {
     vec3 Position = aPosition;
     vec3 Normal = aNormal;
-    if (aJoint >= 0 && aJoint < uJoints) {
-        mat4 Skin = uSkin[aJoint];
-        vec3 Posed = (Skin * vec4(aPosition, 1.0)).xyz;
+    if (aJoints.x >= 0 && all(lessThan(aJoints, ivec4(uJoints)))) {
+        vec3 Posed = vec3(0.0);
+        vec3 Turned = vec3(0.0);
+        for (int I = 0; I < 4; ++I) {
+            if (aJoints[I] < 0)
+                break;
+            mat4 Skin = uSkin[aJoints[I]];
+            Posed += aWeights[I] * (Skin * vec4(aPosition, 1.0)).xyz;
+            Turned += aWeights[I] * (mat3(Skin) * aNormal);
+        }
         if (all(lessThanEqual(abs(Posed), vec3(uLimit))))
             Position = Posed;
-        Normal = mat3(Skin) * aNormal;
+        if (dot(Turned, Turned) > 1.0e-12)
+            Normal = Turned;
     }
     gl_Position = uViewProjection * vec4(Position, 1.0);
     vNormal = mat3(uView) * Normal;
@@ -217,7 +228,10 @@ void TViewRenderer::CreateMeshObjects()
     Gl->glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(TSceneCorner), Offset(offsetof(TSceneCorner, TexCoord)));
     Gl->glBindBuffer(GL_ARRAY_BUFFER, JointVbo);
     Gl->glEnableVertexAttribArray(3);
-    Gl->glVertexAttribIPointer(3, 1, GL_SHORT, sizeof(int16_t), nullptr);
+    Gl->glVertexAttribIPointer(3, 4, GL_SHORT, sizeof(TSceneCornerSkin), Offset(offsetof(TSceneCornerSkin, Joint)));
+    Gl->glEnableVertexAttribArray(4);
+    Gl->glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, sizeof(TSceneCornerSkin),
+                              Offset(offsetof(TSceneCornerSkin, Weight)));
     Gl->glBindVertexArray(0);
     Gl->glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
@@ -279,7 +293,12 @@ void TViewRenderer::SyncMesh(TViewScene &Scene)
                                     GLsizeiptr(std::size_t(BatchCount[B]) * Size), Data(Source[B]));
     };
     Upload(MeshVbo, sizeof(TSceneCorner), [](const TSceneBatch &Batch) { return Batch.Corners.data(); });
-    Upload(JointVbo, sizeof(int16_t), [](const TSceneBatch &Batch) { return Batch.CornerJoints().data(); });
+    // The joints and weights are gathered per batch from the vertices' influences.
+    std::vector<TSceneCornerSkin> Skin;
+    Upload(JointVbo, sizeof(TSceneCornerSkin), [&](const TSceneBatch &Batch) {
+        Scene.Mesh.CornerSkin(Batch, Skin);
+        return Skin.data();
+    });
     Gl->glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
@@ -342,7 +361,7 @@ void TViewRenderer::DeleteTexture(uint32_t Id)
 void TViewRenderer::SyncSkin(const TViewScene &Scene)
 {
     const std::vector<QMatrix4x4> &Skin = Scene.Pose.Skin;
-    SkinnedJoints = std::min(int(Skin.size()), MaxSkinJoints);
+    SkinnedJoints = Scene.Pose.AtRest ? 0 : std::min(int(Skin.size()), MaxSkinJoints);
     SkinData.resize(std::size_t(SkinnedJoints) * 16);
     for (int J = 0; J < SkinnedJoints; ++J)
         std::copy_n(Skin[std::size_t(J)].constData(), 16, SkinData.data() + J * 16);

@@ -1,11 +1,14 @@
 #include "ui/view3d/unit_ViewScene.h"
 
+#include "analysis/unit_MS3D_Sections.h"
+#include "analysis/unit_SkinWeights.h"
 #include "model/unit_MS3D.h"
 #include "scene/unit_SceneBounds.h"
 #include "ui/editors/unit_Text8.h"
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -40,7 +43,8 @@ void TViewScene::Load(const TMS3D_Model *AModel, const QString &FileName)
         return;
     }
     Skeleton.Build(*Model);
-    Mesh.Build(*Model);
+    const TMS3D_Sections Sections = ParseSections(*Model);
+    Mesh.Build(*Model, SkinInfluencesOf(*Model, Sections));
     Repose();
     ReadTextures();
     FrameAll();
@@ -192,10 +196,12 @@ std::vector<QVector3D> TViewScene::HighlightPoints() const
     std::vector<QVector3D> Points;
     if (!Model)
         return Points;
-    const auto Add = [&](const TMS3D_Vertex &Vertex) {
+    const std::vector<TSkinInfluences> &Influences = Mesh.VertexInfluences();
+    const auto Add = [&](std::size_t V) {
+        const TMS3D_Vertex &Vertex = Model->Vertices[V];
         QVector3D Point(Vertex.Position[0], Vertex.Position[1], Vertex.Position[2]);
-        if (Vertex.BoneId >= 0 && Vertex.BoneId < int(Pose.Skin.size()))
-            Point = Pose.Skin[std::size_t(Vertex.BoneId)].map(Point);
+        if (V < Influences.size())
+            Point = SceneSkinnedPosition(Pose, Influences[V], Point);
         if (IsFinite(Point))
             Points.push_back(Point);
     };
@@ -203,11 +209,15 @@ std::vector<QVector3D> TViewScene::HighlightPoints() const
         return Points;
     const int Index = Selected->Index;
     if (Selected->Kind == TEntityKind::Vertex && Index >= 0 && Index < int(Model->Vertices.size()))
-        Add(Model->Vertices[std::size_t(Index)]);
-    if (Selected->Kind == TEntityKind::Joint && Index >= 0)
-        for (const TMS3D_Vertex &Vertex : Model->Vertices)
-            if (Vertex.BoneId == Index)
-                Add(Vertex);
+        Add(std::size_t(Index));
+    // A joint lights up every vertex it moves, with any weight.
+    if (Selected->Kind == TEntityKind::Joint && Index >= 0) {
+        for (std::size_t V = 0; V < Influences.size() && V < Model->Vertices.size(); ++V) {
+            const TSkinInfluences &In = Influences[V];
+            if (std::find(In.Joint, In.Joint + In.Count, Index) != In.Joint + In.Count)
+                Add(V);
+        }
+    }
     return Points;
 }
 

@@ -175,7 +175,9 @@ protected:
 
 };
 
-// A triangle with a corner past the last vertex and a joint whose parent does not exist.
+// A triangle with a corner past the last vertex, a material whose texture is not beside
+// the file, a joint whose parent does not exist and a keyframe after the timeline's end
+// (it has 0 frames).
 void BuildBrokenModel(TMS3D_Model &Model)
 {
     BuildInspectedModel(Model);
@@ -191,26 +193,30 @@ TEST_F(Panes, ActivatingAProblemSelectsItsEntityAndShowsItsPanel)
     Open(BuildBrokenModel);
     EXPECT_TRUE(Dialogs.Warnings.empty()) << "a file with problems opens without a message";
     EXPECT_TRUE(Dialogs.Errors.empty());
-    EXPECT_EQ(Form->Inspector->ProblemsPane->windowTitle(), QStringLiteral("Problems (2)"));
+    EXPECT_EQ(Form->Inspector->ProblemsPane->windowTitle(), QStringLiteral("Problems (4)"));
 
     struct TCase
     {
         int Row;
-        std::initializer_list<int> Node;
-        bool JointPanel;
+        TEntityAddress Entity;
         const char *Title;
     };
     const TCase Cases[] = {
-        {1, {0, 4, 1}, true, "Joint# 1"},
-        {0, {0, 1, 0}, false, "Triangle# 0"},
+        {2, TEntityAddress::Joint(1), "Joint# 1"},
+        {0, TEntityAddress::Triangle(0), "Triangle# 0"},
+        {1, TEntityAddress::Material(0), "Material# 0"},
+        // The keyframe itself, not only its joint.
+        {3, TEntityAddress::KeyFrameRot(1, 0), "keyFramesRot# 0"},
     };
     for (const TCase &Case : Cases) {
         Activate(Case.Row);
-        EXPECT_EQ(Form->TreeView_Entities->SelectedNode(), Node(Case.Node)) << Case.Title;
-        EXPECT_TRUE(Form->TreeView_Entities->isExpanded(Node(Case.Node).parent())) << Case.Title;
+        const QModelIndex Wanted = Form->TreeModel_Entities->IndexOf(Case.Entity);
+        ASSERT_TRUE(Wanted.isValid()) << Case.Title;
+        EXPECT_EQ(Form->TreeView_Entities->SelectedNode(), Wanted) << Case.Title;
+        EXPECT_TRUE(Form->TreeView_Entities->isExpanded(Wanted.parent())) << Case.Title;
         EXPECT_TRUE(Form->TreeView_Entities->hasFocus()) << "the selection shows only in the focused tree";
-        EXPECT_EQ(Form->FrameJoint->isVisible(), Case.JointPanel) << Case.Title;
-        EXPECT_EQ(PropertyLines().value(0), QLatin1String(Case.Title));
+        EXPECT_EQ(Form->FrameJoint->isVisible(), Case.Entity.Kind == TEntityKind::Joint) << Case.Title;
+        EXPECT_TRUE(PropertyLines().value(0).startsWith(QLatin1String(Case.Title))) << PropertyLines().value(0).toStdString();
     }
 }
 
@@ -248,13 +254,13 @@ TEST_F(Panes, CheckModelFindsWhatAnEditChangedAndBringsTheListForward)
     Form->TreeView_Entities->SelectNode(Node({0, 4, 1}));
     Form->FrameJoint->Edit_ParentName->setText(QStringLiteral("root"));
     Form->FrameJoint->Button_Update->click();
-    EXPECT_EQ(Form->Inspector->ProblemsPane->windowTitle(), QStringLiteral("Problems (2)"))
+    EXPECT_EQ(Form->Inspector->ProblemsPane->windowTitle(), QStringLiteral("Problems (4)"))
         << "an edit alone does not check again";
 
     Form->Inspector->PropertiesPane->raise();
     Form->MenuItem_CheckModel->trigger();
-    EXPECT_EQ(Form->Inspector->ProblemsPane->windowTitle(), QStringLiteral("Problems (1)"));
-    ASSERT_EQ(Form->Inspector->Problems->Problems().size(), 1u);
+    EXPECT_EQ(Form->Inspector->ProblemsPane->windowTitle(), QStringLiteral("Problems (3)"));
+    ASSERT_EQ(Form->Inspector->Problems->Problems().size(), 3u);
     EXPECT_EQ(Form->Inspector->Problems->Problems().front().Code, QStringLiteral("triangle-vertex-index"));
     QCoreApplication::processEvents();
     EXPECT_FALSE(Form->Inspector->Problems->visibleRegion().isEmpty()) << "the list is the tab in front";

@@ -1,0 +1,25 @@
+#pragma once
+
+// How much of a file a load read. After a cut the model's lists still hold as many
+// entities as their counts say, those past the end with their defaults; the check looks
+// only at the entities whose bytes began before the end (the last of them partly
+// defaults), and judges references only against lists that were read whole.
+
+#include <cstddef>
+
+class TMS3D_Model;
+
+struct TMS3D_ReadExtent
+{
+    // Entities begun, per list.
+    std::size_t Vertices = 0, Triangles = 0, Groups = 0, Materials = 0, Joints = 0;
+    // Whether each list (and the frame rate, current time and total frames) was read whole.
+    bool VerticesWhole = true, TrianglesWhole = true, GroupsWhole = true, MaterialsWhole = true;
+    bool AnimationWhole = true, JointsWhole = true;
+    // Of the last joint begun, the keyframes read whole; all of them unless the data ends
+    // inside that joint.
+    std::size_t LastJointRotKeys = 0, LastJointTransKeys = 0;
+};
+
+// Everything for a file read whole (or refused: there is nothing after its header).
+TMS3D_ReadExtent ReadExtentOf(const TMS3D_Model &Model);
