@@ -73,16 +73,15 @@ TEST_F(FixCommand, MendsEveryPlantedProblemIntoOutAndLeavesInAlone)
     const TFixRun Fix = RunLine({QStringLiteral("--fix"), In, Out});
     EXPECT_EQ(Fix.Status, 0) << Fix.Err.toStdString();
     EXPECT_EQ(Fix.Err, QString());
-    // One line per fix, each of a code the check found in IN (one fix may mend more:
-    // rebuilding the groups' lists mends every group problem at once), naming the entity
-    // as it was numbered when the fix ran.
-    QStringList Codes;
-    for (const TMS3D_Problem &Problem : CheckFile(In).Problems)
-        Codes << Problem.Code;
+    // One line per fix, each of a code that has one, naming the entity as it was numbered
+    // when the fix ran (one fix may mend more: rebuilding the groups' lists mends every
+    // group problem at once; another may bring one to light: a usable frame rate shows
+    // the keyframes after the end).
     const QStringList Lines = Fix.Out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     EXPECT_GE(Lines.size(), 8);
     for (const QString &Line : Lines)
-        EXPECT_TRUE(Line.startsWith(In + QStringLiteral(": ")) && Codes.contains(Line.section(QStringLiteral(": "), 2, 2)))
+        EXPECT_TRUE(Line.startsWith(In + QStringLiteral(": "))
+                    && !ProblemFixText(Line.section(QStringLiteral(": "), 2, 2).toStdString()).empty())
             << Line.toStdString();
     EXPECT_TRUE(Fix.Out.startsWith(In + QStringLiteral(": file: section-inconsistent: dropped the ")))
         << Fix.Out.toStdString();
