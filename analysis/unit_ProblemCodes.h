@@ -105,3 +105,43 @@ constexpr const TMS3D_ProblemCodeInfo *FindProblemCode(std::string_view Code)
             return &Info;
     return nullptr;
 }
+
+// What mending a problem of each code does, where the program can mend it: the Problems
+// pane's fix and `--fix` do exactly this. Codes not listed have no fix.
+struct TMS3D_ProblemFixInfo
+{
+    std::string_view Code;
+    std::string_view Fix; // one line, as the README's table of codes gives it
+};
+
+inline constexpr TMS3D_ProblemFixInfo MS3D_ProblemFixes[] = {
+    {MS3D_ProblemCode::SectionInconsistent, "Drop every byte after the joints (the window asks first, naming how many)."},
+    {MS3D_ProblemCode::TriangleVertexIndex, "Delete the triangle."},
+    {MS3D_ProblemCode::TriangleGroupIndex,
+     "Rebuild the groups' triangle lists from the triangles' GroupIndex; a triangle whose GroupIndex is past the "
+     "groups takes the first group that lists it, or is deleted when none does."},
+    {MS3D_ProblemCode::TriangleGroupMismatch, "Rebuild the groups' triangle lists (as for `triangle-group-index`)."},
+    {MS3D_ProblemCode::GroupTriangleIndex, "Rebuild the groups' triangle lists (as for `triangle-group-index`)."},
+    {MS3D_ProblemCode::GroupMaterialIndex, "Set the MaterialIndex to -1."},
+    {MS3D_ProblemCode::VertexBoneId, "Set each bone id that is no joint to -1."},
+    {MS3D_ProblemCode::JointParentMissing, "Make the joint a root (empty ParentName)."},
+    {MS3D_ProblemCode::JointParentCycle, "Make the lowest-numbered joint of the cycle a root."},
+    {MS3D_ProblemCode::JointNameDuplicate, "Append the lowest number that makes the name unique."},
+    {MS3D_ProblemCode::KeyframeTimeOrder,
+     "Sort both of the joint's keyframe lists by time; of keyframes with equal times only the first stays."},
+    {MS3D_ProblemCode::KeyframeAfterEnd,
+     "Raise TotalFrames to the frame of the latest keyframe (rounded up), so the timeline holds it."},
+    {MS3D_ProblemCode::FrameRate, "Set AnimationFPS to 24, the format's default."},
+    {MS3D_ProblemCode::CommentIndex, "Drop the comments that belong to no entity."},
+    {MS3D_ProblemCode::ValueNotFinite,
+     "Set the number to 0; a keyframe's takes the previous keyframe's value (the next one's for the first)."},
+};
+
+// How a problem of Code is mended, or empty when it is not.
+constexpr std::string_view ProblemFixText(std::string_view Code)
+{
+    for (const TMS3D_ProblemFixInfo &Info : MS3D_ProblemFixes)
+        if (Info.Code == Code)
+            return Info.Fix;
+    return {};
+}

@@ -80,9 +80,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size)
     for (QByteArray &Argument : Arguments)
         Argv.push_back(Argument.data());
     TCommandLine Line = ParseCommandLine(WithoutQtOptions(ArgumentsOf(int(Argv.size()), Argv.data())));
-    // A conversion writes files wherever the line says, so only its parsing is fuzzed here
-    // (fuzz_ms3d exports every model it loads, to memory).
-    if (Line.Mode == TCommandLine::TMode::Window || Line.Mode == TCommandLine::TMode::Convert)
+    // The window is not run; a conversion and --fix write files wherever the line says, so
+    // only their parsing is fuzzed here (fuzz_ms3d exports every model it loads, to memory).
+    if (Line.Mode == TCommandLine::TMode::Window || Line.Mode == TCommandLine::TMode::Convert
+        || Line.Mode == TCommandLine::TMode::Fix)
         return 0;
     if (Line.Mode == TCommandLine::TMode::Check || Line.Mode == TCommandLine::TMode::Info) {
         QFile Model(Place->Model);

@@ -382,6 +382,11 @@ void TMS3D_Triangle::SaveToStream(TMS3D_StreamWriter &Stream) const
 
 TMS3D_Group::TMS3D_Group(TMS3D_Model *AModel) : Model(AModel) {}
 
+void TMS3D_Group::SetName(QByteArrayView Text)
+{
+    SetText(Name, sizeof Name, Text);
+}
+
 namespace {
 
 void EncodeGroupHead(const TMS3D_Group &G, unsigned char *P)

@@ -97,6 +97,9 @@ public:
     std::vector<uint16_t> TriangleIndices;
     int8_t MaterialIndex = -1;
 
+    // Clears the whole field, then copies at most its width.
+    void SetName(QByteArrayView Text);
+
     void LoadFromStream(TMS3D_StreamReader &Stream);
     void SaveToStream(TMS3D_StreamWriter &Stream) const;
 };

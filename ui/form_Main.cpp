@@ -1,11 +1,14 @@
 #include "ui/form_Main.h"
 
 #include "model/unit_FileName.h"
+#include "ui/editors/frame_Group.h"
 #include "ui/editors/frame_Joint.h"
 #include "ui/editors/frame_KeyframePos.h"
 #include "ui/editors/frame_KeyframeRot.h"
 #include "ui/editors/frame_Material.h"
 #include "ui/editors/frame_Model.h"
+#include "ui/editors/frame_Triangle.h"
+#include "ui/editors/frame_Vertex.h"
 #include "ui/editors/unit_Numbers.h"
 #include "ui/editors/unit_UserAction.h"
 #include "ui/panes/unit_ModelInspector.h"
@@ -18,6 +21,7 @@
 #include "ui/unit_Document.h"
 #include "ui/unit_EditHistory.h"
 #include "ui/unit_LoadReport.h"
+#include "ui/unit_StructureCommands.h"
 #include "ui/unit_ViewLink.h"
 
 #include <QCloseEvent>
@@ -42,13 +46,16 @@ struct TOverloaded : TCases...
 template <typename... TCases>
 TOverloaded(TCases...) -> TOverloaded<TCases...>;
 
-// Calls Act(Panel, Entity) with the panel that shows the entity's kind. Vertices,
-// triangles and nodes without an entity have no panel.
+// Calls Act(Panel, Entity) with the panel that shows the entity's kind. Nodes without an
+// entity have no panel.
 template <typename TAct>
 void WithPanelOf(const TMainForm &Form, const TEntityRef &Entity, TAct Act)
 {
     std::visit(TOverloaded{
                    [&](TMS3D_Model *Shown) { Act(Form.FrameModel, Shown); },
+                   [&](TMS3D_Vertex *Shown) { Act(Form.FrameVertex, Shown); },
+                   [&](TMS3D_Triangle *Shown) { Act(Form.FrameTriangle, Shown); },
+                   [&](TMS3D_Group *Shown) { Act(Form.FrameGroup, Shown); },
                    [&](TMS3D_Material *Shown) { Act(Form.FrameMaterial, Shown); },
                    [&](TMS3D_Joint *Shown) { Act(Form.FrameJoint, Shown); },
                    [&](TMS3D_KeyFramePos *Shown) { Act(Form.FrameKeyFramePos, Shown); },
@@ -212,11 +219,11 @@ void TMainForm::FormCreate(QObject *)
     CreatePanels();
     // A clear destroys every entity: no panel may keep one, shown or hidden.
     ClearListener = Model()->AddClearListener([this] {
-        for (TEditorFrame *Panel : std::initializer_list<TEditorFrame *>{FrameMaterial, FrameJoint, FrameKeyFramePos,
-                                                                          FrameKeyFrameRot})
+        for (TEditorFrame *Panel : EntityPanels())
             Panel->ForgetEntity();
     });
     CreateEditHistory();
+    StructureCommands = new TStructureCommands(this, Dialogs);
 }
 
 void TMainForm::CreateEditHistory()
@@ -261,23 +268,29 @@ void TMainForm::CreatePanels()
         Panel->setAutoFillBackground(true);
         Panel->hide();
     };
-    FrameModel = new TFrameModel(GroupBox_EditEntity);
-    Place(FrameModel);
-    FrameMaterial = new TFrameMaterial(GroupBox_EditEntity);
-    Place(FrameMaterial);
-    FrameJoint = new TFrameJoint(GroupBox_EditEntity);
-    Place(FrameJoint);
-    FrameKeyFramePos = new TFrameKeyFramePos(GroupBox_EditEntity);
-    Place(FrameKeyFramePos);
-    FrameKeyFrameRot = new TFrameKeyFrameRot(GroupBox_EditEntity);
-    Place(FrameKeyFrameRot);
+    Place(FrameModel = new TFrameModel(GroupBox_EditEntity));
+    Place(FrameVertex = new TFrameVertex(GroupBox_EditEntity));
+    Place(FrameTriangle = new TFrameTriangle(GroupBox_EditEntity));
+    Place(FrameGroup = new TFrameGroup(GroupBox_EditEntity));
+    Place(FrameMaterial = new TFrameMaterial(GroupBox_EditEntity));
+    Place(FrameJoint = new TFrameJoint(GroupBox_EditEntity));
+    Place(FrameKeyFramePos = new TFrameKeyFramePos(GroupBox_EditEntity));
+    Place(FrameKeyFrameRot = new TFrameKeyFrameRot(GroupBox_EditEntity));
+    FrameMaterial->PickColor = [this](const QColor &Initial) { return Dialogs->AskColor(this, Initial); };
     // The panels grow with the font; at the start the window grows with them.
-    const auto *Host = new TPanelHost(GroupBox_EditEntity, {FrameModel, FrameMaterial, FrameJoint,
-                                                            FrameKeyFramePos, FrameKeyFrameRot});
-    ScrollWhenTooSmall(Splitter1, 1, GroupBox_EditEntity,
-                       {FrameModel, FrameMaterial, FrameJoint, FrameKeyFramePos, FrameKeyFrameRot}, QSize(10, 10));
+    std::vector<TEditorFrame *> Panels = {FrameModel};
+    for (TEditorFrame *Panel : EntityPanels())
+        Panels.push_back(Panel);
+    const auto *Host = new TPanelHost(GroupBox_EditEntity, Panels);
+    ScrollWhenTooSmall(Splitter1, 1, GroupBox_EditEntity, std::vector<QWidget *>(Panels.begin(), Panels.end()),
+                       QSize(10, 10));
     resize(size() + Host->Growth());
     FitToScreen(this, Splitter1, size(), DesignedParts);
+}
+
+std::array<TEditorFrame *, 7> TMainForm::EntityPanels() const
+{
+    return {FrameVertex, FrameTriangle, FrameGroup, FrameMaterial, FrameJoint, FrameKeyFramePos, FrameKeyFrameRot};
 }
 
 void TMainForm::FormDestroy(QObject *)
@@ -289,16 +302,12 @@ void TMainForm::FormDestroy(QObject *)
         disconnect(TreeView_Entities->selectionModel(), nullptr, this, nullptr);
     if (Model())
         Model()->RemoveClearListener(ClearListener);
-    delete FrameModel;
-    delete FrameMaterial;
-    delete FrameJoint;
-    delete FrameKeyFramePos;
-    delete FrameKeyFrameRot;
-    FrameModel = nullptr;
-    FrameMaterial = nullptr;
-    FrameJoint = nullptr;
-    FrameKeyFramePos = nullptr;
-    FrameKeyFrameRot = nullptr;
+    const auto Drop = [](auto *&Panel) {
+        delete Panel;
+        Panel = nullptr;
+    };
+    Drop(FrameModel), Drop(FrameVertex), Drop(FrameTriangle), Drop(FrameGroup), Drop(FrameMaterial);
+    Drop(FrameJoint), Drop(FrameKeyFramePos), Drop(FrameKeyFrameRot);
     TreeModel_Entities->DetachModel();
     View3D->ModelGone();
     Document->Model.reset();
@@ -533,10 +542,8 @@ void TMainForm::TreeView_EntitiesChange(QObject *, const QModelIndex &)
 
 void TMainForm::HideEntityPanels()
 {
-    FrameMaterial->hide();
-    FrameJoint->hide();
-    FrameKeyFramePos->hide();
-    FrameKeyFrameRot->hide();
+    for (TEditorFrame *Panel : EntityPanels())
+        Panel->hide();
 }
 
 void TMainForm::TreeView_EntitiesClick(QObject *)
@@ -575,8 +582,7 @@ void TMainForm::RebuildEntityTree()
             TreeView_Entities->SelectNode(Node);
         TreeModel_Entities->RemoveChildren(Category);
     }
-    StatusBar_Panels[0]->setText(QStringLiteral("FPS: ") + FloatToText(Model()->AnimationFPS, 2));
-    StatusBar_Panels[1]->setText(QStringLiteral("Total frames: ") + QString::number(Model()->TotalFrames));
+    ShowModelStatus(StatusBar_Panels[0], StatusBar_Panels[1], *Model());
     for (TEntityKind Category : CategoryKinds)
         TreeModel_Entities->FillCategory(Category);
 }

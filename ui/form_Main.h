@@ -24,13 +24,18 @@ class QSplitter;
 class QStatusBar;
 class TDocument;
 class TEditHistory;
+class TEditorFrame;
+class TFrameGroup;
 class TFrameJoint;
 class TFrameKeyFramePos;
 class TFrameKeyFrameRot;
 class TFrameMaterial;
 class TFrameModel;
+class TFrameTriangle;
+class TFrameVertex;
 class TModelInspector;
 class THelpMenu;
+class TStructureCommands;
 class TViewLink;
 
 class TMainForm : public QMainWindow
@@ -83,12 +88,16 @@ public:
     QPersistentModelIndex NodeMaterials;
     QPersistentModelIndex NodeJoints;
     TFrameModel *FrameModel = nullptr;
+    TFrameVertex *FrameVertex = nullptr;
+    TFrameTriangle *FrameTriangle = nullptr;
+    TFrameGroup *FrameGroup = nullptr;
     TFrameMaterial *FrameMaterial = nullptr;
     TFrameJoint *FrameJoint = nullptr;
     TFrameKeyFramePos *FrameKeyFramePos = nullptr;
     TFrameKeyFrameRot *FrameKeyFrameRot = nullptr;
-    // The document's undo history, under the Edit menu.
+    // The document's undo history, under the Edit menu, with deleting and sorting.
     TEditHistory *EditHistory = nullptr;
+    TStructureCommands *StructureCommands = nullptr;
 
     // How the open command loads the chosen file into Model. Tests replace it to provoke
     // failures that a real file cannot, such as memory running out half-way.
@@ -139,6 +148,8 @@ private:
     void RefreshPanelsOf(const TEntityAddress &Entity, QObject *By);
     void SetTitle();
     void HideEntityPanels();
+    // Every panel but the model's, which shows the model itself and outlives every clear.
+    std::array<TEditorFrame *, 7> EntityPanels() const;
     // Asks about unsaved changes before they would be lost; false when the user cancelled.
     bool AskToKeepChanges();
     // Runs the save command; false when the dialog was cancelled.

@@ -2,6 +2,7 @@
 
 #include "model/unit_FileName.h"
 
+#include <QColorDialog>
 #include <QFileDialog>
 #include <QApplication>
 #include <QMessageBox>
@@ -91,4 +92,12 @@ void TQtDialogs::ShowAbout(QWidget *Parent, const QString &Caption, const QStrin
 bool TQtDialogs::ExecDialog(QWidget *, QDialog &Dialog)
 {
     return Dialog.exec() == QDialog::Accepted;
+}
+
+std::optional<QColor> TQtDialogs::AskColor(QWidget *Parent, const QColor &Initial)
+{
+    const QColor Picked = QColorDialog::getColor(Initial, Parent);
+    if (!Picked.isValid())
+        return std::nullopt;
+    return Picked;
 }

@@ -3,6 +3,7 @@
 // Every modal question the main window asks goes through TDialogs, so that tests can
 // answer it and the window never blocks on a dialog nobody sees.
 
+#include <QColor>
 #include <QString>
 
 #include <optional>
@@ -50,6 +51,9 @@ public:
     // A dialog of the window's own, whose controls are public; true when it was accepted.
     // Dialogs that cannot ask keep to the safe answer, as if it was cancelled.
     virtual bool ExecDialog(QWidget *, QDialog & /*Dialog*/) { return false; }
+    // A colour, starting from Initial; nothing when cancelled. Dialogs that cannot ask
+    // give nothing.
+    virtual std::optional<QColor> AskColor(QWidget *, const QColor & /*Initial*/) { return std::nullopt; }
 };
 
 // The real dialogs: Qt's file dialogs and message boxes.
@@ -63,4 +67,5 @@ public:
     bool AskYesNo(QWidget *Parent, const QString &Caption, const QString &Text) override;
     void ShowAbout(QWidget *Parent, const QString &Caption, const QString &Text) override;
     bool ExecDialog(QWidget *Parent, QDialog &Dialog) override;
+    std::optional<QColor> AskColor(QWidget *Parent, const QColor &Initial) override;
 };

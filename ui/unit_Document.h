@@ -14,6 +14,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -39,6 +40,12 @@ public:
     // A panel's update changed the entity's bytes from Before to After: one undo step.
     // By is the panel, which already shows the change.
     void RecordEdit(const TEntityAddress &Entity, const QByteArray &Before, const QByteArray &After, QObject *By);
+    // Runs Edit, a change of the model's structure (entities deleted or moved, references
+    // renumbered), as one undo step named Label that puts the whole model back. Edit
+    // returns whether it changed the model; when it did not, no step is kept. Focus is the
+    // entity the change is about, which the tree selects after it. Returns Edit's answer.
+    bool EditStructure(const QString &Label, const TEntityAddress &Focus,
+                       const std::function<bool(TMS3D_Model &)> &Edit);
     // The model was loaded or cleared in place: its earlier entities are gone.
     void ReplaceModel();
     // The steps name entities of a model that is gone. The unsaved changes go with them
@@ -55,10 +62,17 @@ signals:
     // the history put bytes back.
     void EntityChanged(const TEntityAddress &Entity, QObject *By);
     void ModelReplaced();
+    // The model's structure changed in place (an edit, its undo or its redo): entities may
+    // have gone or moved, so an address may now name another entity or none.
+    void ModelRestructured(const TEntityAddress &Focus);
     void ModifiedChanged(bool Modified);
     void ProblemsChanged();
 
 private:
+    // A joint's update that renamed it while joints name it as their parent: made into one
+    // change of the structure that renames them too. Returns whether it was.
+    bool RenamesParent(const TEntityAddress &Entity, const QByteArray &Before, const QByteArray &After);
+
     bool IsModified = false;
     std::vector<TMS3D_Problem> CurrentProblems;
 };

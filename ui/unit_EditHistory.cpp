@@ -1,5 +1,6 @@
 #include "ui/unit_EditHistory.h"
 
+#include "edit/unit_ModelSnapshot.h"
 #include "ui/editors/unit_EditedBytes.h"
 
 #include <QAction>
@@ -40,6 +41,42 @@ private:
 
 } // namespace
 
+// A change of the structure: the whole model before it, and after it, kept from the first
+// undo on (until then the model itself is the after).
+class TStructureStep : public QUndoCommand
+{
+public:
+    TStructureStep(TEditHistory &AHistory, const QString &Label, std::unique_ptr<TModelSnapshot> ABefore,
+                   const TEntityAddress &AFocus)
+        : QUndoCommand(Label), History(AHistory), Before(std::move(ABefore)), Focus(AFocus)
+    {
+    }
+
+    void undo() override
+    {
+        if (!After)
+            After = std::make_unique<TModelSnapshot>(History.Model);
+        Before->RestoreInto(History.Model);
+        emit History.Restructured(Focus);
+    }
+
+    void redo() override
+    {
+        if (Pushed) {
+            After->RestoreInto(History.Model);
+            emit History.Restructured(Focus);
+        }
+        Pushed = true;
+    }
+
+private:
+    TEditHistory &History;
+    std::unique_ptr<TModelSnapshot> Before;
+    std::unique_ptr<TModelSnapshot> After;
+    TEntityAddress Focus;
+    bool Pushed = false;
+};
+
 TEditHistory::TEditHistory(TMS3D_Model &AModel, QObject *Parent)
     : QObject(Parent), Stack(new QUndoStack(this)), Model(AModel)
 {
@@ -72,6 +109,12 @@ QMenu *TEditHistory::AddMenu(QMenuBar *Bar, QAction *Before)
 void TEditHistory::RecordUpdate(const TEntityAddress &Place, const QByteArray &Before, const QByteArray &After)
 {
     Stack->push(new TUpdateStep(*this, Place, Before, After));
+}
+
+void TEditHistory::RecordStructure(const QString &Label, std::unique_ptr<TModelSnapshot> Before,
+                                   const TEntityAddress &Focus)
+{
+    Stack->push(new TStructureStep(*this, Label, std::move(Before), Focus));
 }
 
 void TEditHistory::Restore(const TEntityAddress &Place, const QByteArray &Bytes)

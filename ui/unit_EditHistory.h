@@ -11,12 +11,15 @@
 #include <QObject>
 #include <QString>
 
+#include <memory>
+
 
 class QAction;
 class QMenu;
 class QMenuBar;
 class QUndoStack;
 class TMS3D_Model;
+class TModelSnapshot;
 
 class TEditHistory : public QObject
 {
@@ -43,6 +46,10 @@ public:
     void RecordUpdate(const TEntityAddress &Place, const QByteArray &Before, const QByteArray &After);
     // Writes Bytes into the entity at Place, if the model still holds one there.
     void Restore(const TEntityAddress &Place, const QByteArray &Bytes);
+    // A change of the model's structure that has already been made, Before being the
+    // whole model as it was: undo puts that back, redo the model as it is now. Focus is
+    // the entity the change was about.
+    void RecordStructure(const QString &Label, std::unique_ptr<TModelSnapshot> Before, const TEntityAddress &Focus);
 
     void Clear();
     void SetClean();
@@ -50,7 +57,10 @@ public:
 signals:
     // An undo or a redo put the entity's bytes back.
     void Restored(const TEntityAddress &Entity);
+    // An undo or a redo put back the whole model across a change of its structure.
+    void Restructured(const TEntityAddress &Focus);
 
 private:
+    friend class TStructureStep;
     TMS3D_Model &Model;
 };

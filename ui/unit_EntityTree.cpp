@@ -154,6 +154,22 @@ void TEntityTreeModel::FillCategory(TEntityKind Kind)
     endInsertRows();
 }
 
+void TEntityTreeModel::RefreshEntity(const TEntityAddress &Address)
+{
+    if (!Model)
+        return;
+    const int I = Address.Index;
+    if (Address.Kind == TEntityKind::Material && I >= 0 && I < int(MaterialNames.size()))
+        if (const TMS3D_Material *Material = Model->GetMaterial(I))
+            std::memcpy(MaterialNames[std::size_t(I)].data(), Material->Name, sizeof(TName));
+    if (Address.Kind == TEntityKind::Joint && I >= 0 && I < int(JointNodes.size()))
+        if (const TMS3D_Joint *Joint = Model->GetJoint(I))
+            std::memcpy(JointNodes[std::size_t(I)].Name.data(), Joint->Name, sizeof(TName));
+    const QModelIndex Node = IndexOf(Address);
+    if (Node.isValid())
+        emit dataChanged(Node, Node, {Qt::DisplayRole});
+}
+
 TEntityTreeModel::TShape TEntityTreeModel::CategoryShape(TEntityKind Category)
 {
     switch (Category) {
@@ -362,7 +378,7 @@ QString TEntityTreeModel::Caption(const QModelIndex &Index) const
     case TShape::Joint: return Quoted(EntityCaption(*Address), NameText(JointNodes[Entity].Name.data(), sizeof(TName)));
     default: break;
     }
-    // The rest is read from the model; its entities cannot be edited, so it stays as filled.
+    // The rest is read from the model each time it is shown.
     if (!Model)
         return QString();
     switch (Shape) {

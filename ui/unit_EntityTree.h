@@ -3,9 +3,8 @@
 // The entity tree as an item model. A node is a kind and up to two indices packed into
 // the model index itself, so a model of hundreds of thousands of entities costs no node
 // objects, and a node's entity address decides what it opens, whatever its caption says. Captions
-// are made when the view asks for them, except the names that an editor panel can change
-// (materials, joints): those are kept as they were at the last fill, so the tree goes on
-// showing the file as it was opened.
+// are made when the view asks for them, except the names of materials and joints, which are
+// kept from the last fill and taken again when their entity changes.
 
 #include "model/unit_EntityAddress.h"
 #include "model/unit_MS3D.h"
@@ -36,6 +35,9 @@ public:
     // Category is one of Vertex .. Joint: the list of those entities below the root.
     void RemoveChildren(TEntityKind Category);
     void FillCategory(TEntityKind Category);
+
+    // The entity's bytes changed in place: its node shows its caption as it now is.
+    void RefreshEntity(const TEntityAddress &Address);
 
     QModelIndex RootIndex() const;
     QModelIndex CategoryIndex(TEntityKind Category) const;

@@ -1,5 +1,6 @@
 #include "ui/unit_ViewLink.h"
 
+#include "model/unit_EntityAddress.h"
 #include "ui/unit_Document.h"
 #include "ui/unit_EntityTree.h"
 #include "ui/unit_SidePanes.h"
@@ -23,7 +24,15 @@ TViewLink::TViewLink(TSidePanes *Panes, TEntityTreeView *ATree, TEntityTreeModel
             &TViewLink::TreeSelectionChanged);
     connect(Pane, &TView3DPane::EntityClicked, this, &TViewLink::ViewClicked);
     connect(Document, &TDocument::ModelReplaced, this, &TViewLink::ModelOpened);
-    connect(Document, &TDocument::EntityChanged, this, &TViewLink::ModelEdited);
+    connect(Document, &TDocument::EntityChanged, this, [this](const TEntityAddress &Entity) {
+        // The mesh goes to the card once, at rest: a change of its vertices, corners or
+        // groups reads it again.
+        const bool Mesh = Entity.Kind == TEntityKind::Vertex || Entity.Kind == TEntityKind::Triangle
+            || Entity.Kind == TEntityKind::Group;
+        Mesh ? ModelOpened() : ModelEdited();
+    });
+    // Entities that went or moved are read again, as after an open.
+    connect(Document, &TDocument::ModelRestructured, this, &TViewLink::ModelOpened);
 }
 
 bool TViewLink::Shown() const

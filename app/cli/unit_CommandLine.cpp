@@ -1,5 +1,6 @@
 #include "app/cli/unit_CommandLine.h"
 
+#include "app/cli/unit_FixCommand.h"
 #include "app/cli/unit_ReportRun.h"
 #include "model/unit_FileName.h"
 
@@ -22,6 +23,10 @@ struct TParser
                                    QStringLiteral("With --check: list at most N problems per file."),
                                    QStringLiteral("N")};
     QCommandLineOption Info{QStringLiteral("info"), QStringLiteral("Print a short summary of each FILE; no window.")};
+    QCommandLineOption Fix{QStringLiteral("fix"),
+                           QStringLiteral("--fix IN OUT: mend IN's problems, print one line per fix, write OUT.")};
+    QCommandLineOption Code{QStringLiteral("code"), QStringLiteral("With --fix: mend only problems of CODE."),
+                            QStringLiteral("CODE")};
 
     TParser() : Help(Parser.addHelpOption()), Version(Parser.addVersionOption())
     {
@@ -37,6 +42,8 @@ struct TParser
         Parser.addOption(MaxProblems);
         AddConvertOptions(Parser);
         AddImportOptions(Parser);
+        Parser.addOption(Fix);
+        Parser.addOption(Code);
         Parser.addPositionalArgument(QStringLiteral("FILE"),
                                      QStringLiteral("The model to open in the window, or the models to check."),
                                      QStringLiteral("[FILE...]"));
@@ -46,6 +53,19 @@ struct TParser
 TCommandLine Wrong(const QString &Text)
 {
     return {TCommandLine::TMode::Error, false, {}, Text};
+}
+
+TCommandLine ParseFix(bool Alone, const QStringList &Files, const QStringList &Codes)
+{
+    if (!Alone)
+        return Wrong(QStringLiteral("--fix goes alone, and --code goes with --fix."));
+    if (Files.size() != 2)
+        return Wrong(QStringLiteral("--fix takes IN and OUT."));
+    if (const QString Error = CheckFixCodes(Codes); !Error.isEmpty())
+        return Wrong(Error);
+    TCommandLine Line{TCommandLine::TMode::Fix, false, Files, {}};
+    Line.Codes = Codes;
+    return Line;
 }
 
 // File names in the text come back as the exact bytes they were given as.
@@ -149,6 +169,10 @@ TCommandLine ParseCommandLine(const QStringList &Arguments)
     const bool Check = P.Parser.isSet(P.Check);
     const bool Info = P.Parser.isSet(P.Info);
     const bool Json = P.Parser.isSet(P.Json);
+    if (P.Parser.isSet(P.Fix) || P.Parser.isSet(P.Code))
+        return ParseFix(P.Parser.isSet(P.Fix) && !Check && !Info && !Json && !P.Parser.isSet(P.Strict)
+                            && !P.Parser.isSet(P.MaxProblems),
+                        Files, P.Parser.values(P.Code));
     if (Check && Info)
         return Wrong(QStringLiteral("--check and --info cannot be combined."));
     if (Json && !Check && !Info)
@@ -175,6 +199,7 @@ int RunCommandLine(const TCommandLine &Line, std::FILE *Out, std::FILE *Err)
     case TCommandLine::TMode::Info: return RunInfo(Line, Out, Err);
     case TCommandLine::TMode::Convert: return RunConvert(Line.Convert, Out, Err);
     case TCommandLine::TMode::Import: return RunImport(Line.Import, Err);
+    case TCommandLine::TMode::Fix: return RunFix(Line.Files[0], Line.Files[1], Line.Codes, Out, Err);
     // The help names the program as the application object has it, so it is made now.
     case TCommandLine::TMode::Help: Print(Out, TParser().Parser.helpText()); return ExitClean;
     case TCommandLine::TMode::Version: Print(Out, Line.Text); return ExitClean;

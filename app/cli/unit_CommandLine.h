@@ -7,6 +7,7 @@
 //   tessarin --info [--json] FILE...   a short summary of each file; no window either
 //   tessarin --convert ...             glTF and OBJ copies (see unit_ConvertCommand.h)
 //   tessarin --convert IN.glb|IN.gltf OUT.ms3d  a glTF model as a model (unit_ImportCommand.h)
+//   tessarin --fix IN OUT [--code C]... mends IN's problems into OUT (app/cli/unit_FixCommand)
 // plus --help and --version. Qt Core only, so the runs without a window need no display.
 
 #include "app/cli/unit_ConvertCommand.h"
@@ -19,7 +20,7 @@
 
 struct TCommandLine
 {
-    enum class TMode { Window, Check, Info, Help, Version, Error, Convert, Import };
+    enum class TMode { Window, Check, Info, Help, Version, Error, Convert, Import, Fix };
 
     TMode Mode = TMode::Window;
     bool Json = false;
@@ -29,6 +30,7 @@ struct TCommandLine
     int MaxProblems = -1; // problems listed per file; -1 for all
     TConvertLine Convert = {};
     TImportLine Import = {};
+    QStringList Codes = {}; // --fix: the codes to mend, all when empty
 };
 
 // Exit statuses of the runs without a window.

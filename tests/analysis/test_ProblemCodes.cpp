@@ -1,4 +1,5 @@
-// The README's table of the check's codes says exactly what their one definition says.
+// The README's table of the check's codes says exactly what their one definition says,
+// each code's fix included.
 
 #include "analysis/unit_ProblemCodes.h"
 
@@ -28,11 +29,15 @@ TEST(ProblemCodes, TheReadmeTableIsTheDefinition)
     std::vector<std::string> Expected;
     for (const TMS3D_ProblemCodeInfo &Info : MS3D_ProblemCodes) {
         const std::string Severity(SeverityName(Info.Severity));
+        const std::string_view Fix = ProblemFixText(Info.Code);
         Expected.push_back("| `" + std::string(Info.Code) + "` | " + std::string(Info.Entity) + " | " + Severity +
-                           " | " + std::string(Info.Doc) + " |");
+                           " | " + std::string(Info.Doc) + " | " + (Fix.empty() ? "—" : std::string(Fix)) + " |");
         EXPECT_EQ(FindProblemCode(Info.Code), &Info);
         EXPECT_FALSE(Info.Message.empty()) << Info.Code;
     }
     EXPECT_EQ(Rows, Expected);
     EXPECT_EQ(FindProblemCode("no-such-code"), nullptr);
+    // Every fix is of a code the check has.
+    for (const TMS3D_ProblemFixInfo &Fix : MS3D_ProblemFixes)
+        EXPECT_NE(FindProblemCode(Fix.Code), nullptr) << Fix.Code;
 }

@@ -14,6 +14,9 @@
 #include "ui/editors/frame_Material.h"
 #include "ui/editors/frame_Model.h"
 #include "ui/editors/unit_UserAction.h"
+#include "ui/editors/frame_Group.h"
+#include "ui/editors/frame_Triangle.h"
+#include "ui/editors/frame_Vertex.h"
 #include "ui/form_Main.h"
 
 #include <QAbstractItemModelTester>
@@ -44,7 +47,7 @@
 
 namespace {
 
-enum class TPanel { None, Model, Material, Joint, KeyFramePos, KeyFrameRot };
+enum class TPanel { None, Model, Vertex, Triangle, Group, Material, Joint, KeyFramePos, KeyFrameRot };
 
 // Holds an exclusive lock on a file from a descriptor of its own, as another program
 // writing the file would; the model then can neither open nor replace it.
@@ -116,7 +119,10 @@ protected:
     // The entity panel on top, or the model panel when none of the others is shown.
     TPanel VisiblePanel() const
     {
-        const std::pair<QWidget *, TPanel> Others[] = {{Form->FrameMaterial, TPanel::Material},
+        const std::pair<QWidget *, TPanel> Others[] = {{Form->FrameVertex, TPanel::Vertex},
+                                                       {Form->FrameTriangle, TPanel::Triangle},
+                                                       {Form->FrameGroup, TPanel::Group},
+                                                       {Form->FrameMaterial, TPanel::Material},
                                                        {Form->FrameJoint, TPanel::Joint},
                                                        {Form->FrameKeyFramePos, TPanel::KeyFramePos},
                                                        {Form->FrameKeyFrameRot, TPanel::KeyFrameRot}};

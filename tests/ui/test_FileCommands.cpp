@@ -69,19 +69,18 @@ TEST_F(MainForm, ASecondOpenStartsTheTreeAfreshAndDropsTheOldEntities)
     EXPECT_EQ(VisiblePanel(), TPanel::Model);
 }
 
-TEST_F(MainForm, ARenameKeepsTheOldCaptionUntilTheSavedFileIsOpened)
+TEST_F(MainForm, ARenameShowsInItsCaptionAtOnceAndStaysAfterSavingAndOpening)
 {
     Open(WriteSample());
     Select({0, 3, 0});
     Form->FrameMaterial->Edit_Name->setText(QStringLiteral("renamed"));
     Form->FrameMaterial->Button_Update->click();
     EXPECT_TRUE(Form->Modified());
-    EXPECT_EQ(Caption(Node({0, 3, 0})), QStringLiteral("Material# 0 (\"skin\")"));
+    EXPECT_EQ(Caption(Node({0, 3, 0})), QStringLiteral("Material# 0 (\"renamed\")"));
 
     const QString Saved = PathOf(QStringLiteral("renamed.ms3d"));
     Save(Saved);
     EXPECT_FALSE(Form->Modified());
-    EXPECT_EQ(Caption(Node({0, 3, 0})), QStringLiteral("Material# 0 (\"skin\")"));
     EXPECT_EQ(StatusText(0), QStringLiteral("FPS: 30.00"));
     Open(Saved);
     EXPECT_EQ(Caption(Node({0, 3, 0})), QStringLiteral("Material# 0 (\"renamed\")"));

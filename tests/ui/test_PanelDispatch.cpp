@@ -65,8 +65,8 @@ TEST_F(MainForm, StartsBlankWithTheFixedNodesAndEveryControlInPlace)
         EXPECT_TRUE(Item->shortcut().isEmpty());
 
     // The panels: all hidden, in the host, at one corner, stacked in creation order.
-    const QWidget *Panels[] = {Form->FrameModel, Form->FrameMaterial, Form->FrameJoint, Form->FrameKeyFramePos,
-                               Form->FrameKeyFrameRot};
+    const QWidget *Panels[] = {Form->FrameModel,    Form->FrameVertex, Form->FrameTriangle,    Form->FrameGroup,
+                               Form->FrameMaterial, Form->FrameJoint,  Form->FrameKeyFramePos, Form->FrameKeyFrameRot};
     const QObjectList Stack = Form->GroupBox_EditEntity->children();
     qsizetype Previous = -1;
     for (const QWidget *Panel : Panels) {
@@ -81,7 +81,7 @@ TEST_F(MainForm, StartsBlankWithTheFixedNodesAndEveryControlInPlace)
     }
     EXPECT_EQ(Form->FrameModel->size(), QSize(320, 240));
     EXPECT_EQ(Form->FrameJoint->size(), QSize(320, 417));
-    EXPECT_EQ(Form->FrameMaterial->size(), QSize(480, 240));
+    EXPECT_EQ(Form->FrameMaterial->size(), QSize(480, 400));
 
     // A click before anything is selected changes nothing.
     ClickOn(QModelIndex());
@@ -139,9 +139,9 @@ TEST_F(MainForm, DispatchFollowsTheNodeKind)
         {{0, 2}, TPanel::Model, nullptr},
         {{0, 3}, TPanel::Model, nullptr},
         {{0, 4}, TPanel::Model, nullptr},
-        {{0, 0, 0}, TPanel::Model, nullptr},
-        {{0, 1, 0}, TPanel::Model, nullptr},
-        {{0, 2, 0}, TPanel::Model, nullptr},     // a group named "Joint# 0 body"
+        {{0, 0, 0}, TPanel::Vertex, &Model.Vertices[0]},
+        {{0, 1, 0}, TPanel::Triangle, &Model.Triangles[0]},
+        {{0, 2, 0}, TPanel::Group, &Model.Groups[0]}, // named "Joint# 0 body"
         {{0, 2, 0, 1}, TPanel::Model, nullptr},
         {{0, 3, 1}, TPanel::Material, &Model.Materials[1]}, // named "Joint#9"
         {{0, 4, 0}, TPanel::Joint, &Model.Joints[0]},       // named "Material#1"
@@ -160,6 +160,9 @@ TEST_F(MainForm, DispatchFollowsTheNodeKind)
         EXPECT_EQ(VisiblePanel(), Case.Panel);
         const void *Shown = nullptr;
         switch (Case.Panel) {
+        case TPanel::Vertex: Shown = Form->FrameVertex->Entity; break;
+        case TPanel::Triangle: Shown = Form->FrameTriangle->Entity; break;
+        case TPanel::Group: Shown = Form->FrameGroup->Entity; break;
         case TPanel::Material: Shown = Form->FrameMaterial->Entity; break;
         case TPanel::Joint: Shown = Form->FrameJoint->Entity; break;
         case TPanel::KeyFramePos: Shown = Form->FrameKeyFramePos->Entity; break;
@@ -195,7 +198,7 @@ TEST_F(MainForm, EveryClickFillsTheSelectedPanelAnew)
 
     // Leaving for a node without a panel uncovers the model panel with its earlier texts.
     Form->FrameModel->Edit_FPS->setText(QStringLiteral("left as typed"));
-    ClickOn(Node({0, 0, 0}));
+    ClickOn(Node({0, 0}));
     EXPECT_EQ(VisiblePanel(), TPanel::Model);
     EXPECT_EQ(Form->FrameModel->Edit_FPS->text(), QStringLiteral("left as typed"));
 }

@@ -19,9 +19,20 @@ TFrameJoint::TFrameJoint(QWidget *Parent)
     Edit_Position0 = AddEdit("Edit_Position0", 8, 216, 121);
     Edit_Position1 = AddEdit("Edit_Position1", 8, 240, 121);
     Edit_Position2 = AddEdit("Edit_Position2", 8, 264, 121);
-    AddUpdateButton(8, 292);
+    AddLabel(QStringLiteral("Colour"), 8, 292);
+    QLineEdit **Colors[3] = {&Edit_Color0, &Edit_Color1, &Edit_Color2};
+    static const char *const ColorNames[3] = {"Edit_Color0", "Edit_Color1", "Edit_Color2"};
+    static const char *const Channels[3] = {"R", "G", "B"};
+    for (int K = 0; K < 3; ++K) {
+        AddLabel(QLatin1String(Channels[K]), 8 + 100 * K, 315);
+        *Colors[K] = AddEdit(ColorNames[K], 24 + 100 * K, 312, 77);
+    }
+    AddLabel(QStringLiteral("Comment"), 8, 340);
+    Edit_Comment = AddEdit("Edit_Comment", 8, 360, 300);
+    AddUpdateButton(8, 388);
     SetTabOrder({Edit_Name, Edit_ParentName, CheckBox_UseDegrees, Edit_Rotation0, Edit_Rotation1,
-                 Edit_Rotation2, Edit_Position0, Edit_Position1, Edit_Position2, Button_Update});
+                 Edit_Rotation2, Edit_Position0, Edit_Position1, Edit_Position2, Edit_Color0, Edit_Color1,
+                 Edit_Color2, Edit_Comment, Button_Update});
 
     BindText(Edit_Name, &TMS3D_Joint::Name, &TMS3D_Joint::SetName);
     BindText(Edit_ParentName, &TMS3D_Joint::ParentName, &TMS3D_Joint::SetParentName);
@@ -31,4 +42,27 @@ TFrameJoint::TFrameJoint(QWidget *Parent)
     BindNumber(Edit_Position0, &TMS3D_Joint::Position, 0);
     BindNumber(Edit_Position1, &TMS3D_Joint::Position, 1);
     BindNumber(Edit_Position2, &TMS3D_Joint::Position, 2);
+
+    const auto Owner = [this] { return Entity->Model; };
+    const auto Index = [this] { return int(Entity - Entity->Model->Joints.data()); };
+    for (int K = 0; K < 3; ++K)
+        BindSectionValue(
+            *Colors[K], Owner, TSectionNeed::JointColors,
+            [Index, K](const TMS3D_Sections &S) {
+                const std::size_t J = std::size_t(Index());
+                return NumberText(J < S.JointColors.size() ? S.JointColors[J].Rgb[K] : 0.0f, false);
+            },
+            [Index, K](TMS3D_Sections &S, const QString &Text) {
+                const std::size_t J = std::size_t(Index());
+                if (J < S.JointColors.size())
+                    S.JointColors[J].Rgb[K] = ParseNumber(Text, false);
+            });
+    LimitToText8(Edit_Comment);
+    BindSectionValue(
+        Edit_Comment, Owner, TSectionNeed::Comments,
+        [Index](const TMS3D_Sections &S) {
+            const TMS3D_Comment *Comment = S.JointComment(Index());
+            return Comment ? Text8ToString(Comment->Text) : QString();
+        },
+        [Index](TMS3D_Sections &S, const QString &Text) { SetComment(S.JointComments, Index(), StringToText8(Text)); });
 }

@@ -1,7 +1,8 @@
 #pragma once
 
-// The joint panel: name, parent name, rotation (degrees or radians) and position.
-// The parent name is plain text; nothing checks that such a joint exists.
+// The joint panel: name, parent name, rotation (degrees or radians) and position, and from
+// the sections after the joints its colour (R, G, B) and comment. The parent name is plain
+// text; nothing checks that such a joint exists.
 
 #include "ui/editors/unit_EditorFrame.h"
 
@@ -23,4 +24,8 @@ public:
     QLineEdit *Edit_Position0 = nullptr;
     QLineEdit *Edit_Position1 = nullptr;
     QLineEdit *Edit_Position2 = nullptr;
+    QLineEdit *Edit_Color0 = nullptr;
+    QLineEdit *Edit_Color1 = nullptr;
+    QLineEdit *Edit_Color2 = nullptr;
+    QLineEdit *Edit_Comment = nullptr;
 };

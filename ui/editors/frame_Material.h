@@ -1,9 +1,16 @@
 #pragma once
 
-// The material panel: the material's name and its texture and alpha map file names.
-// Colours, shininess, transparency and mode are not edited anywhere.
+// The material panel: name, ambient, diffuse, specular and emissive colours (R, G, B, A,
+// each with a button that picks the colour), shininess, transparency, mode, and the
+// texture and alpha map file names.
 
 #include "ui/editors/unit_EditorFrame.h"
+
+#include <QColor>
+
+#include <array>
+#include <functional>
+#include <optional>
 
 class TFrameMaterial : public TEntityFrame<TMS3D_Material>
 {
@@ -15,4 +22,18 @@ public:
     QLineEdit *Edit_Name = nullptr;
     QLineEdit *Edit_Texture = nullptr;
     QLineEdit *Edit_AlphaMap = nullptr;
+    // Ambient, diffuse, specular, emissive; R, G, B, A.
+    std::array<std::array<QLineEdit *, 4>, 4> Edit_Colors = {};
+    std::array<QPushButton *, 4> Button_Colors = {};
+    QLineEdit *Edit_Shininess = nullptr;
+    QLineEdit *Edit_Transparency = nullptr;
+    QLineEdit *Edit_Mode = nullptr;
+
+    // Asks for a colour, starting from the one given; nothing when cancelled. The window
+    // sets it to its colour dialog; unset, the colour buttons do nothing.
+    std::function<std::optional<QColor>(const QColor &Initial)> PickColor;
+
+    // Puts the picked colour's red, green and blue into the boxes of colour Which, as
+    // numbers from 0 to 1; Update stores them as any typing.
+    void Button_ColorClick(int Which);
 };

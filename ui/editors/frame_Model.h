@@ -1,7 +1,8 @@
 #pragma once
 
-// The model panel: the file id, version and frame count are shown; only the animation
-// frame rate can be changed.
+// The model panel: the file id, version and frame count are shown; the animation frame
+// rate can be changed, and from the sections after the joints the model's comment and
+// extras (joint size, transparency mode, alpha reference).
 
 #include "ui/editors/unit_EditorFrame.h"
 
@@ -16,4 +17,8 @@ public:
     QLineEdit *Edit_Version = nullptr;
     QLineEdit *Edit_FPS = nullptr;
     QLineEdit *Edit_TotalFrames = nullptr;
+    QLineEdit *Edit_Comment = nullptr;
+    QLineEdit *Edit_JointSize = nullptr;
+    QLineEdit *Edit_TransparencyMode = nullptr;
+    QLineEdit *Edit_AlphaRef = nullptr;
 };

@@ -24,21 +24,59 @@ void Scatter(QByteArrayView Bytes, TFields &...Fields)
     ((std::memcpy(&Fields, From, sizeof(TFields)), From += sizeof(TFields)), ...);
 }
 
+// The entity's fields, then the bytes after the joints of its model, where its comment,
+// weights or colour are kept: an update of either is undone exactly.
+template <class... TFields>
+QByteArray GatherWithSections(const TMS3D_Model *Model, const TFields &...Fields)
+{
+    QByteArray Bytes = Gather(Fields...);
+    if (Model)
+        Bytes += Model->TrailingBytes;
+    return Bytes;
+}
+
+template <class... TFields>
+void ScatterWithSections(TMS3D_Model *Model, QByteArrayView Bytes, TFields &...Fields)
+{
+    const qsizetype Fixed = (qsizetype(sizeof(TFields)) + ...);
+    if (Bytes.size() < Fixed)
+        return;
+    Scatter(Bytes.first(Fixed), Fields...);
+    if (Model)
+        Model->TrailingBytes = Bytes.sliced(Fixed).toByteArray();
+}
+
 } // namespace
 
 QByteArray EditedBytes(const TMS3D_Model &Model)
 {
-    return Gather(Model.AnimationFPS);
+    return GatherWithSections(&Model, Model.AnimationFPS);
 }
 
-QByteArray EditedBytes(const TMS3D_Material &Material)
+QByteArray EditedBytes(const TMS3D_Vertex &Vertex)
 {
-    return Gather(Material.Name, Material.Texture, Material.AlphaMap);
+    return GatherWithSections(Vertex.Model, Vertex.Flags, Vertex.Position, Vertex.BoneId);
+}
+
+QByteArray EditedBytes(const TMS3D_Triangle &T)
+{
+    return Gather(T.Flags, T.VertexIndices, T.VertexNormals, T.S, T.T, T.SmoothingGroup, T.GroupIndex);
+}
+
+QByteArray EditedBytes(const TMS3D_Group &Group)
+{
+    return GatherWithSections(Group.Model, Group.Flags, Group.Name, Group.MaterialIndex);
+}
+
+QByteArray EditedBytes(const TMS3D_Material &M)
+{
+    return Gather(M.Name, M.Ambient, M.Diffuse, M.Specular, M.Emissive, M.Shininess, M.Transparency, M.Mode,
+                  M.Texture, M.AlphaMap);
 }
 
 QByteArray EditedBytes(const TMS3D_Joint &Joint)
 {
-    return Gather(Joint.Name, Joint.ParentName, Joint.Rotation, Joint.Position);
+    return GatherWithSections(Joint.Model, Joint.Name, Joint.ParentName, Joint.Rotation, Joint.Position);
 }
 
 QByteArray EditedBytes(const TMS3D_KeyFramePos &KeyFrame)
@@ -53,17 +91,33 @@ QByteArray EditedBytes(const TMS3D_KeyFrameRot &KeyFrame)
 
 void RestoreEditedBytes(TMS3D_Model &Model, QByteArrayView Bytes)
 {
-    Scatter(Bytes, Model.AnimationFPS);
+    ScatterWithSections(&Model, Bytes, Model.AnimationFPS);
 }
 
-void RestoreEditedBytes(TMS3D_Material &Material, QByteArrayView Bytes)
+void RestoreEditedBytes(TMS3D_Vertex &Vertex, QByteArrayView Bytes)
 {
-    Scatter(Bytes, Material.Name, Material.Texture, Material.AlphaMap);
+    ScatterWithSections(Vertex.Model, Bytes, Vertex.Flags, Vertex.Position, Vertex.BoneId);
+}
+
+void RestoreEditedBytes(TMS3D_Triangle &T, QByteArrayView Bytes)
+{
+    Scatter(Bytes, T.Flags, T.VertexIndices, T.VertexNormals, T.S, T.T, T.SmoothingGroup, T.GroupIndex);
+}
+
+void RestoreEditedBytes(TMS3D_Group &Group, QByteArrayView Bytes)
+{
+    ScatterWithSections(Group.Model, Bytes, Group.Flags, Group.Name, Group.MaterialIndex);
+}
+
+void RestoreEditedBytes(TMS3D_Material &M, QByteArrayView Bytes)
+{
+    Scatter(Bytes, M.Name, M.Ambient, M.Diffuse, M.Specular, M.Emissive, M.Shininess, M.Transparency, M.Mode,
+            M.Texture, M.AlphaMap);
 }
 
 void RestoreEditedBytes(TMS3D_Joint &Joint, QByteArrayView Bytes)
 {
-    Scatter(Bytes, Joint.Name, Joint.ParentName, Joint.Rotation, Joint.Position);
+    ScatterWithSections(Joint.Model, Bytes, Joint.Name, Joint.ParentName, Joint.Rotation, Joint.Position);
 }
 
 void RestoreEditedBytes(TMS3D_KeyFramePos &KeyFrame, QByteArrayView Bytes)

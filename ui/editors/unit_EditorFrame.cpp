@@ -1,6 +1,7 @@
 #include "ui/editors/unit_EditorFrame.h"
 
 #include "ui/editors/unit_EditBox.h"
+#include "ui/editors/unit_MessageText.h"
 #include "ui/editors/unit_UserAction.h"
 
 #include <QCheckBox>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <limits>
 #include <optional>
+#include <stdexcept>
 
 namespace {
 
@@ -89,14 +91,49 @@ QLineEdit *TEditorFrame::AddEdit(const char *Name, int Left, int Top, int Width)
     // Qt cuts at 32767 characters by default; a number box takes whatever is typed or
     // pasted, so that an error quotes the text exactly as given.
     Edit->setMaxLength(std::numeric_limits<int>::max());
+    // Enter in a box presses the panel's own Update, never a dialog's default button.
+    connect(Edit, &QLineEdit::returnPressed, this, [this] {
+        if (Button_Update)
+            Button_Update->click();
+    });
     return Edit;
 }
 
 void TEditorFrame::LimitToField(QLineEdit *Box, int FieldWidth)
 {
+    LimitToText8(Box);
     Box->setMaxLength(FieldWidth);
+}
+
+void TEditorFrame::LimitToText8(QLineEdit *Box)
+{
     Box->setValidator(new TText8Validator(Box));
     TEditBox::Attach(Box)->SetText8Only(true);
+}
+
+void TEditorFrame::BindSectionValue(QLineEdit *Box, std::function<TMS3D_Model *()> Owner, TSectionNeed Need,
+                                    std::function<QString(const TMS3D_Sections &)> Text,
+                                    std::function<void(TMS3D_Sections &, const QString &)> Store)
+{
+    const auto Why = [Owner, Need](const TSectionsEdit &Edit) {
+        QString Reason;
+        if (!Edit.Writable)
+            Reason = QStringLiteral("the comments after the joints do not read, so nothing after them can be written");
+        else
+            SectionsEditable(Edit.Sections, Need, &Reason);
+        return Reason;
+    };
+    AddValue({Box, TValueKind::Text, [Owner, Text](bool) { return Text(ParseSections(*Owner())); },
+              [Owner, Need, Store, Why](const QString &Typed, bool) {
+                  TMS3D_Model &Model = *Owner();
+                  TSectionsEdit Edit = ReadSectionsForEdit(Model);
+                  if (const QString Reason = Why(Edit); !Reason.isEmpty())
+                      throw std::runtime_error(Reason.toStdString());
+                  MakePresent(Edit.Sections, Need, int(Model.Vertices.size()), int(Model.Joints.size()));
+                  Store(Edit.Sections, Typed);
+                  WriteEditedSections(Model, Edit);
+              },
+              {}, [Owner, Why] { return Why(ReadSectionsForEdit(*Owner())); }});
 }
 
 QLineEdit *TEditorFrame::AddShownEdit(const char *Name, int Left, int Top, int Width)
@@ -112,12 +149,20 @@ QPushButton *TEditorFrame::AddUpdateButton(int Left, int Top)
     Button_Update = new QPushButton(QStringLiteral("Update"), this);
     Button_Update->setObjectName(QStringLiteral("Button_Update"));
     Layout.Add(Button_Update, QRect(Left, Top, 75, 25));
-    // Enter in a box must not update, even when the panel ends up inside a dialog.
+    // Not a dialog's default button either: Enter in a box presses it through the box.
     Button_Update->setAutoDefault(false);
     Button_Update->setDefault(false);
     connect(Button_Update, &QPushButton::clicked, this,
             [this] { RunUserAction([this] { Button_UpdateClick(Button_Update); }); });
     return Button_Update;
+}
+
+QPushButton *TEditorFrame::AddButton(const QString &Caption, int Left, int Top, int Width)
+{
+    auto *Button = new QPushButton(Caption, this);
+    Layout.Add(Button, QRect(Left, Top, Width, 25));
+    Button->setAutoDefault(false);
+    return Button;
 }
 
 QCheckBox *TEditorFrame::AddUseDegreesBox(int Left, int Top)
@@ -158,8 +203,26 @@ float TEditorFrame::ParseNumber(const QString &Text, bool FromDegrees)
     return StoreFloat32(FromDegrees ? DegToRad(Value) : Value);
 }
 
+long long TEditorFrame::ParseInteger(const QString &Text, long long Least, long long Most)
+{
+    bool Ok = false;
+    const long long Value = Text.toLongLong(&Ok, 10);
+    if (!Ok)
+        throw std::runtime_error(
+            QStringLiteral("'%1' is not a valid integer value").arg(QuotedText(Text)).toStdString());
+    if (Value < Least || Value > Most)
+        throw std::runtime_error(
+            QStringLiteral("'%1' is not between %2 and %3").arg(QuotedText(Text)).arg(Least).arg(Most).toStdString());
+    return Value;
+}
+
 void TEditorFrame::Fill(TValue &Value, bool Degrees)
 {
+    if (Value.Locked) {
+        const QString Why = Value.Locked();
+        Value.Box->setReadOnly(!Why.isEmpty());
+        Value.Box->setToolTip(Why);
+    }
     Value.Box->setText(Value.Text(Degrees));
     // What the box now holds, as the box reports it, is what Update compares against.
     Value.Shown = Value.Box->text();
@@ -235,6 +298,7 @@ void TEditorFrame::ReportChange(const QByteArray &Before)
     if (After == Before)
         return;
     LastChange = {Before, std::move(After)};
-    if (OnModified)
-        OnModified(this);
+    // A copy runs: what it sets off may show the entity again and so replace the handler.
+    if (const TNotifyEvent Handler = OnModified)
+        Handler(this);
 }

@@ -1,9 +1,10 @@
 #pragma once
 
-// What the five editor panels have in common. A panel lays out its controls and binds
+// What the editor panels have in common. A panel lays out its controls and binds
 // each box to one value of its entity, in the order Update reads them; showing, updating
 // and the "Use Degrees" refill then run here, the same way for every panel.
 
+#include "edit/unit_SectionEdit.h"
 #include "model/unit_MS3D.h"
 #include "ui/editors/unit_EditedBytes.h"
 #include "ui/editors/unit_Numbers.h"
@@ -14,8 +15,10 @@
 #include <QString>
 #include <QWidget>
 
+#include <concepts>
 #include <cstddef>
 #include <functional>
+#include <limits>
 #include <initializer_list>
 #include <memory>
 #include <vector>
@@ -76,6 +79,8 @@ protected:
     // Shown but not editable, and out of the focus chain.
     QLineEdit *AddShownEdit(const char *Name, int Left, int Top, int Width);
     QPushButton *AddUpdateButton(int Left, int Top);
+    // A button of the panel's own, 25 pixels high.
+    QPushButton *AddButton(const QString &Caption, int Left, int Top, int Width);
     QCheckBox *AddUseDegreesBox(int Left, int Top);
     static void SetTabOrder(std::initializer_list<QWidget *> Order);
 
@@ -98,6 +103,8 @@ protected:
         std::function<QString(bool Degrees)> Text;
         std::function<void(const QString &Text, bool Degrees)> Store; // empty when shown only
         QString Shown = {}; // the box's text as the panel last filled or stored it
+        // Why the box cannot be changed now, empty when it can; unset: always can.
+        std::function<QString()> Locked = {};
     };
 
     void AddValue(TValue Value);
@@ -111,6 +118,19 @@ protected:
     static QString NumberText(float Stored, bool InDegrees);
     // The float32 to store for a box's text, converted from degrees when asked.
     static float ParseNumber(const QString &Text, bool FromDegrees);
+    // A value kept in the sections after the joints of the model Owner gives: Text reads it
+    // from the sections as they are, Store changes them, and they are written back in the
+    // layout they are read in (the part Need is made present first when it was absent).
+    // While that part does not read, the box is read-only and its tooltip says why.
+    void BindSectionValue(QLineEdit *Box, std::function<TMS3D_Model *()> Owner, TSectionNeed Need,
+                          std::function<QString(const TMS3D_Sections &)> Text,
+                          std::function<void(TMS3D_Sections &, const QString &)> Store);
+    // A box for a text of any length that takes only characters with a byte.
+    static void LimitToText8(QLineEdit *Box);
+
+    // A whole number typed in decimal, from Least to Most; raises "'x' is not a valid
+    // integer value" or "'x' is not between Least and Most" otherwise.
+    static long long ParseInteger(const QString &Text, long long Least, long long Most);
 
 private:
     void FitToFont();
@@ -185,7 +205,33 @@ protected:
                   [this, Field](const QString &Text, bool) { Entity->*Field = ParseNumber(Text, false); }});
     }
 
-    void BindNumber(QLineEdit *Box, float (TEntity::*Field)[3], int Index)
+    // A whole-number field (flags, indices), or one element of an array of them.
+    template <std::integral TInt>
+    void BindInteger(QLineEdit *Box, TInt TEntity::*Field)
+    {
+        AddValue({Box, TValueKind::Number, [this, Field](bool) { return QString::number(Entity->*Field); },
+                  [this, Field](const QString &Text, bool) { Entity->*Field = Parse<TInt>(Text); }});
+    }
+
+    template <std::integral TInt, std::size_t N>
+    void BindInteger(QLineEdit *Box, TInt (TEntity::*Field)[N], int Index)
+    {
+        AddValue({Box, TValueKind::Number, [this, Field, Index](bool) { return QString::number((Entity->*Field)[Index]); },
+                  [this, Field, Index](const QString &Text, bool) { (Entity->*Field)[Index] = Parse<TInt>(Text); }});
+    }
+
+    template <std::size_t N, std::size_t M>
+    void BindNumber(QLineEdit *Box, float (TEntity::*Field)[N][M], int Row, int Index)
+    {
+        AddValue({Box, TValueKind::Number,
+                  [this, Field, Row, Index](bool) { return NumberText((Entity->*Field)[Row][Index], false); },
+                  [this, Field, Row, Index](const QString &Text, bool) {
+                      (Entity->*Field)[Row][Index] = ParseNumber(Text, false);
+                  }});
+    }
+
+    template <std::size_t N>
+    void BindNumber(QLineEdit *Box, float (TEntity::*Field)[N], int Index)
     {
         AddValue({Box, TValueKind::Number,
                   [this, Field, Index](bool) { return NumberText((Entity->*Field)[Index], false); },
@@ -204,6 +250,12 @@ protected:
     }
 
 private:
+    template <class TInt>
+    static TInt Parse(const QString &Text)
+    {
+        return TInt(ParseInteger(Text, std::numeric_limits<TInt>::min(), std::numeric_limits<TInt>::max()));
+    }
+
     // In debug builds: the entity shown still belongs to the model it came from.
     void AssertCurrent() const
     {

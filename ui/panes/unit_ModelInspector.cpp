@@ -23,7 +23,8 @@ TModelInspector::TModelInspector(TSidePanes *Panes, TEntityTreeView *ATree, TEnt
     connect(Problems, &TPaneProblems::ProblemActivated, this,
             [this](const TMS3D_Problem &Problem) { SelectEntityOf(Problem); });
     connect(Document, &TDocument::ModelReplaced, this, &TModelInspector::ModelReloaded);
-    connect(Document, &TDocument::EntityChanged, this, &TModelInspector::Refresh);
+    connect(Document, &TDocument::EntityChanged, this, &TModelInspector::ModelChanged);
+    connect(Document, &TDocument::ModelRestructured, this, &TModelInspector::ModelChanged);
     connect(Document, &TDocument::ProblemsChanged, this, [this] {
         Problems->SetProblems(Document->Problems());
         ProblemsPane->setWindowTitle(Problems->Title());
@@ -78,6 +79,14 @@ void TModelInspector::RunCheck()
     // Textures are looked for where the 3D view looks for them: beside the file.
     const QString Folder = QFileInfo(Document->CurrentFileName).absolutePath();
     Document->SetProblems(Current ? ::CheckModel(*Current, ModelSections, Folder) : std::vector<TMS3D_Problem>());
+}
+
+void TModelInspector::ModelChanged()
+{
+    const TMS3D_Model *Current = Model();
+    ModelSections = Current ? ParseSections(*Current) : TMS3D_Sections();
+    RunCheck();
+    ShowSelected();
 }
 
 void TModelInspector::Refresh()

@@ -46,6 +46,9 @@ public:
     void CheckModel();
     // After an edit: the selected entity's values as they now are.
     void Refresh();
+    // After any change of the model: reads its sections and checks it again at once (it
+    // costs less than a load), so the Problems pane is always current.
+    void ModelChanged();
     // Selects the node of the problem's entity in the tree, expanding down to it.
     void SelectEntityOf(const TMS3D_Problem &Problem);
 

@@ -1,5 +1,5 @@
 // Every panel's controls at their places with their settings, the tab order as the Tab
-// key walks it, and an Update button that Enter never triggers.
+// key walks it, and an Update button that Enter in a box presses.
 
 #include "panel_testing.h"
 
@@ -53,26 +53,60 @@ struct TPanelLayout
     QStringList TabPath;
 };
 
+// Name, texture and alpha map, then four colours of four channels in a grid, then
+// shininess, transparency and mode.
+std::vector<TBoxLayout> MaterialBoxes()
+{
+    std::vector<TBoxLayout> Boxes = {{"Edit_Name", {8, 28, 449, 21}, 32},
+                                     {"Edit_Texture", {8, 72, 449, 21}, 128},
+                                     {"Edit_AlphaMap", {8, 120, 449, 21}, 128}};
+    static const char *const Names[4][4] = {
+        {"Edit_Ambient0", "Edit_Ambient1", "Edit_Ambient2", "Edit_Ambient3"},
+        {"Edit_Diffuse0", "Edit_Diffuse1", "Edit_Diffuse2", "Edit_Diffuse3"},
+        {"Edit_Specular0", "Edit_Specular1", "Edit_Specular2", "Edit_Specular3"},
+        {"Edit_Emissive0", "Edit_Emissive1", "Edit_Emissive2", "Edit_Emissive3"}};
+    for (int C = 0; C < 4; ++C)
+        for (int K = 0; K < 4; ++K)
+            Boxes.push_back({Names[C][K], {88 + 72 * K, 168 + 24 * C, 65, 21}});
+    Boxes.push_back({"Edit_Shininess", {8, 288, 121, 21}});
+    Boxes.push_back({"Edit_Transparency", {144, 288, 121, 21}});
+    Boxes.push_back({"Edit_Mode", {280, 288, 81, 21}});
+    return Boxes;
+}
+
 std::vector<TPanelLayout> PanelLayouts()
 {
     return {
         {"FrameModel", [] { return std::make_unique<TFrameModel>(); }, {320, 240},
-         {{"ID", {8, 8}}, {"Version", {8, 52}}, {"Animation FPS", {8, 96}}, {"Total Frames", {8, 140}}},
+         {{"ID", {8, 8}}, {"Version", {8, 52}}, {"Animation FPS", {8, 96}}, {"Total Frames", {8, 140}},
+          {"Comment", {144, 8}}, {"Joint Size", {144, 52}}, {"Transparency Mode", {144, 96}},
+          {"Alpha Reference", {144, 140}}},
          {{"Edit_ID", {8, 24, 121, 21}, 10, true, false},
           {"Edit_Version", {8, 68, 121, 21}, NoLimit, true, false},
           {"Edit_FPS", {8, 112, 121, 21}},
-          {"Edit_TotalFrames", {8, 156, 121, 21}, NoLimit, true, false}},
+          {"Edit_TotalFrames", {8, 156, 121, 21}, NoLimit, true, false},
+          {"Edit_Comment", {144, 24, 168, 21}},
+          {"Edit_JointSize", {144, 68, 121, 21}},
+          {"Edit_TransparencyMode", {144, 112, 121, 21}},
+          {"Edit_AlphaRef", {144, 156, 121, 21}}},
          {8, 188, 75, 25}, std::nullopt,
-         {"Edit_FPS", "Button_Update", "Edit_FPS"}},
-        {"FrameMaterial", [] { return std::make_unique<TFrameMaterial>(); }, {480, 240},
-         {{"Name", {8, 8}}, {"Texture Filename", {8, 52}}, {"Alphamap Filename", {8, 100}}},
-         {{"Edit_Name", {8, 28, 449, 21}, 32},
-          {"Edit_Texture", {8, 72, 449, 21}, 128},
-          {"Edit_AlphaMap", {8, 120, 449, 21}, 128}},
-         {8, 152, 75, 25}, std::nullopt,
-         {"Edit_Name", "Edit_Texture", "Edit_AlphaMap", "Button_Update", "Edit_Name"}},
+         {"Edit_FPS", "Edit_Comment", "Edit_JointSize", "Edit_TransparencyMode", "Edit_AlphaRef", "Button_Update",
+          "Edit_FPS"}},
+        {"FrameMaterial", [] { return std::make_unique<TFrameMaterial>(); }, {480, 400},
+         {{"Name", {8, 8}}, {"Texture Filename", {8, 52}}, {"Alphamap Filename", {8, 100}}, {"R", {88, 148}},
+          {"G", {160, 148}}, {"B", {232, 148}}, {"A", {304, 148}}, {"Ambient", {8, 171}}, {"Diffuse", {8, 195}},
+          {"Specular", {8, 219}}, {"Emissive", {8, 243}}, {"Shininess", {8, 268}}, {"Transparency", {144, 268}},
+          {"Mode", {280, 268}}},
+         MaterialBoxes(),
+         {8, 320, 75, 25}, std::nullopt,
+         {"Edit_Name", "Edit_Texture", "Edit_AlphaMap", "Edit_Ambient0", "Edit_Ambient1", "Edit_Ambient2",
+          "Edit_Ambient3", "Button_Color0", "Edit_Diffuse0", "Edit_Diffuse1", "Edit_Diffuse2", "Edit_Diffuse3",
+          "Button_Color1", "Edit_Specular0", "Edit_Specular1", "Edit_Specular2", "Edit_Specular3", "Button_Color2",
+          "Edit_Emissive0", "Edit_Emissive1", "Edit_Emissive2", "Edit_Emissive3", "Button_Color3", "Edit_Shininess",
+          "Edit_Transparency", "Edit_Mode", "Button_Update", "Edit_Name"}},
         {"FrameJoint", [] { return std::make_unique<TFrameJoint>(); }, {320, 417},
-         {{"Name", {8, 8}}, {"Parent Name", {8, 52}}, {"Rotation", {8, 100}}, {"Position", {8, 196}}},
+         {{"Name", {8, 8}}, {"Parent Name", {8, 52}}, {"Rotation", {8, 100}}, {"Position", {8, 196}},
+          {"Colour", {8, 292}}, {"R", {8, 315}}, {"G", {108, 315}}, {"B", {208, 315}}, {"Comment", {8, 340}}},
          {{"Edit_Name", {8, 28, 300, 21}, 32},
           {"Edit_ParentName", {8, 72, 300, 21}, 32},
           {"Edit_Rotation0", {8, 120, 121, 21}},
@@ -80,11 +114,15 @@ std::vector<TPanelLayout> PanelLayouts()
           {"Edit_Rotation2", {8, 168, 121, 21}},
           {"Edit_Position0", {8, 216, 121, 21}},
           {"Edit_Position1", {8, 240, 121, 21}},
-          {"Edit_Position2", {8, 264, 121, 21}}},
-         {8, 292, 75, 25}, QRect(64, 100, 97, 17),
+          {"Edit_Position2", {8, 264, 121, 21}},
+          {"Edit_Color0", {24, 312, 77, 21}},
+          {"Edit_Color1", {124, 312, 77, 21}},
+          {"Edit_Color2", {224, 312, 77, 21}},
+          {"Edit_Comment", {8, 360, 300, 21}}},
+         {8, 388, 75, 25}, QRect(64, 100, 97, 17),
          {"Edit_Name", "Edit_ParentName", "CheckBox_UseDegrees", "Edit_Rotation0", "Edit_Rotation1",
-          "Edit_Rotation2", "Edit_Position0", "Edit_Position1", "Edit_Position2", "Button_Update",
-          "Edit_Name"}},
+          "Edit_Rotation2", "Edit_Position0", "Edit_Position1", "Edit_Position2", "Edit_Color0", "Edit_Color1",
+          "Edit_Color2", "Edit_Comment", "Button_Update", "Edit_Name"}},
         {"FrameKeyFramePos", [] { return std::make_unique<TFrameKeyFramePos>(); }, {320, 240},
          {{"Time", {8, 8}}, {"Position", {8, 56}}},
          {{"Edit_Time", {8, 28, 300, 21}},
@@ -211,9 +249,9 @@ TEST_F(PanelLayoutTest, TabWalksTheControlsInOrder)
     }
 }
 
-// Inside a dialog a push button would become the default one and Enter in a box would
-// click it; the panel's Update button must not.
-TEST_F(PanelLayoutTest, EnterInABoxDoesNotUpdate)
+// Enter in a box presses the panel's Update once; inside a dialog the button does not
+// become the default one, so Enter never closes the dialog either.
+TEST_F(PanelLayoutTest, EnterInABoxPressesUpdate)
 {
     TMS3D_Model Model;
     QDialog Dialog;
@@ -229,8 +267,8 @@ TEST_F(PanelLayoutTest, EnterInABoxDoesNotUpdate)
     QTest::keyClick(Panel->Edit_FPS, Qt::Key_Return);
     QTest::keyClick(Panel->Edit_FPS, Qt::Key_Enter, Qt::KeypadModifier);
 
-    EXPECT_EQ(Model.AnimationFPS, 24.0f);
-    EXPECT_TRUE(Notified.empty());
+    EXPECT_EQ(Model.AnimationFPS, 25.0f);
+    EXPECT_EQ(Notified.size(), 1u);
     EXPECT_TRUE(Dialog.isVisible());
     EXPECT_FALSE(Panel->Button_Update->isDefault());
 }

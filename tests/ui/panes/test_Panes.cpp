@@ -254,8 +254,8 @@ TEST_F(Panes, CheckModelFindsWhatAnEditChangedAndBringsTheListForward)
     Form->TreeView_Entities->SelectNode(Node({0, 4, 1}));
     Form->FrameJoint->Edit_ParentName->setText(QStringLiteral("root"));
     Form->FrameJoint->Button_Update->click();
-    EXPECT_EQ(Form->Inspector->ProblemsPane->windowTitle(), QStringLiteral("Problems (4)"))
-        << "an edit alone does not check again";
+    EXPECT_EQ(Form->Inspector->ProblemsPane->windowTitle(), QStringLiteral("Problems (3)"))
+        << "every edit checks again";
 
     Form->Inspector->PropertiesPane->raise();
     Form->MenuItem_CheckModel->trigger();

@@ -1,0 +1,434 @@
+#include "edit/unit_ModelFixes.h"
+
+#include "edit/unit_SectionEdit.h"
+#include "edit/unit_StructureEdits.h"
+#include "model/unit_MS3D.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <cstring>
+#include <optional>
+#include <set>
+
+namespace {
+
+namespace Code = MS3D_ProblemCode;
+
+bool Is(const QString &A, const char *B)
+{
+    return A == QLatin1String(B);
+}
+
+template <class TList>
+bool InList(int Index, const TList &List)
+{
+    return Index >= 0 && std::size_t(Index) < List.size();
+}
+
+std::optional<int> IndexOf(const TMS3D_Problem &Problem, TEntityKind Kind)
+{
+    if (!Problem.Entity || Problem.Entity->Kind != Kind)
+        return std::nullopt;
+    return Problem.Entity->Index;
+}
+
+bool IsJoint(const TMS3D_Model &Model, int Bone)
+{
+    return Bone >= -1 && Bone < int(Model.Joints.size());
+}
+
+// The groups' triangle lists made to agree with the triangles' GroupIndex. A triangle
+// whose GroupIndex is past the groups takes the first group that lists it, or goes when
+// none does. Each list keeps the triangles it rightly held in its order, once each, and
+// gains the triangles that name it and were missing, in the triangles' order.
+bool RebuildGroupLists(TMS3D_Model &Model)
+{
+    const std::size_t NumGroups = Model.Groups.size();
+    bool Changed = false;
+    std::vector<int> FirstLister(Model.Triangles.size(), -1);
+    for (std::size_t G = 0; G < NumGroups; ++G)
+        for (const uint16_t T : Model.Groups[G].TriangleIndices)
+            if (T < FirstLister.size() && FirstLister[T] < 0)
+                FirstLister[T] = int(G);
+    std::vector<bool> Gone(Model.Triangles.size());
+    for (std::size_t T = 0; T < Model.Triangles.size(); ++T) {
+        TMS3D_Triangle &Triangle = Model.Triangles[T];
+        if (Triangle.GroupIndex < NumGroups)
+            continue;
+        if (FirstLister[T] >= 0 && FirstLister[T] < 256)
+            Triangle.GroupIndex = uint8_t(FirstLister[T]);
+        else
+            Gone[T] = true;
+        Changed = true;
+    }
+    if (DeleteTriangles(Model, Gone) > 0)
+        Changed = true;
+    std::vector<bool> Listed(Model.Triangles.size());
+    for (std::size_t G = 0; G < NumGroups; ++G) {
+        TMS3D_Group &Group = Model.Groups[G];
+        std::vector<uint16_t> List;
+        std::fill(Listed.begin(), Listed.end(), false);
+        for (const uint16_t T : Group.TriangleIndices)
+            if (T < Model.Triangles.size() && Model.Triangles[T].GroupIndex == G && !Listed[T]) {
+                Listed[T] = true;
+                List.push_back(T);
+            }
+        for (std::size_t T = 0; T < Model.Triangles.size(); ++T)
+            if (Model.Triangles[T].GroupIndex == G && !Listed[T])
+                List.push_back(uint16_t(T));
+        if (List != Group.TriangleIndices) {
+            Group.TriangleIndices = std::move(List);
+            Group.NumTriangles = uint16_t(Group.TriangleIndices.size());
+            Changed = true;
+        }
+    }
+    return Changed;
+}
+
+// The joint's parent by name: -1 for none or a name that no joint has.
+int ParentOf(const TMS3D_Model &Model, int Joint)
+{
+    const QByteArray Name = TMS3D_FieldText(Model.Joints[std::size_t(Joint)].ParentName);
+    return Name.isEmpty() ? -1 : JointByName(Model, Name);
+}
+
+bool BreakCycle(TMS3D_Model &Model, int Joint)
+{
+    int Lowest = Joint;
+    int J = ParentOf(Model, Joint);
+    for (std::size_t Steps = 0; J >= 0 && J != Joint && Steps < Model.Joints.size(); ++Steps) {
+        Lowest = std::min(Lowest, J);
+        J = ParentOf(Model, J);
+    }
+    if (J != Joint)
+        return false; // not on a cycle (any more)
+    std::memset(Model.Joints[std::size_t(Lowest)].ParentName, 0, sizeof(TMS3D_Joint::ParentName));
+    return true;
+}
+
+QByteArray UniqueName(const TMS3D_Model &Model, const QByteArray &Base)
+{
+    // There are at most 65,535 joints, so a free number is found within that many.
+    for (int N = 1;; ++N) {
+        const QByteArray Number = QByteArray::number(N);
+        // Room for the terminating NUL.
+        const QByteArray Candidate = Base.left(31 - Number.size()) + Number;
+        if (JointByName(Model, Candidate) < 0)
+            return Candidate;
+    }
+}
+
+bool ZeroIfNotFinite(float &Value)
+{
+    if (std::isfinite(Value))
+        return false;
+    Value = 0;
+    return true;
+}
+
+template <std::size_t N>
+bool ZeroAll(float (&Values)[N])
+{
+    bool Changed = false;
+    for (float &Value : Values)
+        Changed |= ZeroIfNotFinite(Value);
+    return Changed;
+}
+
+// Each number of a keyframe that is not finite takes the previous keyframe's (already
+// mended), or the next one's when it is the first and that one is finite, else 0.
+template <class TKey>
+bool MendKeys(std::vector<TKey> &Keys, float (TKey::*Value)[3])
+{
+    bool Changed = false;
+    const auto Mend = [&](std::size_t K, auto Get) {
+        float &V = Get(Keys[K]);
+        if (std::isfinite(V))
+            return;
+        Changed = true;
+        if (K > 0)
+            V = Get(Keys[K - 1]);
+        else if (Keys.size() > 1 && std::isfinite(Get(Keys[1])))
+            V = Get(Keys[1]);
+        else
+            V = 0;
+    };
+    for (std::size_t K = 0; K < Keys.size(); ++K) {
+        Mend(K, [](TKey &Key) -> float & { return Key.Time; });
+        for (int A = 0; A < 3; ++A)
+            Mend(K, [&](TKey &Key) -> float & { return (Key.*Value)[A]; });
+    }
+    return Changed;
+}
+
+bool MendNotFinite(TMS3D_Model &Model, const TEntityAddress &Where)
+{
+    const int I = Where.Index;
+    switch (Where.Kind) {
+    case TEntityKind::Model: {
+        bool Changed = ZeroIfNotFinite(Model.AnimationFPS) | ZeroIfNotFinite(Model.CurrentTime);
+        Changed |= EditSections(Model, [](TMS3D_Sections &S) {
+            return S.ModelExtra.State == TMS3D_SectionState::Present
+                && (ZeroIfNotFinite(S.JointSize) | ZeroIfNotFinite(S.AlphaRef));
+        });
+        return Changed;
+    }
+    case TEntityKind::Vertex:
+        return InList(I, Model.Vertices) && ZeroAll(Model.Vertices[std::size_t(I)].Position);
+    case TEntityKind::Triangle: {
+        if (!InList(I, Model.Triangles))
+            return false;
+        TMS3D_Triangle &T = Model.Triangles[std::size_t(I)];
+        return ZeroAll(T.VertexNormals[0]) | ZeroAll(T.VertexNormals[1]) | ZeroAll(T.VertexNormals[2])
+            | ZeroAll(T.S) | ZeroAll(T.T);
+    }
+    case TEntityKind::Material: {
+        if (!InList(I, Model.Materials))
+            return false;
+        TMS3D_Material &M = Model.Materials[std::size_t(I)];
+        return ZeroAll(M.Ambient) | ZeroAll(M.Diffuse) | ZeroAll(M.Specular) | ZeroAll(M.Emissive)
+            | ZeroIfNotFinite(M.Shininess) | ZeroIfNotFinite(M.Transparency);
+    }
+    case TEntityKind::Joint: {
+        if (!InList(I, Model.Joints))
+            return false;
+        TMS3D_Joint &J = Model.Joints[std::size_t(I)];
+        bool Changed = ZeroAll(J.Rotation) | ZeroAll(J.Position);
+        Changed |= MendKeys(J.KeyFramesRot, &TMS3D_KeyFrameRot::Rotation);
+        Changed |= MendKeys(J.KeyFramesTrans, &TMS3D_KeyFramePos::Position);
+        Changed |= EditSections(Model, [I](TMS3D_Sections &S) {
+            return InList(I, S.JointColors) && ZeroAll(S.JointColors[std::size_t(I)].Rgb);
+        });
+        return Changed;
+    }
+    default: return false;
+    }
+}
+
+// TotalFrames made to reach the latest keyframe's frame, when the rate is usable.
+bool CoverLatestKey(TMS3D_Model &Model)
+{
+    if (!(Model.AnimationFPS > 0) || !std::isfinite(Model.AnimationFPS))
+        return false;
+    double Latest = -1;
+    for (const TMS3D_Joint &Joint : Model.Joints) {
+        for (const TMS3D_KeyFrameRot &Key : Joint.KeyFramesRot)
+            if (std::isfinite(Key.Time))
+                Latest = std::max(Latest, double(Key.Time));
+        for (const TMS3D_KeyFramePos &Key : Joint.KeyFramesTrans)
+            if (std::isfinite(Key.Time))
+                Latest = std::max(Latest, double(Key.Time));
+    }
+    const double Frames = std::ceil(Latest * double(Model.AnimationFPS));
+    if (Frames <= Model.TotalFrames || Frames > double(std::numeric_limits<int32_t>::max()))
+        return false;
+    Model.TotalFrames = int32_t(Frames);
+    return true;
+}
+
+bool MendBones(TMS3D_Model &Model, int Vertex)
+{
+    if (!InList(Vertex, Model.Vertices))
+        return false;
+    bool Changed = false;
+    int8_t &Bone = Model.Vertices[std::size_t(Vertex)].BoneId;
+    if (!IsJoint(Model, Bone)) {
+        Bone = -1;
+        Changed = true;
+    }
+    Changed |= EditSections(Model, [&](TMS3D_Sections &S) {
+        bool Extra = false;
+        if (InList(Vertex, S.VertexExtras))
+            for (int8_t &Id : S.VertexExtras[std::size_t(Vertex)].BoneIds)
+                if (!IsJoint(Model, Id)) {
+                    Id = -1;
+                    Extra = true;
+                }
+        return Extra;
+    });
+    return Changed;
+}
+
+// The fix of one problem; what it did, or empty when it changed nothing.
+QString Apply(TMS3D_Model &Model, const TMS3D_Problem &Problem)
+{
+    const QString &C = Problem.Code;
+    if (Is(C, Code::SectionInconsistent)) {
+        if (Model.TrailingBytes.isEmpty())
+            return {};
+        const qsizetype Dropped = Model.TrailingBytes.size();
+        Model.TrailingBytes.clear();
+        return QStringLiteral("dropped the %1 bytes after the joints").arg(Dropped);
+    }
+    if (Is(C, Code::TriangleVertexIndex)) {
+        const std::optional<int> T = IndexOf(Problem, TEntityKind::Triangle);
+        if (!T || !InList(*T, Model.Triangles))
+            return {};
+        std::vector<bool> Gone(Model.Triangles.size());
+        Gone[std::size_t(*T)] = true;
+        DeleteTriangles(Model, Gone);
+        return QStringLiteral("deleted the triangle");
+    }
+    if (Is(C, Code::TriangleGroupIndex) || Is(C, Code::TriangleGroupMismatch) || Is(C, Code::GroupTriangleIndex))
+        return RebuildGroupLists(Model) ? QStringLiteral("rebuilt the groups' triangle lists") : QString();
+    if (Is(C, Code::GroupMaterialIndex)) {
+        const std::optional<int> G = IndexOf(Problem, TEntityKind::Group);
+        if (!G || !InList(*G, Model.Groups) || Model.Groups[std::size_t(*G)].MaterialIndex == -1)
+            return {};
+        Model.Groups[std::size_t(*G)].MaterialIndex = -1;
+        return QStringLiteral("MaterialIndex set to -1");
+    }
+    if (Is(C, Code::VertexBoneId)) {
+        const std::optional<int> V = IndexOf(Problem, TEntityKind::Vertex);
+        return V && MendBones(Model, *V) ? QStringLiteral("bone ids that are no joint set to -1") : QString();
+    }
+    const std::optional<int> J = IndexOf(Problem, TEntityKind::Joint);
+    if (Is(C, Code::JointParentMissing)) {
+        if (!J || !InList(*J, Model.Joints) || TMS3D_FieldText(Model.Joints[std::size_t(*J)].ParentName).isEmpty())
+            return {};
+        std::memset(Model.Joints[std::size_t(*J)].ParentName, 0, sizeof(TMS3D_Joint::ParentName));
+        return QStringLiteral("made a root");
+    }
+    if (Is(C, Code::JointParentCycle)) {
+        if (!J || !InList(*J, Model.Joints) || !BreakCycle(Model, *J))
+            return {};
+        return QStringLiteral("cycle broken: the lowest-numbered joint of it made a root");
+    }
+    if (Is(C, Code::JointNameDuplicate)) {
+        if (!J || !InList(*J, Model.Joints))
+            return {};
+        TMS3D_Joint &Joint = Model.Joints[std::size_t(*J)];
+        const QByteArray Name = TMS3D_FieldText(Joint.Name);
+        if (JointByName(Model, Name) == *J)
+            return {};
+        const QByteArray Unique = UniqueName(Model, Name);
+        Joint.SetName(Unique);
+        return QStringLiteral("renamed to \"%1\"").arg(EscapedBytes(Unique));
+    }
+    if (Is(C, Code::KeyframeTimeOrder)) {
+        const std::optional<int> Owner =
+            Problem.Entity && Problem.Entity->IsKeyFrame() ? std::optional<int>(Problem.Entity->Index) : J;
+        return Owner && SortKeyFrames(Model, *Owner, true) ? QStringLiteral("keyframes sorted by time") : QString();
+    }
+    if (Is(C, Code::KeyframeAfterEnd))
+        return CoverLatestKey(Model) ? QStringLiteral("TotalFrames raised to %1").arg(Model.TotalFrames) : QString();
+    if (Is(C, Code::FrameRate)) {
+        if (Model.AnimationFPS > 0 && std::isfinite(Model.AnimationFPS))
+            return {};
+        Model.AnimationFPS = 24;
+        return QStringLiteral("AnimationFPS set to 24");
+    }
+    if (Is(C, Code::CommentIndex)) {
+        const int Groups = int(Model.Groups.size()), Materials = int(Model.Materials.size()),
+                  Joints = int(Model.Joints.size());
+        const bool Dropped = EditSections(Model, [&](TMS3D_Sections &S) {
+            const auto Drop = [](std::vector<TMS3D_Comment> &Comments, int Count) {
+                return std::erase_if(Comments, [Count](const TMS3D_Comment &Comment) {
+                           return Comment.Index < 0 || Comment.Index >= Count;
+                       }) > 0;
+            };
+            const bool G = Drop(S.GroupComments, Groups), M = Drop(S.MaterialComments, Materials),
+                       Jn = Drop(S.JointComments, Joints);
+            return G || M || Jn;
+        });
+        return Dropped ? QStringLiteral("dropped the comments of no entity") : QString();
+    }
+    if (Is(C, Code::ValueNotFinite))
+        return Problem.Entity && MendNotFinite(Model, *Problem.Entity)
+            ? QStringLiteral("numbers that were not finite replaced")
+            : QString();
+    return {};
+}
+
+bool Selected(const QStringList &Codes, const QString &Code)
+{
+    return Codes.isEmpty() || Codes.contains(Code);
+}
+
+} // namespace
+
+bool HasFix(const QString &Code)
+{
+    return !ProblemFixText(Code.toStdString()).empty();
+}
+
+std::optional<TFixDone> FixProblem(TMS3D_Model &Model, const TMS3D_Problem &Problem)
+{
+    if (!HasFix(Problem.Code) || !StructureEditable(Model, nullptr))
+        return std::nullopt;
+    QString Action = Apply(Model, Problem);
+    if (Action.isEmpty())
+        return std::nullopt;
+    return TFixDone{Problem, std::move(Action)};
+}
+
+std::vector<TFixDone> FixAllOfCode(TMS3D_Model &Model, const std::vector<TMS3D_Problem> &Problems, const QString &Code)
+{
+    std::vector<TFixDone> Done;
+    if (!HasFix(Code) || !StructureEditable(Model, nullptr))
+        return Done;
+    std::vector<TMS3D_Problem> OfCode;
+    for (const TMS3D_Problem &Problem : Problems)
+        if (Problem.Code == Code)
+            OfCode.push_back(Problem);
+    if (OfCode.empty())
+        return Done;
+    // Triangles go all at once, so that the places the check named stay right.
+    if (Is(Code, Code::TriangleVertexIndex)) {
+        std::vector<bool> Gone(Model.Triangles.size());
+        for (const TMS3D_Problem &Problem : OfCode)
+            if (const std::optional<int> T = IndexOf(Problem, TEntityKind::Triangle); T && InList(*T, Gone)) {
+                Gone[std::size_t(*T)] = true;
+                Done.push_back({Problem, QStringLiteral("deleted the triangle")});
+            }
+        DeleteTriangles(Model, Gone);
+        return Done;
+    }
+    // One rebuild of the lists mends every problem of these codes.
+    if (Is(Code, Code::TriangleGroupIndex) || Is(Code, Code::TriangleGroupMismatch)
+        || Is(Code, Code::GroupTriangleIndex)) {
+        if (RebuildGroupLists(Model))
+            for (const TMS3D_Problem &Problem : OfCode)
+                Done.push_back({Problem, QStringLiteral("rebuilt the groups' triangle lists")});
+        return Done;
+    }
+    for (const TMS3D_Problem &Problem : OfCode)
+        if (std::optional<TFixDone> One = FixProblem(Model, Problem))
+            Done.push_back(std::move(*One));
+    return Done;
+}
+
+std::vector<TFixDone> FixModel(TMS3D_Model &Model, const QStringList &Codes)
+{
+    std::vector<TFixDone> Done;
+    // A code whose fix changed nothing is not tried again, so the loop ends.
+    std::set<QString> Spent;
+    // Each round mends every problem of one code; a model needs a few. The bound only
+    // keeps a fix that undoes another's work from running for ever.
+    for (int Round = 0; Round < 256; ++Round) {
+        const std::vector<TMS3D_Problem> Problems = CheckModel(Model);
+        const TMS3D_Problem *Next = nullptr;
+        for (const TMS3D_Problem &Problem : Problems)
+            if (HasFix(Problem.Code) && Selected(Codes, Problem.Code) && !Spent.contains(Problem.Code)) {
+                Next = &Problem;
+                break;
+            }
+        if (!Next)
+            return Done;
+        std::vector<TFixDone> Fixed = FixAllOfCode(Model, Problems, Next->Code);
+        if (Fixed.empty())
+            Spent.insert(Next->Code);
+        for (TFixDone &One : Fixed)
+            Done.push_back(std::move(One));
+    }
+    return Done;
+}
+
+QString FixLine(const TFixDone &Done)
+{
+    QString Where = ProblemEntityName(Done.Problem);
+    if (const std::optional<int> Index = ProblemIndex(Done.Problem))
+        Where += QLatin1Char(' ') + QString::number(*Index);
+    return Where + QStringLiteral(": ") + Done.Problem.Code + QStringLiteral(": ") + Done.Action;
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+// Mending what the model check finds, one code at a time. Each code's fix is the one
+// written in MS3D_ProblemFixes (analysis/unit_ProblemCodes.h); a fix changes only what the
+// problem is about, renumbering references as the structure edits do.
+
+#include "analysis/unit_ModelCheck.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+class TMS3D_Model;
+
+// Whether problems of Code can be mended here.
+bool HasFix(const QString &Code);
+
+// What one fix did, for the problem it mended.
+struct TFixDone
+{
+    TMS3D_Problem Problem;
+    QString Action; // one line: "deleted the triangle", "MaterialIndex set to -1"
+};
+
+// Mends one problem that the check found in Model as it is now. Returns what was done, or
+// nothing when the problem has no fix or the model no longer shows it.
+std::optional<TFixDone> FixProblem(TMS3D_Model &Model, const TMS3D_Problem &Problem);
+
+// Mends every problem of Code among Problems (found in Model as it is now) in one go.
+std::vector<TFixDone> FixAllOfCode(TMS3D_Model &Model, const std::vector<TMS3D_Problem> &Problems, const QString &Code);
+
+// Checks, mends every problem that has a fix (only those of Codes when it is not empty),
+// and checks again, until no such problem is left or a fix no longer helps. Returns every
+// fix applied, in order.
+std::vector<TFixDone> FixModel(TMS3D_Model &Model, const QStringList &Codes = {});
+
+// "vertex 3: vertex-bone-id: BoneId set to -1", as --fix prints it.
+QString FixLine(const TFixDone &Done);

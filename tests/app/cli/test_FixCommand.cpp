@@ -1,0 +1,130 @@
+// tessarin --fix: every planted problem is mended into OUT, which the check then finds
+// clean; IN stays as it was; what cannot be read or written exits 2.
+
+#include "analysis/unit_CheckReport.h"
+#include "app/cli/unit_CommandLine.h"
+#include "tests/edit/planted_problems.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+namespace {
+
+struct TFixRun
+{
+    int Status = -1;
+    QString Out;
+    QString Err;
+};
+
+QString ReadAll(std::FILE *File)
+{
+    std::rewind(File);
+    QByteArray Bytes;
+    char Buffer[4096];
+    for (std::size_t N; (N = std::fread(Buffer, 1, sizeof Buffer, File)) > 0;)
+        Bytes.append(Buffer, qsizetype(N));
+    std::fclose(File);
+    return QString::fromUtf8(Bytes);
+}
+
+TFixRun RunLine(const QStringList &Arguments)
+{
+    std::FILE *Out = std::tmpfile();
+    std::FILE *Err = std::tmpfile();
+    TFixRun Result;
+    Result.Status = RunCommandLine(ParseCommandLine(QStringList{QStringLiteral("tessarin")} + Arguments), Out, Err);
+    Result.Out = ReadAll(Out);
+    Result.Err = ReadAll(Err);
+    return Result;
+}
+
+QByteArray FileBytes(const QString &Name)
+{
+    QFile File(Name);
+    return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray();
+}
+
+class FixCommand : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Dir.isValid());
+        TMS3D_Model Model;
+        LoadChangedModel(Model, PlantEverything);
+        Model.SaveToFile(In);
+    }
+
+    QTemporaryDir Dir;
+    const QString In = Dir.filePath(QStringLiteral("in.ms3d"));
+    const QString Out = Dir.filePath(QStringLiteral("out.ms3d"));
+};
+
+} // namespace
+
+TEST_F(FixCommand, MendsEveryPlantedProblemIntoOutAndLeavesInAlone)
+{
+    const QByteArray Before = FileBytes(In);
+    const TFixRun Fix = RunLine({QStringLiteral("--fix"), In, Out});
+    EXPECT_EQ(Fix.Status, 0) << Fix.Err.toStdString();
+    EXPECT_EQ(Fix.Err, QString());
+    // One line per fix, each of a code that has one, naming the entity as it was numbered
+    // when the fix ran (one fix may mend more: rebuilding the groups' lists mends every
+    // group problem at once; another may bring one to light: a usable frame rate shows
+    // the keyframes after the end).
+    const QStringList Lines = Fix.Out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    EXPECT_GE(Lines.size(), 8);
+    for (const QString &Line : Lines)
+        EXPECT_TRUE(Line.startsWith(In + QStringLiteral(": "))
+                    && !ProblemFixText(Line.section(QStringLiteral(": "), 2, 2).toStdString()).empty())
+            << Line.toStdString();
+    EXPECT_TRUE(Fix.Out.startsWith(In + QStringLiteral(": file: section-inconsistent: dropped the ")))
+        << Fix.Out.toStdString();
+    EXPECT_EQ(FileBytes(In), Before);
+    const TMS3D_FileReport Report = CheckFile(Out);
+    EXPECT_EQ(Report.ReadError, QString());
+    EXPECT_TRUE(Report.Problems.empty()) << FormatProblemLines({Report}).toStdString();
+}
+
+TEST_F(FixCommand, OnlyTheCodesNamedAndInPlace)
+{
+    const TFixRun Fix = RunLine({QStringLiteral("--fix"), In, In, QStringLiteral("--code"),
+                             QStringLiteral("joint-parent-missing"), QStringLiteral("--code"),
+                             QStringLiteral("joint-name-duplicate")});
+    EXPECT_EQ(Fix.Status, 0);
+    EXPECT_EQ(Fix.Out.count(QLatin1Char('\n')), 3) << Fix.Out.toStdString(); // two parents, one name
+    const TMS3D_FileReport Report = CheckFile(In);
+    for (const TMS3D_Problem &Problem : Report.Problems) {
+        EXPECT_NE(Problem.Code, "joint-parent-missing");
+        EXPECT_NE(Problem.Code, "joint-name-duplicate");
+    }
+    EXPECT_FALSE(Report.Problems.empty());
+}
+
+TEST_F(FixCommand, WhatCannotBeReadOrWrittenOrIsWrongExitsTwo)
+{
+    const struct
+    {
+        QStringList Arguments;
+        const char *Error;
+    } Cases[] = {
+        {{QStringLiteral("--fix"), Dir.filePath(QStringLiteral("missing.ms3d")), Out}, "no such file"},
+        {{QStringLiteral("--fix"), In, Dir.filePath(QStringLiteral("no/such/folder/out.ms3d"))}, "Cannot create file"},
+        {{QStringLiteral("--fix"), In}, "--fix takes IN and OUT."},
+        {{QStringLiteral("--fix"), In, Out, QStringLiteral("--code"), QStringLiteral("file-cut-short")}, "no fix"},
+        {{QStringLiteral("--fix"), In, Out, QStringLiteral("--code"), QStringLiteral("nonsense")}, "no such code"},
+        {{QStringLiteral("--check"), In, QStringLiteral("--code"), QStringLiteral("vertex-bone-id")}, "goes with --fix"},
+    };
+    for (const auto &Case : Cases) {
+        SCOPED_TRACE(Case.Error);
+        const TFixRun Fix = RunLine(Case.Arguments);
+        EXPECT_EQ(Fix.Status, 2);
+        EXPECT_TRUE(Fix.Err.contains(QLatin1String(Case.Error))) << Fix.Err.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(Out));
+}

@@ -1,0 +1,190 @@
+// The window's structure edits and fixes: deleting each kind of entity and undoing it
+// gives back the exact file; a joint's rename takes its children along in one step; the
+// Problems pane mends every planted problem until the check finds none.
+
+#include "support_WindowTest.h"
+#include "tests/edit/planted_problems.h"
+
+#include "ui/editors/frame_Joint.h"
+#include "ui/editors/frame_Material.h"
+#include "ui/panes/pane_Problems.h"
+#include "ui/panes/unit_ModelInspector.h"
+#include "ui/panes/unit_ProblemFixes.h"
+#include "ui/unit_Document.h"
+#include "ui/unit_EditHistory.h"
+#include "ui/unit_StructureCommands.h"
+
+#include <QAction>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QUndoStack>
+
+namespace {
+
+QByteArray FileBytes(const QString &Path)
+{
+    QFile File(Path);
+    return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray();
+}
+
+class StructureCommands : public TWindowTest
+{
+protected:
+    QString Write(const TModelChange &Change)
+    {
+        TMS3D_Model Model;
+        LoadChangedModel(Model, Change);
+        Model.SaveToFile(Dir.filePath(QStringLiteral("model.ms3d")));
+        return Dir.filePath(QStringLiteral("model.ms3d"));
+    }
+
+    void Open(const QString &Path)
+    {
+        Dialogs.FileAnswers.push_back(Path);
+        Form->MenuItem_OpenMS3DFile->trigger();
+        // The check of a new model runs once the window is idle.
+        QCoreApplication::processEvents();
+    }
+
+    QByteArray SaveAs(const QString &Name)
+    {
+        Dialogs.FileAnswers.push_back(Dir.filePath(Name));
+        Form->MenuItem_SaveMS3DFile->trigger();
+        return FileBytes(Dir.filePath(Name));
+    }
+
+    void Select(const TEntityAddress &Address)
+    {
+        const QModelIndex Node = Form->TreeModel_Entities->IndexOf(Address);
+        ASSERT_TRUE(Node.isValid());
+        Form->TreeView_Entities->SelectNode(Node);
+    }
+
+    QString Caption(const TEntityAddress &Address) const
+    {
+        return Form->TreeModel_Entities->IndexOf(Address).data().toString();
+    }
+
+    int Listed(TEntityKind Kind) const
+    {
+        return Form->TreeModel_Entities->rowCount(Form->TreeModel_Entities->CategoryIndex(Kind));
+    }
+
+    const std::vector<TMS3D_Problem> &Problems() const { return Form->Document->Problems(); }
+};
+
+// The clean model with a fifth vertex that no triangle uses, so that every kind can go.
+void WithUnusedVertex(TMS3D_Model &M)
+{
+    M.Vertices.emplace_back(&M).BoneId = 0;
+    M.NumVertices = 5;
+    M.TrailingBytes = CleanSections(5, 3);
+}
+
+} // namespace
+
+TEST_F(StructureCommands, DeletingThenUndoingEachKindGivesBackTheExactFile)
+{
+    const QString Path = Write(WithUnusedVertex);
+    const QByteArray Original = FileBytes(Path);
+    const TEntityAddress Cases[] = {
+        TEntityAddress::Vertex(4),         TEntityAddress::Triangle(1),       TEntityAddress::Group(0),
+        TEntityAddress::Material(0),       TEntityAddress::Joint(1),          TEntityAddress::KeyFrameRot(0, 1),
+        TEntityAddress::KeyFramePos(2, 0),
+    };
+    for (const TEntityAddress &Address : Cases) {
+        SCOPED_TRACE(EntityCaption(Address).toStdString());
+        Open(Path);
+        const TEntityKind Kind = Address.Owner().Kind;
+        const int Before = Listed(Kind);
+        Select(Address);
+        ASSERT_TRUE(Form->StructureCommands->MenuItem_Delete->isEnabled());
+        Form->StructureCommands->MenuItem_Delete->trigger();
+        EXPECT_TRUE(Form->Modified());
+        EXPECT_EQ(Form->MenuItem_Undo->text(), QStringLiteral("Undo Delete ") + TEditHistory::Label(Address));
+        if (!Address.IsKeyFrame()) {
+            EXPECT_EQ(Listed(Kind), Before - 1);
+        }
+        EXPECT_TRUE(Problems().empty());
+        const QByteArray Deleted = SaveAs(QStringLiteral("deleted.ms3d"));
+        Form->MenuItem_Undo->trigger();
+        EXPECT_EQ(Listed(Kind), Before);
+        EXPECT_EQ(SaveAs(QStringLiteral("undone.ms3d")), Original);
+        Form->MenuItem_Redo->trigger();
+        EXPECT_EQ(SaveAs(QStringLiteral("redone.ms3d")), Deleted);
+        Form->MenuItem_Undo->trigger();
+        EXPECT_EQ(SaveAs(QStringLiteral("undone.ms3d")), Original);
+    }
+}
+
+TEST_F(StructureCommands, AVertexInUseStaysAndSaysWhy)
+{
+    Open(Write(nullptr));
+    Select(TEntityAddress::Vertex(1));
+    Form->StructureCommands->MenuItem_Delete->trigger();
+    ASSERT_EQ(Dialogs.Errors.size(), 1u);
+    EXPECT_EQ(Dialogs.Errors[0].Text, QStringLiteral("Cannot delete Vertex# 1: Triangle# 0 uses it."));
+    EXPECT_FALSE(Form->MenuItem_Undo->isEnabled());
+    EXPECT_FALSE(Form->Modified());
+}
+
+TEST_F(StructureCommands, CaptionsFollowEveryUpdateAndARenameTakesTheChildrenInOneStep)
+{
+    Open(Write(nullptr));
+    Select(TEntityAddress::Material(0));
+    Form->FrameMaterial->Edit_Name->setText(QStringLiteral("Leather"));
+    Form->FrameMaterial->Button_Update->click();
+    EXPECT_EQ(Caption(TEntityAddress::Material(0)), QStringLiteral("Material# 0 (\"Leather\")"));
+
+    Select(TEntityAddress::Joint(1));
+    Form->FrameJoint->Edit_Name->setText(QStringLiteral("Elbow"));
+    Form->FrameJoint->Button_Update->click();
+    EXPECT_EQ(TMS3D_FieldText(Form->Model()->Joints[2].ParentName), "Elbow");
+    EXPECT_EQ(Caption(TEntityAddress::Joint(1)), QStringLiteral("Joint# 1 (\"Elbow\")"));
+    EXPECT_TRUE(Form->FrameJoint->isVisible());
+    EXPECT_EQ(Form->FrameJoint->Edit_Name->text(), QStringLiteral("Elbow"));
+    EXPECT_EQ(Form->EditHistory->Stack->count(), 2);
+
+    Form->MenuItem_Undo->trigger();
+    EXPECT_EQ(TMS3D_FieldText(Form->Model()->Joints[2].ParentName), "Arm");
+    EXPECT_EQ(Caption(TEntityAddress::Joint(1)), QStringLiteral("Joint# 1 (\"Arm\")"));
+    EXPECT_EQ(Form->FrameJoint->Edit_Name->text(), QStringLiteral("Arm"));
+    Form->MenuItem_Undo->trigger();
+    EXPECT_EQ(Caption(TEntityAddress::Material(0)), QStringLiteral("Material# 0 (\"Skin\")"));
+    EXPECT_TRUE(Problems().empty());
+}
+
+TEST_F(StructureCommands, TheProblemsPaneMendsEveryPlantedProblem)
+{
+    Open(Write(PlantEverything));
+    TProblemFixes *Fixes = Form->StructureCommands->Fixes;
+    TPaneProblems *List = Form->Inspector->Problems;
+    ASSERT_FALSE(Problems().empty());
+    ASSERT_EQ(Problems().front().Code, QStringLiteral("section-inconsistent"));
+    List->setCurrentIndex(List->model()->index(0, 0));
+    ASSERT_TRUE(Fixes->Button_Fix->isEnabled());
+    // Dropping the bytes after the joints asks first; no keeps them.
+    Dialogs.YesNoAnswers = {false, true};
+    Fixes->Button_Fix->click();
+    EXPECT_FALSE(Form->Model()->TrailingBytes.isEmpty());
+    Fixes->Button_Fix->click();
+    EXPECT_TRUE(Form->Model()->TrailingBytes.isEmpty());
+    EXPECT_TRUE(Dialogs.Questions.back().Text.contains(QStringLiteral("Drop all 161 bytes")))
+        << Dialogs.Questions.back().Text.toStdString();
+    EXPECT_NE(Problems().front().Code, QStringLiteral("section-inconsistent"));
+    Form->MenuItem_Undo->trigger();
+    EXPECT_EQ(Problems().front().Code, QStringLiteral("section-inconsistent"));
+    Form->MenuItem_Redo->trigger();
+
+    for (int Round = 0; Round < 20 && !Problems().empty(); ++Round) {
+        List->setCurrentIndex(List->model()->index(0, 0));
+        ASSERT_TRUE(Fixes->Button_FixAll->isEnabled()) << Problems().front().Code.toStdString();
+        Fixes->Button_FixAll->click();
+    }
+    EXPECT_TRUE(Problems().empty());
+    SaveAs(QStringLiteral("mended.ms3d"));
+    TMS3D_Model Again;
+    Again.LoadFromFile(Dir.filePath(QStringLiteral("mended.ms3d")));
+    EXPECT_TRUE(CheckModel(Again).empty());
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+// Mending from the Problems pane: under the list, "Fix" mends the selected problem and
+// "Fix All of This Kind" every problem of its code; the list's context menu has both. Each
+// is one undo step, and the check runs again after it. Dropping the bytes after the
+// joints asks first, naming how many go. The fixes are edit/unit_ModelFixes.
+
+#include <QObject>
+
+class QAction;
+class QPushButton;
+class TDialogs;
+class TMainForm;
+struct TMS3D_Problem;
+
+class TProblemFixes : public QObject
+{
+    Q_OBJECT
+
+public:
+    TProblemFixes(TMainForm *AForm, TDialogs *ADialogs);
+
+    QPushButton *Button_Fix = nullptr;
+    QPushButton *Button_FixAll = nullptr;
+    QAction *MenuItem_Fix = nullptr;
+    QAction *MenuItem_FixAll = nullptr;
+
+    void FixSelected();
+    void FixAllOfKind();
+
+private:
+    const TMS3D_Problem *Selected() const;
+    void SelectionChanged();
+    // False when the fix drops the bytes after the joints and the user says no.
+    bool Confirm(const TMS3D_Problem &Problem) const;
+    void SelectRow(int Row);
+
+    TMainForm *Form;
+    TDialogs *Dialogs;
+};

@@ -1,0 +1,130 @@
+#include "ui/unit_StructureCommands.h"
+
+#include "edit/unit_StructureEdits.h"
+#include "ui/editors/unit_Numbers.h"
+#include "ui/editors/unit_UserAction.h"
+#include "ui/form_Main.h"
+#include "ui/panes/unit_ProblemFixes.h"
+#include "ui/unit_Document.h"
+#include "ui/unit_EditHistory.h"
+
+#include <QAction>
+#include <QKeySequence>
+#include <QLabel>
+#include <QMenu>
+
+#include <stdexcept>
+
+namespace {
+
+// The node to select for Focus after a change: its own when it is still there, else the
+// one before it in its list, else its list, else its owner.
+QModelIndex NodeFor(const TEntityTreeModel &Tree, const TEntityAddress &Focus)
+{
+    QModelIndex Node = Tree.IndexOf(Focus);
+    if (Node.isValid())
+        return Node;
+    TEntityAddress Before = Focus;
+    int &Place = Focus.IsKeyFrame() ? Before.Sub : Before.Index;
+    if (Place > 0) {
+        --Place;
+        Node = Tree.IndexOf(Before);
+        if (Node.isValid())
+            return Node;
+    }
+    if (Focus.IsKeyFrame()) {
+        Node = Tree.IndexOf(Focus.Owner());
+        return Node.isValid() ? Tree.index(Focus.Kind == TEntityKind::KeyFrameRot ? 0 : 1, 0, Node) : Node;
+    }
+    return Tree.CategoryIndex(Focus.Kind);
+}
+
+} // namespace
+
+void ShowModelStatus(QLabel *Rate, QLabel *Frames, const TMS3D_Model &Model)
+{
+    Rate->setText(QStringLiteral("FPS: ") + FloatToText(Model.AnimationFPS, 2));
+    Frames->setText(QStringLiteral("Total frames: ") + QString::number(Model.TotalFrames));
+}
+
+TStructureCommands::TStructureCommands(TMainForm *AForm, TDialogs *ADialogs) : QObject(AForm), Form(AForm)
+{
+    QMenu *Menu = Form->MenuItem_Edit;
+    Menu->addSeparator();
+    MenuItem_Delete = Menu->addAction(QStringLiteral("&Delete"));
+    MenuItem_Delete->setObjectName(QStringLiteral("MenuItem_Delete"));
+    MenuItem_Delete->setShortcut(QKeySequence::Delete);
+    // Only while the tree has the focus: in a box, Delete deletes characters.
+    MenuItem_Delete->setShortcutContext(Qt::WidgetShortcut);
+    Form->TreeView_Entities->addAction(MenuItem_Delete);
+    MenuItem_SortKeyFrames = Menu->addAction(QStringLiteral("&Sort Keyframes by Time"));
+    MenuItem_SortKeyFrames->setObjectName(QStringLiteral("MenuItem_SortKeyFrames"));
+    connect(MenuItem_Delete, &QAction::triggered, this, [this] { RunUserAction([this] { DeleteSelected(); }); });
+    connect(MenuItem_SortKeyFrames, &QAction::triggered, this,
+            [this] { RunUserAction([this] { SortSelectedKeyFrames(); }); });
+    connect(Form->TreeView_Entities->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &TStructureCommands::SelectionChanged);
+    connect(Form->Document, &TDocument::ModelRestructured, this,
+            [this](const TEntityAddress &Focus) { RunUserAction([&] { Restructured(Focus); }); });
+    connect(Form->Document, &TDocument::EntityChanged, this,
+            [this](const TEntityAddress &Entity) { EntityChanged(Entity); });
+    Fixes = new TProblemFixes(Form, ADialogs);
+    SelectionChanged();
+}
+
+std::optional<TEntityAddress> TStructureCommands::Selected() const
+{
+    return TEntityTreeModel::AddressOf(Form->TreeView_Entities->SelectedNode());
+}
+
+void TStructureCommands::SelectionChanged()
+{
+    const std::optional<TEntityAddress> Address = Selected();
+    const bool Entity = Address && Address->Kind != TEntityKind::Model;
+    MenuItem_Delete->setEnabled(Entity);
+    MenuItem_Delete->setText(Entity ? QStringLiteral("&Delete ") + TEditHistory::Label(*Address)
+                                    : QStringLiteral("&Delete"));
+    MenuItem_SortKeyFrames->setEnabled(Address && Address->Owner().Kind == TEntityKind::Joint);
+}
+
+void TStructureCommands::DeleteSelected()
+{
+    const std::optional<TEntityAddress> Address = Selected();
+    if (!Address || Address->Kind == TEntityKind::Model)
+        return;
+    QString Why;
+    const QString Label = QStringLiteral("Delete ") + TEditHistory::Label(*Address);
+    Form->Document->EditStructure(Label, *Address,
+                                  [&](TMS3D_Model &Model) { return DeleteEntity(Model, *Address, &Why); });
+    if (!Why.isEmpty())
+        throw std::runtime_error(
+            QStringLiteral("Cannot delete %1: %2").arg(TEditHistory::Label(*Address), Why).toStdString());
+}
+
+void TStructureCommands::SortSelectedKeyFrames()
+{
+    const std::optional<TEntityAddress> Address = Selected();
+    if (!Address || Address->Owner().Kind != TEntityKind::Joint)
+        return;
+    const TEntityAddress Joint = Address->Owner();
+    Form->Document->EditStructure(QStringLiteral("Sort Keyframes of ") + TEditHistory::Label(Joint), Joint,
+                                  [&](TMS3D_Model &Model) { return SortKeyFrames(Model, Joint.Index); });
+}
+
+void TStructureCommands::Restructured(const TEntityAddress &Focus)
+{
+    Form->RebuildEntityTree();
+    const QModelIndex Node = NodeFor(*Form->TreeModel_Entities, Focus);
+    for (QModelIndex Up = Node.parent(); Up.isValid(); Up = Up.parent())
+        Form->TreeView_Entities->expand(Up);
+    Form->TreeView_Entities->SelectNode(Node);
+    Form->TreeView_Entities->scrollTo(Node);
+    // The panel shows the entity now at that place, also when the selection stayed.
+    Form->TreeView_EntitiesClick(Form);
+}
+
+void TStructureCommands::EntityChanged(const TEntityAddress &Entity)
+{
+    Form->TreeModel_Entities->RefreshEntity(Entity);
+    ShowModelStatus(Form->StatusBar_Panels[0], Form->StatusBar_Panels[1], *Form->Model());
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+// The window's changes of structure and what follows any change. Edit, Delete removes the
+// selected entity and Edit, Sort Keyframes orders the selected joint's keyframes, each as
+// one undo step (the renumbering is edit/unit_StructureEdits). After every change, undo
+// and redo, the tree's captions, the status bar and the panels show the model as it is
+// now; after a change of structure the tree is filled again and selects the entity the
+// change was about, or the one before it when it is gone.
+
+#include "model/unit_EntityAddress.h"
+
+#include <QObject>
+
+#include <optional>
+
+class QAction;
+class TDialogs;
+class TMainForm;
+class TProblemFixes;
+
+class TStructureCommands : public QObject
+{
+    Q_OBJECT
+
+public:
+    TStructureCommands(TMainForm *AForm, TDialogs *ADialogs);
+
+    QAction *MenuItem_Delete = nullptr;
+    QAction *MenuItem_SortKeyFrames = nullptr;
+    // The Problems pane's fixes.
+    TProblemFixes *Fixes = nullptr;
+
+    void DeleteSelected();
+    void SortSelectedKeyFrames();
+
+private:
+    std::optional<TEntityAddress> Selected() const;
+    void SelectionChanged();
+    void Restructured(const TEntityAddress &Focus);
+    void EntityChanged(const TEntityAddress &Entity);
+
+    TMainForm *Form;
+};
+
+class QLabel;
+class TMS3D_Model;
+
+// The status bar's two panels: frame rate and total frames.
+void ShowModelStatus(QLabel *Rate, QLabel *Frames, const TMS3D_Model &Model);
