@@ -187,7 +187,8 @@ TEST_F(Files, NoPlaceToCreateTheFile)
         {QString(), ": no file name was given"},
     };
     for (const auto &[Target, Why] : Cases) {
-        EXPECT_EQ(ErrorOf([&] { Model.SaveToFile(Target); }), ("Cannot create file " + Target + Why).toStdString());
+        const QString &Name = Target;
+        EXPECT_EQ(ErrorOf([&] { Model.SaveToFile(Name); }), ("Cannot create file " + Target + Why).toStdString());
     }
 }
 

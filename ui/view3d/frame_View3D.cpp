@@ -116,7 +116,7 @@ void TView3DPane::MakeViewMenu(QWidget *Row)
         Action->setShortcut(QKeySequence(Key++));
         Action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         addAction(Action);
-        connect(Action, &QAction::triggered, this, [this, Preset] { LookFrom(Preset); });
+        connect(Action, &QAction::triggered, this, [this, Side = Preset] { LookFrom(Side); });
     }
     Menu->addSeparator();
     const auto Toggle = [&](QAction *&Action, const QString &Text, bool TViewScene::*Flag) {
