@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 #include <cstring>
+#include <initializer_list>
 #include <optional>
 #include <set>
 
@@ -127,6 +128,13 @@ bool ZeroIfNotFinite(float &Value)
     return true;
 }
 
+// Whether any mend changed something. Every mend in the list has run when it is called,
+// which a chain of || would not promise.
+bool Any(std::initializer_list<bool> Changes)
+{
+    return std::find(Changes.begin(), Changes.end(), true) != Changes.end();
+}
+
 template <std::size_t N>
 bool ZeroAll(float (&Values)[N])
 {
@@ -167,10 +175,10 @@ bool MendNotFinite(TMS3D_Model &Model, const TEntityAddress &Where)
     const int I = Where.Index;
     switch (Where.Kind) {
     case TEntityKind::Model: {
-        bool Changed = ZeroIfNotFinite(Model.AnimationFPS) | ZeroIfNotFinite(Model.CurrentTime);
+        bool Changed = Any({ZeroIfNotFinite(Model.AnimationFPS), ZeroIfNotFinite(Model.CurrentTime)});
         Changed |= EditSections(Model, [](TMS3D_Sections &S) {
             return S.ModelExtra.State == TMS3D_SectionState::Present
-                && (ZeroIfNotFinite(S.JointSize) | ZeroIfNotFinite(S.AlphaRef));
+                && Any({ZeroIfNotFinite(S.JointSize), ZeroIfNotFinite(S.AlphaRef)});
         });
         return Changed;
     }
@@ -180,21 +188,21 @@ bool MendNotFinite(TMS3D_Model &Model, const TEntityAddress &Where)
         if (!InList(I, Model.Triangles))
             return false;
         TMS3D_Triangle &T = Model.Triangles[std::size_t(I)];
-        return ZeroAll(T.VertexNormals[0]) | ZeroAll(T.VertexNormals[1]) | ZeroAll(T.VertexNormals[2])
-            | ZeroAll(T.S) | ZeroAll(T.T);
+        return Any({ZeroAll(T.VertexNormals[0]), ZeroAll(T.VertexNormals[1]), ZeroAll(T.VertexNormals[2]),
+                    ZeroAll(T.S), ZeroAll(T.T)});
     }
     case TEntityKind::Material: {
         if (!InList(I, Model.Materials))
             return false;
         TMS3D_Material &M = Model.Materials[std::size_t(I)];
-        return ZeroAll(M.Ambient) | ZeroAll(M.Diffuse) | ZeroAll(M.Specular) | ZeroAll(M.Emissive)
-            | ZeroIfNotFinite(M.Shininess) | ZeroIfNotFinite(M.Transparency);
+        return Any({ZeroAll(M.Ambient), ZeroAll(M.Diffuse), ZeroAll(M.Specular), ZeroAll(M.Emissive),
+                    ZeroIfNotFinite(M.Shininess), ZeroIfNotFinite(M.Transparency)});
     }
     case TEntityKind::Joint: {
         if (!InList(I, Model.Joints))
             return false;
         TMS3D_Joint &J = Model.Joints[std::size_t(I)];
-        bool Changed = ZeroAll(J.Rotation) | ZeroAll(J.Position);
+        bool Changed = Any({ZeroAll(J.Rotation), ZeroAll(J.Position)});
         Changed |= MendKeys(J.KeyFramesRot, &TMS3D_KeyFrameRot::Rotation);
         Changed |= MendKeys(J.KeyFramesTrans, &TMS3D_KeyFramePos::Position);
         Changed |= EditSections(Model, [I](TMS3D_Sections &S) {
