@@ -42,9 +42,12 @@ public:
     std::vector<TMessage> Questions;
     std::vector<TMessage> Abouts;
 
-// GCC 12 sees the optional's copy below as reading uninitialised memory in some callers.
+// GCC 12 sees the optional's copy below as reading uninitialised memory in some callers;
+// clang has no such warning and would reject its name.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
     std::optional<QString> ExecFileDialog(QWidget *, const TFileDialogRequest &Request) override
     {
         FileRequests.push_back(Request);
@@ -59,7 +62,9 @@ public:
         FileAnswers.pop_front();
         return Confirmed ? std::optional<QString>(Name) : std::nullopt;
     }
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
 
     TSaveAnswer AskSaveChanges(QWidget *) override
     {
