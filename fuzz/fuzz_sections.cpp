@@ -41,11 +41,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size)
     const bool Consistent = Sections.Consistent();
     bool Reported = false;
     for (const TMS3D_Problem &Problem : Problems) {
-        // The sections hold extra bone ids, colours and sizes; nothing else can be wrong.
+        // The sections hold comments and their indices, clips in the model comment, extra
+        // bone ids, colours and sizes; nothing else can be wrong.
         if (Problem.Code == QLatin1String(MS3D_ProblemCode::SectionInconsistent))
             Reported = true;
         else if (Problem.Code != QLatin1String(MS3D_ProblemCode::VertexBoneId)
-                 && Problem.Code != QLatin1String(MS3D_ProblemCode::ValueNotFinite))
+                 && Problem.Code != QLatin1String(MS3D_ProblemCode::ValueNotFinite)
+                 && Problem.Code != QLatin1String(MS3D_ProblemCode::CommentIndex)
+                 && Problem.Code != QLatin1String(MS3D_ProblemCode::ClipRange))
             std::abort();
     }
     if (Reported == Consistent || Model.TrailingBytes != Tail
