@@ -92,3 +92,13 @@ QString PlainFileName(const QString &Text)
     }
     return Out.isEmpty() ? QStringLiteral("model") : Out;
 }
+
+QString TBesideNames::Make(const QString &Stem, const QString &Suffix)
+{
+    const QString Base = Stem.isEmpty() ? BaseName : BaseName + QLatin1Char('_') + PlainFileName(Stem);
+    QString Name = Base + QLatin1Char('.') + Suffix;
+    for (int N = 2; Used.contains(Name.toLower()); ++N)
+        Name = QStringLiteral("%1_%2.%3").arg(Base).arg(N).arg(Suffix);
+    Used.insert(Name.toLower());
+    return Name;
+}

@@ -8,6 +8,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <QSet>
+
 #include <map>
 #include <vector>
 
@@ -42,3 +44,17 @@ private:
 // A name made of letters, digits, '-' and '_' only (others become '_'), at most 64 of them,
 // for the files an export writes beside its main file: nothing in it can lead elsewhere.
 QString PlainFileName(const QString &Text);
+
+// Names for the files an export writes beside its main file: the output's base name, then
+// a plain form of the stem, made unique among those already given (letter case aside, for
+// file systems that ignore it).
+class TBesideNames
+{
+public:
+    explicit TBesideNames(QString ABaseName) : BaseName(std::move(ABaseName)) {}
+    QString Make(const QString &Stem, const QString &Suffix);
+
+private:
+    QString BaseName;
+    QSet<QString> Used;
+};

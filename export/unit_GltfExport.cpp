@@ -118,7 +118,7 @@ private:
     TGltfDocument Doc;
     std::vector<int> TextureOfExport; // glTF texture per export texture, -1 before its first use
     std::vector<TExportFile> ImageFiles;
-    QSet<QString> UsedNames;
+    TBesideNames BesideNames{In.BaseName};
     QJsonArray EmptyGroups;
     int SkeletonNode = -1;
     int FirstJointNode = -1;
@@ -137,7 +137,6 @@ private:
     void AddAnimations();
     void AddChannels(tinygltf::Animation &Animation, int Joint, float From, float To, bool Whole);
     int AddSampler(tinygltf::Animation &Animation, const std::vector<float> &Times, const std::vector<float> &Values, int Type);
-    QString BesideName(const QString &Stem, const QString &Suffix);
 };
 
 void TGltfBuilder::Run(TExportResult &Result)
@@ -173,7 +172,7 @@ void TGltfBuilder::Run(TExportResult &Result)
         Result.Files.push_back({{}, Doc.ToGlb()});
         return;
     }
-    const QString BinName = BesideName({}, QStringLiteral("bin"));
+    const QString BinName = BesideNames.Make({}, QStringLiteral("bin"));
     Result.Files.push_back({{}, Doc.ToJson(BinName)});
     if (Doc.HasData()) {
         const std::vector<unsigned char> &Data = Doc.Buffer();
@@ -181,17 +180,6 @@ void TGltfBuilder::Run(TExportResult &Result)
     }
     for (TExportFile &File : ImageFiles)
         Result.Files.push_back(std::move(File));
-}
-
-// The files beside the main one: the base name, then the stem, made unique among them.
-QString TGltfBuilder::BesideName(const QString &Stem, const QString &Suffix)
-{
-    const QString Base = Stem.isEmpty() ? In.BaseName : In.BaseName + QLatin1Char('_') + PlainFileName(Stem);
-    QString Name = Base + QLatin1Char('.') + Suffix;
-    for (int N = 2; UsedNames.contains(Name.toLower()); ++N)
-        Name = QStringLiteral("%1_%2.%3").arg(Base).arg(N).arg(Suffix);
-    UsedNames.insert(Name.toLower());
-    return Name;
 }
 
 void TGltfBuilder::AddAsset()
@@ -305,7 +293,7 @@ int TGltfBuilder::TextureIndex(int ExportTexture, int Material)
     if (In.Binary) {
         Image = Doc.AddImage(File.Bytes, File.Jpeg);
     } else {
-        const QString Name = BesideName(File.Stem, File.Jpeg ? QStringLiteral("jpg") : QStringLiteral("png"));
+        const QString Name = BesideNames.Make(File.Stem, File.Jpeg ? QStringLiteral("jpg") : QStringLiteral("png"));
         ImageFiles.push_back({Name, File.Bytes});
         Image = Doc.AddImageFile(Name);
     }

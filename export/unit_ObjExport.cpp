@@ -58,13 +58,12 @@ private:
     QByteArray Obj, Mtl;
     std::vector<QByteArray> MaterialNames;
     std::vector<TExportFile> Copies;
-    QSet<QString> UsedNames;
+    TBesideNames BesideNames{In.BaseName};
 
     const TMS3D_Model &Model() const { return In.Model; }
     void WriteMaterials();
     void WriteVertices();
     void WriteGroups();
-    QString BesideName(const QString &Stem, const QString &Suffix);
 };
 
 void TObjBuilder::Run(TExportResult &Result)
@@ -73,7 +72,7 @@ void TObjBuilder::Run(TExportResult &Result)
     Obj.append(In.Frame ? QByteArray("frame ") + QByteArray::number(double(*In.Frame)) : QByteArray("rest pose"));
     Obj.append('\n');
     WriteMaterials();
-    const QString MtlName = BesideName({}, QStringLiteral("mtl"));
+    const QString MtlName = BesideNames.Make({}, QStringLiteral("mtl"));
     if (!MaterialNames.empty())
         Obj.append("mtllib " + MtlName.toUtf8() + '\n');
     Obj.append("o " + ObjName(In.BaseName, QStringLiteral("model")) + '\n');
@@ -84,16 +83,6 @@ void TObjBuilder::Run(TExportResult &Result)
         Result.Files.push_back({MtlName, Mtl});
     for (TExportFile &Copy : Copies)
         Result.Files.push_back(std::move(Copy));
-}
-
-QString TObjBuilder::BesideName(const QString &Stem, const QString &Suffix)
-{
-    const QString Base = Stem.isEmpty() ? In.BaseName : In.BaseName + QLatin1Char('_') + PlainFileName(Stem);
-    QString Name = Base + QLatin1Char('.') + Suffix;
-    for (int N = 2; UsedNames.contains(Name.toLower()); ++N)
-        Name = QStringLiteral("%1_%2.%3").arg(Base).arg(N).arg(Suffix);
-    UsedNames.insert(Name.toLower());
-    return Name;
 }
 
 void TObjBuilder::WriteMaterials()
@@ -128,7 +117,7 @@ void TObjBuilder::WriteMaterials()
                 if (!CopyOfTexture.contains(Found)) {
                     const TExportTexture &File = In.Textures.All()[std::size_t(Found)];
                     const QString Suffix = PlainFileName(File.OriginalSuffix.toLower());
-                    const QString CopyName = BesideName(File.Stem, Suffix);
+                    const QString CopyName = BesideNames.Make(File.Stem, Suffix);
                     CopyOfTexture.insert(Found, CopyName);
                     Copies.push_back({CopyName, File.Original});
                 }

@@ -33,6 +33,8 @@ TFormExport::TFormExport(const TMS3D_Model &Model, QWidget *Parent) : QDialog(Pa
     Edit_Clips->setPlaceholderText(Named.isEmpty() ? QStringLiteral("the whole timeline") : Named.join(QLatin1Char(',')));
     Label_Problem = new QLabel(this);
     Label_Problem->setWordWrap(true);
+    // It repeats typed clip names, which must show as typed.
+    Label_Problem->setTextFormat(Qt::PlainText);
     Buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     auto *Form = new QFormLayout;
     Form->addRow(QStringLiteral("&Format:"), ComboBox_Format);

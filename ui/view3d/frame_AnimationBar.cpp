@@ -1,5 +1,7 @@
 #include "ui/view3d/frame_AnimationBar.h"
 
+#include "ui/unit_PlainText.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -160,7 +162,7 @@ bool TAnimationBar::ApplyClipText()
     QString Error;
     std::vector<TAnimationClip> Read = ParseClipList(LineEdit_Clips->text(), &Error);
     if (!Error.isEmpty()) {
-        LineEdit_Clips->setToolTip(Error);
+        LineEdit_Clips->setToolTip(PlainToolTip(Error)); // it quotes the typed entry
         return false;
     }
     LineEdit_Clips->setToolTip({});
