@@ -1,17 +1,25 @@
 #include "ui/unit_StructureCommands.h"
 
+#include "edit/unit_KeyFrameEdits.h"
 #include "edit/unit_StructureEdits.h"
+#include "import/unit_GltfImport.h"
+#include "scene/unit_ScenePose.h"
 #include "ui/editors/unit_Numbers.h"
 #include "ui/editors/unit_UserAction.h"
 #include "ui/form_Main.h"
 #include "ui/panes/unit_ProblemFixes.h"
 #include "ui/unit_Document.h"
 #include "ui/unit_EditHistory.h"
+#include "ui/unit_ViewLink.h"
+#include "ui/view3d/frame_AnimationBar.h"
+#include "ui/view3d/frame_View3D.h"
 
 #include <QAction>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
+#include <QQuaternion>
+#include <QVector3D>
 
 #include <stdexcept>
 
@@ -59,6 +67,14 @@ TStructureCommands::TStructureCommands(TMainForm *AForm, TDialogs *ADialogs) : Q
     Form->TreeView_Entities->addAction(MenuItem_Delete);
     MenuItem_SortKeyFrames = Menu->addAction(QStringLiteral("&Sort Keyframes by Time"));
     MenuItem_SortKeyFrames->setObjectName(QStringLiteral("MenuItem_SortKeyFrames"));
+    MenuItem_AddKeyFrameRot = Menu->addAction(QStringLiteral("Add &Rotation Keyframe at Current Frame"));
+    MenuItem_AddKeyFrameRot->setObjectName(QStringLiteral("MenuItem_AddKeyFrameRot"));
+    MenuItem_AddKeyFramePos = Menu->addAction(QStringLiteral("Add &Position Keyframe at Current Frame"));
+    MenuItem_AddKeyFramePos->setObjectName(QStringLiteral("MenuItem_AddKeyFramePos"));
+    connect(MenuItem_AddKeyFrameRot, &QAction::triggered, this,
+            [this] { RunUserAction([this] { AddKeyFrameAtCurrentFrame(TEntityKind::KeyFrameRot); }); });
+    connect(MenuItem_AddKeyFramePos, &QAction::triggered, this,
+            [this] { RunUserAction([this] { AddKeyFrameAtCurrentFrame(TEntityKind::KeyFramePos); }); });
     connect(MenuItem_Delete, &QAction::triggered, this, [this] { RunUserAction([this] { DeleteSelected(); }); });
     connect(MenuItem_SortKeyFrames, &QAction::triggered, this,
             [this] { RunUserAction([this] { SortSelectedKeyFrames(); }); });
@@ -84,7 +100,10 @@ void TStructureCommands::SelectionChanged()
     MenuItem_Delete->setEnabled(Entity);
     MenuItem_Delete->setText(Entity ? QStringLiteral("&Delete ") + TEditHistory::Label(*Address)
                                     : QStringLiteral("&Delete"));
-    MenuItem_SortKeyFrames->setEnabled(Address && Address->Owner().Kind == TEntityKind::Joint);
+    const bool OfJoint = Address && Address->Owner().Kind == TEntityKind::Joint;
+    MenuItem_SortKeyFrames->setEnabled(OfJoint);
+    MenuItem_AddKeyFrameRot->setEnabled(OfJoint);
+    MenuItem_AddKeyFramePos->setEnabled(OfJoint);
 }
 
 void TStructureCommands::DeleteSelected()
@@ -109,6 +128,45 @@ void TStructureCommands::SortSelectedKeyFrames()
     const TEntityAddress Joint = Address->Owner();
     Form->Document->EditStructure(QStringLiteral("Sort Keyframes of ") + TEditHistory::Label(Joint), Joint,
                                   [&](TMS3D_Model &Model) { return SortKeyFrames(Model, Joint.Index); });
+}
+
+void TStructureCommands::AddKeyFrameAtCurrentFrame(TEntityKind Kind)
+{
+    const std::optional<TEntityAddress> Address = Selected();
+    if (!Address || Address->Owner().Kind != TEntityKind::Joint)
+        return;
+    const int JointIndex = Address->Owner().Index;
+    const TMS3D_Model &Model = *Form->Model();
+    const TMS3D_Joint &Joint = Model.Joints.at(std::size_t(JointIndex));
+    const QString What = Kind == TEntityKind::KeyFrameRot ? QStringLiteral("rotation") : QStringLiteral("position");
+    const float Frame = Form->View3D->Pane->AnimationBar->Frame();
+    if (Frame < 1)
+        throw std::runtime_error(QStringLiteral("Cannot add a %1 keyframe: the 3D view shows the rest pose. "
+                                                "Choose a frame in its animation bar first.")
+                                     .arg(What)
+                                     .toStdString());
+    const float Time = SceneTimeOfFrame(Model, Frame);
+    const int Place = KeyFramePlace(Joint, Kind, Time);
+    // What the keyframes make of the joint at that time already, so the pose stays as it is.
+    float Values[3] = {0, 0, 0};
+    if (Kind == TEntityKind::KeyFrameRot) {
+        const float Zero[3] = {0, 0, 0};
+        const float(&Near)[3] = Place > 0 ? Joint.KeyFramesRot[std::size_t(Place - 1)].Rotation : Zero;
+        GltfEulerAngles(SceneKeyRotationAt(Joint, Time).normalized(), Values, Near);
+    } else {
+        const QVector3D Position = SceneKeyPositionAt(Joint, Time);
+        Values[0] = Position.x(), Values[1] = Position.y(), Values[2] = Position.z();
+    }
+    const TEntityAddress Added = {Kind, JointIndex, Place};
+    QString Why;
+    const QString Step = Kind == TEntityKind::KeyFrameRot ? QStringLiteral("Rotation") : QStringLiteral("Position");
+    Form->Document->EditStructure(
+        QStringLiteral("Add %1 Keyframe to %2").arg(Step, TEditHistory::Label(Address->Owner())), Added,
+        [&](TMS3D_Model &Edited) { return AddKeyFrame(Edited, JointIndex, Kind, Time, Values, &Why); });
+    if (!Why.isEmpty())
+        throw std::runtime_error(QStringLiteral("Cannot add a %1 keyframe to %2 at frame %3: %4")
+                                     .arg(What, TEditHistory::Label(Address->Owner()), FloatToText(Frame, 2), Why)
+                                     .toStdString());
 }
 
 void TStructureCommands::Restructured(const TEntityAddress &Focus)

@@ -1,8 +1,9 @@
 #pragma once
 
 // The window's changes of structure and what follows any change. Edit, Delete removes the
-// selected entity and Edit, Sort Keyframes orders the selected joint's keyframes, each as
-// one undo step (the renumbering is edit/unit_StructureEdits). After every change, undo
+// selected entity, Edit, Sort Keyframes orders the selected joint's keyframes, and the two
+// Add Keyframe items add a keyframe to the selected joint at the 3D view's frame, holding
+// the pose the joint has there, each as one undo step (the renumbering is edit/unit_StructureEdits). After every change, undo
 // and redo, the tree's captions, the status bar and the panels show the model as it is
 // now; after a change of structure the tree is filled again and selects the entity the
 // change was about, or the one before it when it is gone.
@@ -27,11 +28,15 @@ public:
 
     QAction *MenuItem_Delete = nullptr;
     QAction *MenuItem_SortKeyFrames = nullptr;
+    QAction *MenuItem_AddKeyFrameRot = nullptr;
+    QAction *MenuItem_AddKeyFramePos = nullptr;
     // The Problems pane's fixes.
     TProblemFixes *Fixes = nullptr;
 
     void DeleteSelected();
     void SortSelectedKeyFrames();
+    // Kind is KeyFrameRot or KeyFramePos.
+    void AddKeyFrameAtCurrentFrame(TEntityKind Kind);
 
 private:
     std::optional<TEntityAddress> Selected() const;

@@ -2,6 +2,7 @@
 // the sections after the joints; the snapshot puts the exact bytes back; sorting and
 // renaming keep the joints' order and their children's parents.
 
+#include "edit/unit_KeyFrameEdits.h"
 #include "edit/unit_ModelSnapshot.h"
 #include "edit/unit_StructureEdits.h"
 #include "tests/analysis/analysis_testing.h"
@@ -9,6 +10,8 @@
 #include "analysis/unit_ModelCheck.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 namespace {
 
@@ -143,6 +146,47 @@ TEST(StructureEdits, SortingOrdersByTimeAndCanDropEqualTimes)
     ASSERT_TRUE(SortKeyFrames(Model, 1, true));
     EXPECT_EQ(Joint.NumKeyFramesTrans, 3);
     EXPECT_EQ(Joint.KeyFramesTrans[2].Position[0], 1.0f);
+}
+
+// A keyframe goes before the first later one, so a sorted list stays sorted and a time
+// without a number stays last; a time that is taken is refused.
+TEST(StructureEdits, AddingAKeyframePlacesItByTimeAndRefusesATakenTime)
+{
+    TMS3D_Model Model;
+    LoadClean(Model);
+    TMS3D_Joint &Joint = Model.Joints[1];
+    const float NaN = std::numeric_limits<float>::quiet_NaN();
+    Joint.KeyFramesTrans = {{0.25f, {2, 0, 0}}, {0.5f, {1, 0, 0}}, {1.0f, {3, 0, 0}}, {NaN, {4, 0, 0}}};
+    Joint.NumKeyFramesTrans = 4;
+    const struct
+    {
+        float Time;
+        int Place;
+    } Cases[] = {{0.0f, 0}, {0.75f, 2}, {2.0f, 3}, {-1.0f, 0}};
+    for (const auto &Case : Cases)
+        EXPECT_EQ(KeyFramePlace(Joint, TEntityKind::KeyFramePos, Case.Time), Case.Place) << Case.Time;
+
+    const QByteArray Before = SaveBytes(Model);
+    QString Why;
+    EXPECT_FALSE(AddKeyFrame(Model, 1, TEntityKind::KeyFramePos, 0.25f, {9, 9, 9}, &Why));
+    EXPECT_FALSE(Why.isEmpty());
+    EXPECT_FALSE(AddKeyFrame(Model, 7, TEntityKind::KeyFrameRot, 0.25f, {9, 9, 9}, &Why));
+    EXPECT_EQ(SaveBytes(Model), Before);
+
+    ASSERT_TRUE(AddKeyFrame(Model, 1, TEntityKind::KeyFramePos, 0.75f, {7, 8, 9}, &Why));
+    ASSERT_EQ(Joint.NumKeyFramesTrans, 5);
+    EXPECT_EQ(Joint.KeyFramesTrans[2].Time, 0.75f);
+    EXPECT_EQ(Joint.KeyFramesTrans[2].Position[2], 9.0f);
+    EXPECT_EQ(Joint.KeyFramesTrans[4].Position[0], 4.0f);
+    const std::size_t Rotations = Joint.KeyFramesRot.size();
+    ASSERT_TRUE(AddKeyFrame(Model, 1, TEntityKind::KeyFrameRot, 100.0f, {0.5f, 0, 0}, &Why));
+    EXPECT_EQ(Joint.KeyFramesRot.size(), Rotations + 1);
+    EXPECT_EQ(Joint.NumKeyFramesRot, Rotations + 1);
+    EXPECT_EQ(Joint.KeyFramesRot.back().Rotation[0], 0.5f);
+    // The file reads back with the new keyframes.
+    TMS3D_Model Read;
+    LoadBytes(Read, SaveBytes(Model));
+    EXPECT_EQ(Read.Joints[1].KeyFramesTrans.size(), 5u);
 }
 
 TEST(StructureEdits, RenamingAJointRenamesItsChildrenOnlyWhenTheyFindIt)

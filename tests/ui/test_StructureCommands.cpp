@@ -13,11 +13,16 @@
 #include "ui/unit_Document.h"
 #include "ui/unit_EditHistory.h"
 #include "ui/unit_StructureCommands.h"
+#include "ui/unit_ViewLink.h"
+#include "ui/view3d/frame_AnimationBar.h"
+#include "ui/view3d/frame_View3D.h"
+#include "scene/unit_ScenePose.h"
 
 #include <QAction>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSlider>
 #include <QUndoStack>
 
 namespace {
@@ -116,6 +121,47 @@ TEST_F(StructureCommands, DeletingThenUndoingEachKindGivesBackTheExactFile)
         Form->MenuItem_Undo->trigger();
         EXPECT_EQ(SaveAs(QStringLiteral("undone.ms3d")), Original);
     }
+}
+
+// A keyframe added at the animation bar's frame holds the pose the joint has there, so
+// nothing moves; it is one undo step, and a frame that has one, or the rest pose, is refused.
+TEST_F(StructureCommands, AKeyframeAddedAtTheCurrentFrameKeepsThePose)
+{
+    const QString Path = Write([](TMS3D_Model &M) {
+        M.AnimationFPS = 24;
+        M.TotalFrames = 10;
+        TMS3D_Joint &J = M.Joints[1];
+        J.KeyFramesRot = {{1 / 24.0f, {0.1f, 0.2f, 0.3f}}, {5 / 24.0f, {1.5f, -0.4f, 2.9f}}};
+        J.KeyFramesTrans = {{1 / 24.0f, {1, 2, 3}}, {5 / 24.0f, {-3, 0, 5}}};
+        J.NumKeyFramesRot = J.NumKeyFramesTrans = 2;
+    });
+    Open(Path);
+    const QByteArray Original = FileBytes(Path);
+    const TMS3D_Joint &Joint = Form->Model()->Joints[1];
+    const float Time = 3 / 24.0f;
+    const QQuaternion Rotation = SceneKeyRotationAt(Joint, Time);
+    const QVector3D Position = SceneKeyPositionAt(Joint, Time);
+    Select(TEntityAddress::Joint(1));
+
+    Form->StructureCommands->MenuItem_AddKeyFrameRot->trigger();
+    EXPECT_EQ(Dialogs.Errors.size(), 1u) << "the rest pose has no time";
+    Form->View3D->Pane->AnimationBar->Slider_Frame->setValue(3);
+    Form->StructureCommands->MenuItem_AddKeyFrameRot->trigger();
+    Form->StructureCommands->MenuItem_AddKeyFramePos->trigger();
+    ASSERT_EQ(Joint.KeyFramesRot.size(), 3u);
+    ASSERT_EQ(Joint.KeyFramesTrans.size(), 3u);
+    EXPECT_EQ(Joint.KeyFramesRot[1].Time, Time);
+    EXPECT_NEAR(std::abs(QQuaternion::dotProduct(SceneKeyRotationAt(Joint, Time), Rotation)), 1.0f, 1e-6f);
+    EXPECT_NEAR((SceneKeyPositionAt(Joint, Time) - Position).length(), 0.0f, 1e-6f);
+    EXPECT_EQ(Form->TreeView_Entities->SelectedNode(),
+              Form->TreeModel_Entities->IndexOf(TEntityAddress::KeyFramePos(1, 1)));
+
+    Select(TEntityAddress::Joint(1));
+    Form->StructureCommands->MenuItem_AddKeyFramePos->trigger();
+    EXPECT_EQ(Dialogs.Errors.size(), 2u) << "that frame has a keyframe";
+    Form->EditHistory->Stack->undo();
+    Form->EditHistory->Stack->undo();
+    EXPECT_EQ(SaveAs(QStringLiteral("undone.ms3d")), Original);
 }
 
 TEST_F(StructureCommands, AVertexInUseStaysAndSaysWhy)
