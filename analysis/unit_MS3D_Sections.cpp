@@ -292,12 +292,21 @@ class TSectionWriter
 public:
     explicit TSectionWriter(qint64 Size) : Bytes(Size, Qt::Uninitialized) {}
 
+    // Room for N bytes the caller fills, or null when they would pass the end.
+    unsigned char *Claim(qint64 N)
+    {
+        if (N < 0 || N > Bytes.size() - At)
+            return nullptr;
+        unsigned char *P = reinterpret_cast<unsigned char *>(Bytes.data()) + At;
+        At += N;
+        return P;
+    }
     void Raw(const void *Data, qint64 N)
     {
-        if (N <= 0 || N > Bytes.size() - At)
+        if (N <= 0)
             return;
-        std::memcpy(Bytes.data() + At, Data, std::size_t(N));
-        At += N;
+        if (unsigned char *P = Claim(N))
+            std::memcpy(P, Data, std::size_t(N));
     }
     void Int32(int32_t Value)
     {
@@ -379,15 +388,17 @@ void WriteVertexExtras(TSectionWriter &Out, const TMS3D_Sections &S, int VertexC
 {
     const int32_t SubVersion = VertexExtraSubVersion(S);
     Out.Int32(SubVersion);
+    const qint64 RecordSize = VertexExtraRecordSize(SubVersion);
+    unsigned char *P = Out.Claim(RecordSize * VertexCount);
+    if (!P)
+        return;
     const TMS3D_VertexExtra None;
-    for (int V = 0; V < VertexCount; ++V) {
+    for (int V = 0; V < VertexCount; ++V, P += RecordSize) {
         const TMS3D_VertexExtra &Extra = std::size_t(V) < S.VertexExtras.size() ? S.VertexExtras[std::size_t(V)] : None;
-        unsigned char Record[14];
-        std::memcpy(Record, Extra.BoneIds, 3);
-        std::memcpy(Record + 3, Extra.Weights, 3);
+        std::memcpy(P, Extra.BoneIds, 3);
+        std::memcpy(P + 3, Extra.Weights, 3);
         for (int W = 0; W < SubVersion - 1; ++W)
-            MS3D_Bytes::PutU32(Record + 6 + 4 * W, Extra.Extra[W]);
-        Out.Raw(Record, VertexExtraRecordSize(SubVersion));
+            MS3D_Bytes::PutU32(P + 6 + 4 * W, Extra.Extra[W]);
     }
 }
 
