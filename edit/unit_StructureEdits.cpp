@@ -303,6 +303,25 @@ bool DeleteEntity(TMS3D_Model &Model, const TEntityAddress &Address, QString *Wh
     return false;
 }
 
+TModelLists ListsChangedByDelete(TEntityKind Kind)
+{
+    switch (Kind) {
+    // Triangles' corners follow a vertex.
+    case TEntityKind::Vertex: return TModelLists::Vertices | TModelLists::Triangles;
+    // Groups' triangle lists follow a triangle; a group takes its triangles along.
+    case TEntityKind::Triangle:
+    case TEntityKind::Group: return TModelLists::Triangles | TModelLists::Groups;
+    // Groups' materials follow a material.
+    case TEntityKind::Material: return TModelLists::Materials | TModelLists::Groups;
+    // Vertices' bones follow a joint.
+    case TEntityKind::Joint: return TModelLists::Joints | TModelLists::Vertices;
+    case TEntityKind::KeyFrameRot:
+    case TEntityKind::KeyFramePos: return TModelLists::Joints;
+    case TEntityKind::Model: break;
+    }
+    return TModelLists::All;
+}
+
 bool SortKeyFrames(TMS3D_Model &Model, int Joint, bool DropEqualTimes)
 {
     if (!InList(Joint, Model.Joints))
