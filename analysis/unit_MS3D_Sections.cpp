@@ -2,6 +2,7 @@
 
 #include "model/unit_MS3D_Stream.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -284,28 +285,73 @@ TMS3D_Sections ParseSections(const TMS3D_Model &Model)
 
 namespace {
 
+// Writes into bytes sized beforehand, so that a model's worth of vertex extras costs one
+// allocation; a write that would pass the end is dropped rather than made.
 class TSectionWriter
 {
 public:
+    explicit TSectionWriter(qint64 Size) : Bytes(Size, Qt::Uninitialized) {}
+
+    // Room for N bytes the caller fills, or null when they would pass the end.
+    unsigned char *Claim(qint64 N)
+    {
+        if (N < 0 || N > Bytes.size() - At)
+            return nullptr;
+        unsigned char *P = reinterpret_cast<unsigned char *>(Bytes.data()) + At;
+        At += N;
+        return P;
+    }
+    void Raw(const void *Data, qint64 N)
+    {
+        if (N <= 0)
+            return;
+        if (unsigned char *P = Claim(N))
+            std::memcpy(P, Data, std::size_t(N));
+    }
     void Int32(int32_t Value)
     {
         unsigned char B[4];
         MS3D_Bytes::PutU32(B, static_cast<uint32_t>(Value));
-        Bytes.append(reinterpret_cast<const char *>(B), 4);
+        Raw(B, 4);
     }
     void Float32(float Value) { Int32(std::bit_cast<int32_t>(Value)); }
     void Text(const QByteArray &Text)
     {
         Int32(int32_t(Text.size()));
-        Bytes.append(Text);
+        Raw(Text.constData(), Text.size());
     }
 
+    // The bytes written; shorter than sized only if the sizes above were wrong.
+    QByteArray Take()
+    {
+        if (At == 0)
+            return {};
+        Bytes.truncate(At);
+        return std::move(Bytes);
+    }
+
+private:
     QByteArray Bytes;
+    qint64 At = 0;
 };
 
 bool Present(const TMS3D_SectionPart &Part)
 {
     return Part.State == TMS3D_SectionState::Present;
+}
+
+qint64 CommentListSize(const std::vector<TMS3D_Comment> &Comments)
+{
+    qint64 Size = 4;
+    for (const TMS3D_Comment &Comment : Comments)
+        Size += 8 + Comment.Text.size();
+    return Size;
+}
+
+qint64 CommentsSize(const TMS3D_Sections &S)
+{
+    return 4 + CommentListSize(S.GroupComments) + CommentListSize(S.MaterialComments)
+        + CommentListSize(S.JointComments) + 4 + (S.ModelComment ? 4 + S.ModelComment->size() : 0);
 }
 
 void WriteCommentList(TSectionWriter &Out, const std::vector<TMS3D_Comment> &Comments)
@@ -328,17 +374,31 @@ void WriteComments(TSectionWriter &Out, const TMS3D_Sections &S)
         Out.Text(*S.ModelComment);
 }
 
+int32_t VertexExtraSubVersion(const TMS3D_Sections &S)
+{
+    return S.VertexExtra.SubVersion >= 1 && S.VertexExtra.SubVersion <= 3 ? S.VertexExtra.SubVersion : 2;
+}
+
+qint64 VertexExtraRecordSize(int32_t SubVersion)
+{
+    return 6 + 4 * (SubVersion - 1);
+}
+
 void WriteVertexExtras(TSectionWriter &Out, const TMS3D_Sections &S, int VertexCount)
 {
-    const int32_t SubVersion = S.VertexExtra.SubVersion >= 1 && S.VertexExtra.SubVersion <= 3 ? S.VertexExtra.SubVersion : 2;
+    const int32_t SubVersion = VertexExtraSubVersion(S);
     Out.Int32(SubVersion);
+    const qint64 RecordSize = VertexExtraRecordSize(SubVersion);
+    unsigned char *P = Out.Claim(RecordSize * VertexCount);
+    if (!P)
+        return;
     const TMS3D_VertexExtra None;
-    for (int V = 0; V < VertexCount; ++V) {
+    for (int V = 0; V < VertexCount; ++V, P += RecordSize) {
         const TMS3D_VertexExtra &Extra = std::size_t(V) < S.VertexExtras.size() ? S.VertexExtras[std::size_t(V)] : None;
-        Out.Bytes.append(reinterpret_cast<const char *>(Extra.BoneIds), 3);
-        Out.Bytes.append(reinterpret_cast<const char *>(Extra.Weights), 3);
+        std::memcpy(P, Extra.BoneIds, 3);
+        std::memcpy(P + 3, Extra.Weights, 3);
         for (int W = 0; W < SubVersion - 1; ++W)
-            Out.Int32(static_cast<int32_t>(Extra.Extra[W]));
+            MS3D_Bytes::PutU32(P + 6 + 4 * W, Extra.Extra[W]);
     }
 }
 
@@ -362,8 +422,13 @@ QByteArray WriteSections(const TMS3D_Sections &S, int VertexCount, int JointCoun
     const bool VertexExtra = JointExtra || Present(S.VertexExtra);
     const bool Comments = VertexExtra || Present(S.Comments) || !S.GroupComments.empty()
         || !S.MaterialComments.empty() || !S.JointComments.empty() || S.ModelComment.has_value();
+    VertexCount = std::max(VertexCount, 0);
+    JointCount = std::max(JointCount, 0);
 
-    TSectionWriter Out;
+    const qint64 Size = (Comments ? CommentsSize(S) : 0)
+        + (VertexExtra ? 4 + VertexExtraRecordSize(VertexExtraSubVersion(S)) * VertexCount : 0)
+        + (JointExtra ? 4 + 12 * qint64(JointCount) : 0) + (ModelExtra ? 16 : 0) + After.size();
+    TSectionWriter Out(Size);
     if (Comments)
         WriteComments(Out, S);
     if (VertexExtra)
@@ -376,6 +441,6 @@ QByteArray WriteSections(const TMS3D_Sections &S, int VertexCount, int JointCoun
         Out.Int32(S.TransparencyMode);
         Out.Float32(S.AlphaRef);
     }
-    Out.Bytes.append(After);
-    return Out.Bytes;
+    Out.Raw(After.constData(), After.size());
+    return Out.Take();
 }

@@ -13,11 +13,49 @@ void Refill(std::vector<TEntity> &List, const std::vector<TEntity> &From)
         List.push_back(Entity);
 }
 
+template <class TEntity>
+std::vector<TEntity> CopyIf(bool Copy, const std::vector<TEntity> &List)
+{
+    return Copy ? List : std::vector<TEntity>();
+}
+
+// One list of the model while the copy is put back: a copied list is filled from the
+// copy; one that was not copied is set aside over the clear and handed back whole, its
+// entities where they were.
+template <class TEntity>
+class TListRestore
+{
+public:
+    TListRestore(std::vector<TEntity> &AList, const std::vector<TEntity> &ACopy, bool ACopied)
+        : List(AList), Copy(ACopy), Copied(ACopied)
+    {
+        if (!Copied)
+            Own.swap(List);
+    }
+
+    void Finish()
+    {
+        if (Copied)
+            Refill(List, Copy);
+        else
+            List.swap(Own);
+    }
+
+private:
+    std::vector<TEntity> &List;
+    const std::vector<TEntity> &Copy;
+    bool Copied;
+    std::vector<TEntity> Own;
+};
+
 } // namespace
 
-TModelSnapshot::TModelSnapshot(const TMS3D_Model &Model)
-    : Header(Model.Header), Vertices(Model.Vertices), Triangles(Model.Triangles), Groups(Model.Groups),
-      Materials(Model.Materials), Joints(Model.Joints), AnimationFPS(Model.AnimationFPS),
+TModelSnapshot::TModelSnapshot(const TMS3D_Model &Model, TModelLists Lists)
+    : Copied(Lists), Header(Model.Header), Vertices(CopyIf(Holds(Lists, TModelLists::Vertices), Model.Vertices)),
+      Triangles(CopyIf(Holds(Lists, TModelLists::Triangles), Model.Triangles)),
+      Groups(CopyIf(Holds(Lists, TModelLists::Groups), Model.Groups)),
+      Materials(CopyIf(Holds(Lists, TModelLists::Materials), Model.Materials)),
+      Joints(CopyIf(Holds(Lists, TModelLists::Joints), Model.Joints)), AnimationFPS(Model.AnimationFPS),
       CurrentTime(Model.CurrentTime), TotalFrames(Model.TotalFrames), NumVertices(Model.NumVertices),
       NumTriangles(Model.NumTriangles), NumGroups(Model.NumGroups), NumMaterials(Model.NumMaterials),
       NumJoints(Model.NumJoints), TrailingBytes(Model.TrailingBytes)
@@ -28,15 +66,20 @@ void TModelSnapshot::RestoreInto(TMS3D_Model &Model) const
 {
     const QString FileName = Model.FileName;
     const TMS3D_LoadResult LastLoad = Model.LastLoad;
+    TListRestore<TMS3D_Vertex> VertexList(Model.Vertices, Vertices, Holds(Copied, TModelLists::Vertices));
+    TListRestore<TMS3D_Triangle> TriangleList(Model.Triangles, Triangles, Holds(Copied, TModelLists::Triangles));
+    TListRestore<TMS3D_Group> GroupList(Model.Groups, Groups, Holds(Copied, TModelLists::Groups));
+    TListRestore<TMS3D_Material> MaterialList(Model.Materials, Materials, Holds(Copied, TModelLists::Materials));
+    TListRestore<TMS3D_Joint> JointList(Model.Joints, Joints, Holds(Copied, TModelLists::Joints));
     Model.Clear();
     Model.FileName = FileName;
     Model.LastLoad = LastLoad;
     Model.Header = Header;
-    Refill(Model.Vertices, Vertices);
-    Refill(Model.Triangles, Triangles);
-    Refill(Model.Groups, Groups);
-    Refill(Model.Materials, Materials);
-    Refill(Model.Joints, Joints);
+    VertexList.Finish();
+    TriangleList.Finish();
+    GroupList.Finish();
+    MaterialList.Finish();
+    JointList.Finish();
     Model.AnimationFPS = AnimationFPS;
     Model.CurrentTime = CurrentTime;
     Model.TotalFrames = TotalFrames;

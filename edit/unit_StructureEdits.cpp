@@ -116,15 +116,29 @@ bool DeleteMaterial(TMS3D_Model &Model, int Index, QString *Why)
     return true;
 }
 
-// A bone id after the joint at Index went: the joint's own bones go to Heir (already
-// renumbered), later ones move down. -1 and other negative ids stay.
-void RenumberBone(int8_t &Bone, int Index, int Heir)
+// Where each bone id goes after the joint at Index went: the joint's own bones go to Heir
+// (already renumbered), later ones move down; -1 and other negative ids stay. A table, so
+// that the model's many vertices are renumbered without a branch each.
+class TBoneMap
 {
-    if (Bone == Index)
-        Bone = int8_t(Heir);
-    else
-        MoveDown(Bone, Index);
-}
+public:
+    TBoneMap(int Index, int Heir)
+    {
+        for (int Bone = -128; Bone < 128; ++Bone) {
+            int8_t New = int8_t(Bone);
+            if (Bone == Index)
+                New = int8_t(Heir);
+            else
+                MoveDown(New, Index);
+            Map[uint8_t(Bone)] = New;
+        }
+    }
+
+    void Apply(int8_t &Bone) const { Bone = Map[uint8_t(Bone)]; }
+
+private:
+    int8_t Map[256];
+};
 
 bool DeleteJoint(TMS3D_Model &Model, int Index, QString *Why)
 {
@@ -147,12 +161,12 @@ bool DeleteJoint(TMS3D_Model &Model, int Index, QString *Why)
                 std::memcpy(Child.ParentName, Heir, sizeof Heir);
         }
     }
-    const int Heir = Parent > Index ? Parent - 1 : Parent;
+    const TBoneMap Bones(Index, Parent > Index ? Parent - 1 : Parent);
     for (TMS3D_Vertex &Vertex : Model.Vertices)
-        RenumberBone(Vertex.BoneId, Index, Heir);
+        Bones.Apply(Vertex.BoneId);
     for (TMS3D_VertexExtra &Extra : Edit.Sections.VertexExtras)
         for (int8_t &Bone : Extra.BoneIds)
-            RenumberBone(Bone, Index, Heir);
+            Bones.Apply(Bone);
     EraseAt(Model.Joints, Index);
     Model.NumJoints = uint16_t(Model.Joints.size());
     RenumberComments(Edit.Sections.JointComments, Index);
@@ -287,6 +301,25 @@ bool DeleteEntity(TMS3D_Model &Model, const TEntityAddress &Address, QString *Wh
     case TEntityKind::Model: break;
     }
     return false;
+}
+
+TModelLists ListsChangedByDelete(TEntityKind Kind)
+{
+    switch (Kind) {
+    // Triangles' corners follow a vertex.
+    case TEntityKind::Vertex: return TModelLists::Vertices | TModelLists::Triangles;
+    // Groups' triangle lists follow a triangle; a group takes its triangles along.
+    case TEntityKind::Triangle:
+    case TEntityKind::Group: return TModelLists::Triangles | TModelLists::Groups;
+    // Groups' materials follow a material.
+    case TEntityKind::Material: return TModelLists::Materials | TModelLists::Groups;
+    // Vertices' bones follow a joint.
+    case TEntityKind::Joint: return TModelLists::Joints | TModelLists::Vertices;
+    case TEntityKind::KeyFrameRot:
+    case TEntityKind::KeyFramePos: return TModelLists::Joints;
+    case TEntityKind::Model: break;
+    }
+    return TModelLists::All;
 }
 
 bool SortKeyFrames(TMS3D_Model &Model, int Joint, bool DropEqualTimes)

@@ -16,6 +16,7 @@
 //   a keyframe: it leaves its joint's list.
 // A vertex's ReferenceCount is kept as stored.
 
+#include "edit/unit_ModelSnapshot.h"
 #include "model/unit_EntityAddress.h"
 
 #include <QByteArrayView>
@@ -32,6 +33,10 @@ bool StructureEditable(const TMS3D_Model &Model, QString *Why);
 // Deletes the entity at Address (any kind but the model). Returns false and says why,
 // leaving the model as it was, when the entity cannot go.
 bool DeleteEntity(TMS3D_Model &Model, const TEntityAddress &Address, QString *Why);
+
+// The entity lists deleting an entity of Kind may change, and so what its undo step must
+// copy besides the counts and the bytes after the joints.
+TModelLists ListsChangedByDelete(TEntityKind Kind);
 
 // Sorts both keyframe lists of the joint by time, keeping the order of keyframes of equal
 // time; with DropEqualTimes, of those only the first stays. Times that are not numbers go

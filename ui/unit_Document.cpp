@@ -67,9 +67,9 @@ bool TDocument::RenamesParent(const TEntityAddress &Entity, const QByteArray &Be
 }
 
 bool TDocument::EditStructure(const QString &Label, const TEntityAddress &Focus,
-                              const std::function<bool(TMS3D_Model &)> &Edit)
+                              const std::function<bool(TMS3D_Model &)> &Edit, TModelLists Lists)
 {
-    auto Before = std::make_unique<TModelSnapshot>(*Model);
+    auto Before = std::make_unique<TModelSnapshot>(*Model, Lists);
     if (!Edit(*Model))
         return false;
     History->RecordStructure(Label, std::move(Before), Focus);

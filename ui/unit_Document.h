@@ -7,6 +7,7 @@
 // or a redo are each one "entity changed", an open is one "model replaced".
 
 #include "analysis/unit_ModelCheck.h"
+#include "edit/unit_ModelSnapshot.h"
 #include "model/unit_EntityAddress.h"
 #include "model/unit_MS3D.h"
 
@@ -44,8 +45,10 @@ public:
     // renumbered), as one undo step named Label that puts the whole model back. Edit
     // returns whether it changed the model; when it did not, no step is kept. Focus is the
     // entity the change is about, which the tree selects after it. Returns Edit's answer.
+    // Lists names the entity lists Edit may change, when fewer than all: the step then
+    // copies only those.
     bool EditStructure(const QString &Label, const TEntityAddress &Focus,
-                       const std::function<bool(TMS3D_Model &)> &Edit);
+                       const std::function<bool(TMS3D_Model &)> &Edit, TModelLists Lists = TModelLists::All);
     // The model was loaded or cleared in place: its earlier entities are gone.
     void ReplaceModel();
     // The steps name entities of a model that is gone. The unsaved changes go with them

@@ -41,8 +41,9 @@ private:
 
 } // namespace
 
-// A change of the structure: the whole model before it, and after it, kept from the first
-// undo on (until then the model itself is the after).
+// A change of the structure: the model before it, and after it, kept from the first undo
+// on (until then the model itself is the after); both copy the same lists, those the
+// change may touch, as the others are the same before and after.
 class TStructureStep : public QUndoCommand
 {
 public:
@@ -55,7 +56,7 @@ public:
     void undo() override
     {
         if (!After)
-            After = std::make_unique<TModelSnapshot>(History.Model);
+            After = std::make_unique<TModelSnapshot>(History.Model, Before->Lists());
         Before->RestoreInto(History.Model);
         emit History.Restructured(Focus);
     }

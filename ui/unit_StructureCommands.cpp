@@ -113,8 +113,9 @@ void TStructureCommands::DeleteSelected()
         return;
     QString Why;
     const QString Label = QStringLiteral("Delete ") + TEditHistory::Label(*Address);
-    Form->Document->EditStructure(Label, *Address,
-                                  [&](TMS3D_Model &Model) { return DeleteEntity(Model, *Address, &Why); });
+    Form->Document->EditStructure(
+        Label, *Address, [&](TMS3D_Model &Model) { return DeleteEntity(Model, *Address, &Why); },
+        ListsChangedByDelete(Address->Kind));
     if (!Why.isEmpty())
         throw std::runtime_error(
             QStringLiteral("Cannot delete %1: %2").arg(TEditHistory::Label(*Address), Why).toStdString());

@@ -1,7 +1,7 @@
 // Structure edits on the largest realistic model beside loading it: deleting a joint
 // with every reference renumbered (the vertices' bones, the weights and colours after the
-// joints, the children's parent names), alone and with the copy of the whole model that
-// its undo step keeps; and the full check the window runs after every edit.
+// joints, the children's parent names), alone and with the copy its undo step keeps (the
+// lists a joint's deletion may change); and the full check the window runs after every edit.
 
 #include "analysis/unit_ModelCheck.h"
 #include "bench/support/largest_model.h"
@@ -66,7 +66,7 @@ void DeleteJoint(benchmark::State &State)
         LoadBytes(Model, File());
         State.ResumeTiming();
         if (WithUndo) {
-            const TModelSnapshot Before(Model);
+            const TModelSnapshot Before(Model, ListsChangedByDelete(TEntityKind::Joint));
             benchmark::DoNotOptimize(&Before);
             DeleteEntity(Model, TEntityAddress::Joint(50), nullptr);
         } else {

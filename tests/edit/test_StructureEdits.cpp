@@ -102,12 +102,17 @@ TEST(StructureEdits, DeletingRenumbersEveryReferenceAndTheSnapshotGivesBackTheBy
             Case.Before(Model);
         const QByteArray Bytes = SaveBytes(Model);
         const TModelSnapshot Snapshot(Model);
+        // The window's undo step copies only the lists the delete may change.
+        const TModelSnapshot Changed(Model, ListsChangedByDelete(Case.Address.Kind));
         QString Why;
         ASSERT_TRUE(DeleteEntity(Model, Case.Address, &Why)) << Why.toStdString();
         const TMS3D_Sections Sections = ParseSections(Model);
         EXPECT_TRUE(Sections.Consistent()) << Sections.Inconsistency().toStdString();
         Case.Expect(Model, Sections);
         EXPECT_TRUE(CheckModel(Model).empty());
+        Changed.RestoreInto(Model);
+        EXPECT_EQ(SaveBytes(Model), Bytes);
+        ASSERT_TRUE(DeleteEntity(Model, Case.Address, &Why));
         Snapshot.RestoreInto(Model);
         EXPECT_EQ(SaveBytes(Model), Bytes);
     }
