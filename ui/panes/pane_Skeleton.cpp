@@ -75,14 +75,16 @@ void TPaneSkeleton::ShowJoints(const TMS3D_Model *Model)
     Items.clear();
     if (Model) {
         const std::vector<TSkeletonJoint> Hierarchy = SkeletonHierarchy(*Model);
+        // What the model check finds wrong is a warning; a chain too deep to nest is not.
         const QIcon Warning = style()->standardIcon(QStyle::SP_MessageBoxWarning);
+        const QIcon Note = style()->standardIcon(QStyle::SP_MessageBoxInformation);
         Items.reserve(Hierarchy.size());
         for (std::size_t J = 0; J < Hierarchy.size(); ++J) {
             auto *Item = new QTreeWidgetItem(QStringList{JointCaption(Model->Joints[J], int(J))});
             Item->setData(0, Qt::UserRole, int(J));
             Item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled);
             if (Hierarchy[J].Mark != TSkeletonMark::None) {
-                Item->setIcon(0, Warning);
+                Item->setIcon(0, Hierarchy[J].Mark == TSkeletonMark::TooDeep ? Note : Warning);
                 Item->setToolTip(0, PlainToolTip(SkeletonMarkText(*Model, int(J), Hierarchy[J].Mark)));
             }
             Items.push_back(Item);

@@ -65,6 +65,30 @@ std::vector<bool> OnCycle(const std::vector<int> &Parents)
     return Cycle;
 }
 
+// Makes every joint below the deepest level a root. The joints shown under parents form a
+// forest, so a walk up from any joint ends at a root, or at a joint whose level is known.
+void LimitDepth(std::vector<TSkeletonJoint> &Shown)
+{
+    std::vector<int> Level(Shown.size(), -1);
+    std::vector<int> Walk;
+    for (std::size_t Start = 0; Start < Shown.size(); ++Start) {
+        Walk.clear();
+        int J = int(Start);
+        while (J >= 0 && Level[std::size_t(J)] < 0) {
+            Walk.push_back(J);
+            J = Shown[std::size_t(J)].Parent;
+        }
+        int Below = J >= 0 ? Level[std::size_t(J)] : -1;
+        for (auto It = Walk.rbegin(); It != Walk.rend(); ++It) {
+            if (++Below == SkeletonLevels) {
+                Shown[std::size_t(*It)] = {-1, TSkeletonMark::TooDeep};
+                Below = 0;
+            }
+            Level[std::size_t(*It)] = Below;
+        }
+    }
+}
+
 } // namespace
 
 std::vector<TSkeletonJoint> SkeletonHierarchy(const TMS3D_Model &Model)
@@ -84,6 +108,7 @@ std::vector<TSkeletonJoint> SkeletonHierarchy(const TMS3D_Model &Model)
         else
             Shown[J].Parent = Parents[J];
     }
+    LimitDepth(Shown);
     return Shown;
 }
 
@@ -101,6 +126,8 @@ QString SkeletonMarkText(const TMS3D_Model &Model, int Joint, TSkeletonMark Mark
         return QStringLiteral("Parent \"%1\" is none of the joints read from the file").arg(ParentName());
     case TSkeletonMark::OwnParent: return QStringLiteral("Its own parent");
     case TSkeletonMark::ParentCycle: return QStringLiteral("Part of a parent cycle");
+    case TSkeletonMark::TooDeep:
+        return QStringLiteral("Shown as a root: its parent is %1 levels deep").arg(SkeletonLevels);
     }
     return {};
 }

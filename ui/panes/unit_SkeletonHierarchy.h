@@ -17,7 +17,13 @@ enum class TSkeletonMark {
     ParentUnknown, // it names none of the joints read from a file that was cut short
     OwnParent,     // the parent name names the joint itself
     ParentCycle,   // following parents from the joint comes back to it
+    TooDeep,       // its parent lies on the deepest level shown
 };
+
+// How many levels deep the hierarchy nests joints. A file may chain every joint it holds
+// below the one before, deeper than a tree view can lay out; a joint below the deepest
+// level starts again as a root.
+inline constexpr int SkeletonLevels = 256;
 
 struct TSkeletonJoint
 {

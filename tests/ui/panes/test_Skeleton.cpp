@@ -7,6 +7,7 @@
 #include "ui/editors/frame_Joint.h"
 #include "ui/form_Main.h"
 #include "ui/panes/pane_Skeleton.h"
+#include "ui/panes/unit_SkeletonHierarchy.h"
 #include "ui/panes/unit_SkeletonLink.h"
 #include "ui/unit_Document.h"
 #include "ui/unit_EditHistory.h"
@@ -20,6 +21,7 @@
 
 #include <memory>
 #include <set>
+#include <string>
 
 namespace {
 
@@ -112,6 +114,26 @@ TEST(PaneSkeleton, ShowsJointsUnderTheFirstJointOfTheirParentNameAndMarksTheRest
     EXPECT_EQ(Pane.ItemOf(1)->text(0), QStringLiteral("Joint# 1 (\"arm\")")) << "captioned as the tree captions it";
     Pane.ShowJoints(nullptr);
     EXPECT_EQ(Pane.topLevelItemCount(), 0);
+}
+
+// A file may chain as many joints as it holds, each the parent of the next; the pane
+// nests them only so deep, and starts again with a root below that.
+TEST(PaneSkeleton, StartsAgainAtARootBelowTheDeepestLevel)
+{
+    TMS3D_Model Model;
+    TModelBuilder Build{Model};
+    constexpr int Count = 65535;
+    for (int J = 0; J < Count; ++J) {
+        TMS3D_Joint &Joint = Build.AddJoint(std::to_string(J).c_str(), 0, 0);
+        if (J > 0)
+            SetName(Joint.ParentName, std::to_string(J - 1).c_str());
+    }
+    TPaneSkeleton Pane;
+    Pane.ShowJoints(&Model);
+    EXPECT_EQ(Pane.topLevelItemCount(), (Count + SkeletonLevels - 1) / SkeletonLevels);
+    EXPECT_EQ(Pane.ItemOf(SkeletonLevels - 1)->parent(), Pane.ItemOf(SkeletonLevels - 2));
+    EXPECT_EQ(Pane.ItemOf(SkeletonLevels)->parent(), nullptr);
+    EXPECT_TRUE(Pane.ItemOf(SkeletonLevels)->toolTip(0).contains(QStringLiteral("256 levels deep")));
 }
 
 namespace {
