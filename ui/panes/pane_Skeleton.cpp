@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <QStyle>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -52,8 +53,6 @@ TPaneSkeleton::TPaneSkeleton(QWidget *Parent) : QTreeWidget(Parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setDragDropMode(QAbstractItemView::DragDrop);
-    // A drop anywhere on a row means onto that joint, never between two.
-    setDragDropOverwriteMode(true);
     setDefaultDropAction(Qt::MoveAction);
     connect(this, &QTreeWidget::itemSelectionChanged, this, [this] {
         const int Joint = SelectedJoint();
@@ -101,6 +100,8 @@ void TPaneSkeleton::ShowJoints(const TMS3D_Model *Model)
         expandAll();
     }
     SelectJoint(Selected);
+    // The scroll bar's range follows the rows once they are laid out.
+    executeDelayedItemsLayout();
     verticalScrollBar()->setValue(Scroll);
     Selecting = Was;
 }
@@ -167,15 +168,23 @@ int TPaneSkeleton::DraggedJoint(const QMimeData *Data) const
     return Number && ItemOf(Joint) ? Joint : -1;
 }
 
-int TPaneSkeleton::JointAt(const QPoint &Point) const
+int TPaneSkeleton::ParentAt(const QPoint &Point) const
 {
-    return JointOf(itemAt(Point));
+    const QTreeWidgetItem *Item = itemAt(Point);
+    if (!Item)
+        return -1;
+    // The edges of a row are between two rows, where the view draws a line, as Qt's views
+    // tell them apart.
+    const QRect Row = visualItemRect(Item);
+    const int Edge = std::clamp(qRound(Row.height() / 5.5), 2, 12);
+    const bool Between = Point.y() - Row.top() < Edge || Row.bottom() - Point.y() < Edge;
+    return JointOf(Between ? Item->parent() : Item);
 }
 
 bool TPaneSkeleton::Accepts(const QMimeData *Data, const QPoint &Point) const
 {
     const int Joint = DraggedJoint(Data);
-    return Joint >= 0 && CanDropJoint && CanDropJoint(Joint, JointAt(Point));
+    return Joint >= 0 && CanDropJoint && CanDropJoint(Joint, ParentAt(Point));
 }
 
 QStringList TPaneSkeleton::mimeTypes() const
@@ -217,5 +226,5 @@ void TPaneSkeleton::dropEvent(QDropEvent *Event)
         return;
     }
     Event->acceptProposedAction();
-    DropJoint(DraggedJoint(Event->mimeData()), JointAt(Point));
+    DropJoint(DraggedJoint(Event->mimeData()), ParentAt(Point));
 }

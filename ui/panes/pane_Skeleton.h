@@ -2,8 +2,9 @@
 
 // The Skeleton pane: the joints as a tree by their parent names, every level open. A joint
 // whose parent cannot be followed is a root with a warning mark; its tooltip says why.
-// Dragging a joint onto another asks for that joint as its parent, onto the empty area
-// below the joints for none. The pane only shows; what a selection or a drop does is the
+// Dragging a joint onto another asks for that joint as its parent; dropped on the line
+// between two rows, for the parent of the row that line touches (none for a root's), and
+// on the empty area below the joints, for none. The pane only shows; what a selection or a drop does is the
 // caller's.
 
 #include <QByteArray>
@@ -55,8 +56,9 @@ protected:
 private:
     // The joint a drag carries, or -1 when it carries none of this pane's.
     int DraggedJoint(const QMimeData *Data) const;
-    // Where a drop at Point would go: the joint of the row there, or -1 for the empty area.
-    int JointAt(const QPoint &Point) const;
+    // The parent a drop at Point asks for: the joint of the row there, the parent of the
+    // row beside the line between two rows, or -1.
+    int ParentAt(const QPoint &Point) const;
     bool Accepts(const QMimeData *Data, const QPoint &Point) const;
 
     std::vector<QTreeWidgetItem *> Items;

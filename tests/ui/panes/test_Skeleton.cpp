@@ -224,6 +224,10 @@ TEST_F(Skeleton, ADropSetsTheParentAsOneUndoStep)
     EXPECT_TRUE(DropAt(1, QPoint(5, Pane()->viewport()->height() - 2)));
     EXPECT_EQ(Shape(*Pane()), QStringLiteral("0 1(2) 3 4 5"));
     EXPECT_TRUE(TMS3D_FieldText(Form->Model()->Joints[1].ParentName).isEmpty());
-    EXPECT_EQ(Steps(), 2) << "the undone step gave way to the two drops";
+    // On the line above a row: beside it, under the same parent.
+    const QRect Hand = Pane()->visualItemRect(Pane()->ItemOf(2));
+    EXPECT_TRUE(DropAt(4, QPoint(Hand.center().x(), Hand.top() + 1)));
+    EXPECT_EQ(Shape(*Pane()), QStringLiteral("0 1(2 4) 3 5"));
+    EXPECT_EQ(Steps(), 3) << "the undone step gave way to the drops";
     EXPECT_TRUE(Dialogs.Errors.empty());
 }
