@@ -23,6 +23,7 @@
 #include "ui/unit_EditHistory.h"
 #include "ui/unit_LoadReport.h"
 #include "ui/unit_StructureCommands.h"
+#include "ui/unit_UnappliedTyping.h"
 #include "ui/unit_ViewLink.h"
 
 #include <QCloseEvent>
@@ -225,6 +226,9 @@ void TMainForm::FormCreate(QObject *)
             Panel->ForgetEntity();
     });
     CreateEditHistory();
+    // Before the structure commands: a change of structure drops the typing before the
+    // tree is filled again.
+    UnappliedTyping = new TUnappliedTyping(this, TreeView_Entities, TreeModel_Entities, Document, Dialogs);
     StructureCommands = new TStructureCommands(this, Dialogs);
 }
 
@@ -550,6 +554,8 @@ void TMainForm::HideEntityPanels()
 
 void TMainForm::TreeView_EntitiesClick(QObject *)
 {
+    if (UnappliedTyping && !UnappliedTyping->MayLeave())
+        return;
     const QModelIndex Node = TreeView_Entities->SelectedNode();
     if (!Node.isValid())
         return;
@@ -569,6 +575,7 @@ void TMainForm::TreeView_EntitiesClick(QObject *)
         };
         Panel->ShowEntity(Entity, OnModified, ShowsTheModel ? nullptr : Model());
         Panel->show();
+        UnappliedTyping->Showing(Panel, *Address, Node);
     };
     WithPanelOf(*this, ResolveEntity(*Model(), *Address), Show);
 }

@@ -36,6 +36,7 @@ class TFrameVertex;
 class TModelInspector;
 class THelpMenu;
 class TStructureCommands;
+class TUnappliedTyping;
 class TViewLink;
 
 class TMainForm : public QMainWindow
@@ -99,6 +100,8 @@ public:
     // The document's undo history, under the Edit menu, with deleting and sorting.
     TEditHistory *EditHistory = nullptr;
     TStructureCommands *StructureCommands = nullptr;
+    // Asks before the selection leaves a panel that holds typing not yet applied.
+    TUnappliedTyping *UnappliedTyping = nullptr;
 
     // How the open command loads the chosen file into Model. Tests replace it to provoke
     // failures that a real file cannot, such as memory running out half-way.

@@ -57,6 +57,22 @@ TSaveAnswer TQtDialogs::AskSaveChanges(QWidget *Parent)
     return TSaveAnswer::Cancel;
 }
 
+TApplyAnswer TQtDialogs::AskApplyChanges(QWidget *Parent, const QString &Text)
+{
+    QMessageBox Box(QMessageBox::Question, QStringLiteral("Tessarin"), Text,
+                    QMessageBox::Apply | QMessageBox::Discard | QMessageBox::Cancel, Parent);
+    Box.setTextFormat(Qt::PlainText);
+    Box.setDefaultButton(QMessageBox::Apply);
+    Box.setEscapeButton(QMessageBox::Cancel);
+    Box.exec();
+    const QAbstractButton *Clicked = Box.clickedButton();
+    if (Clicked == Box.button(QMessageBox::Apply))
+        return TApplyAnswer::Apply;
+    if (Clicked == Box.button(QMessageBox::Discard))
+        return TApplyAnswer::Discard;
+    return TApplyAnswer::Cancel;
+}
+
 void TQtDialogs::ShowError(QWidget *Parent, const QString &Caption, const QString &Text)
 {
     QMessageBox Box(QMessageBox::Critical, Caption, Text, QMessageBox::Ok, Parent);

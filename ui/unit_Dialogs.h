@@ -12,6 +12,7 @@ class QDialog;
 class QWidget;
 
 enum class TSaveAnswer { Yes, No, Cancel };
+enum class TApplyAnswer { Apply, Discard, Cancel };
 
 struct TFileDialogRequest
 {
@@ -35,6 +36,11 @@ public:
 
     // "There are changes, do you wish to save?" with Yes, No and Cancel.
     virtual TSaveAnswer AskSaveChanges(QWidget *Parent) = 0;
+
+    // Before leaving a panel that holds typing not yet applied: Text names the entity's
+    // question ("Apply the changes to Joint# 14?"), with Apply (the default), Discard and
+    // Cancel. Dialogs that cannot ask keep the typing and stay where they are.
+    virtual TApplyAnswer AskApplyChanges(QWidget *, const QString & /*Text*/) { return TApplyAnswer::Cancel; }
 
     // A modal box with the stop icon and one OK button; Text is shown as given.
     virtual void ShowError(QWidget *Parent, const QString &Caption, const QString &Text) = 0;
@@ -62,6 +68,7 @@ class TQtDialogs : public TDialogs
 public:
     std::optional<QString> ExecFileDialog(QWidget *Parent, const TFileDialogRequest &Request) override;
     TSaveAnswer AskSaveChanges(QWidget *Parent) override;
+    TApplyAnswer AskApplyChanges(QWidget *Parent, const QString &Text) override;
     void ShowError(QWidget *Parent, const QString &Caption, const QString &Text) override;
     void ShowWarning(QWidget *Parent, const QString &Caption, const QString &Text) override;
     bool AskYesNo(QWidget *Parent, const QString &Caption, const QString &Text) override;

@@ -34,6 +34,7 @@ public:
     std::deque<std::optional<QString>> FileAnswers;
     std::deque<TSaveAnswer> PromptAnswers;
     std::deque<bool> YesNoAnswers;
+    std::deque<TApplyAnswer> ApplyAnswers;
 
     std::vector<TFileDialogRequest> FileRequests;
     int Prompts = 0;
@@ -41,6 +42,7 @@ public:
     std::vector<TMessage> Warnings;
     std::vector<TMessage> Questions;
     std::vector<TMessage> Abouts;
+    std::vector<QString> ApplyQuestions;
 
 // GCC 12 sees the optional's copy below as reading uninitialised memory in some callers;
 // clang has no such warning and would reject its name.
@@ -78,6 +80,18 @@ public:
         return Answer;
     }
 
+    TApplyAnswer AskApplyChanges(QWidget *, const QString &Text) override
+    {
+        ApplyQuestions.push_back(Text);
+        if (ApplyAnswers.empty()) {
+            ADD_FAILURE() << "unexpected question: " << Text.toStdString();
+            return TApplyAnswer::Cancel;
+        }
+        const TApplyAnswer Answer = ApplyAnswers.front();
+        ApplyAnswers.pop_front();
+        return Answer;
+    }
+
     void ShowError(QWidget *, const QString &Caption, const QString &Text) override
     {
         Errors.push_back({Caption, Text});
@@ -102,7 +116,7 @@ public:
 
     void ShowAbout(QWidget *, const QString &Caption, const QString &Text) override { Abouts.push_back({Caption, Text}); }
 
-    bool AllAnswersUsed() const { return FileAnswers.empty() && PromptAnswers.empty() && YesNoAnswers.empty(); }
+    bool AllAnswersUsed() const { return FileAnswers.empty() && PromptAnswers.empty() && YesNoAnswers.empty() && ApplyAnswers.empty(); }
 };
 
 inline void SetName(char (&Field)[32], const char *Text, std::size_t Length)

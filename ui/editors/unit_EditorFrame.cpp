@@ -273,6 +273,15 @@ void TEditorFrame::Button_UpdateClick(QObject *)
     ReportChange(Before);
 }
 
+bool TEditorFrame::HasUnappliedTyping() const
+{
+    if (!HasEntity())
+        return false;
+    return std::any_of(Values.begin(), Values.end(), [](const TValue &Value) {
+        return Value.Store && !Value.Box->isReadOnly() && Value.Box->text() != Value.Shown;
+    });
+}
+
 void TEditorFrame::StoreTypedBoxes()
 {
     std::optional<bool> Degrees;

@@ -46,6 +46,10 @@ public:
     // they did not.
     void Button_UpdateClick(QObject *Sender);
 
+    // Whether a box holds typing that Update would store: text other than what the panel
+    // last put there.
+    bool HasUnappliedTyping() const;
+
     // The factors by which the panel's designed geometry is grown for its font, and the
     // least ones at which all its texts fit.
     QSizeF Scale() const { return Layout.Scale(); }
