@@ -11,6 +11,7 @@
 #include "ui/panes/unit_SkeletonLink.h"
 #include "ui/unit_Document.h"
 #include "ui/unit_EditHistory.h"
+#include "ui/unit_StructureCommands.h"
 
 #include <QDockWidget>
 #include <QDropEvent>
@@ -192,6 +193,14 @@ TEST_F(Skeleton, SelectsTheSameJointAsTheTree)
     EXPECT_EQ(Form->TreeView_Entities->SelectedNode(), NodeOf(TEntityAddress::KeyFrameRot(1, 0)));
     Form->TreeView_Entities->SelectNode(Form->NodeJoints);
     EXPECT_EQ(Pane()->SelectedJoint(), -1);
+
+    // A deleted joint's child takes its parent, in the pane too, which selects the joint
+    // the tree selects after it.
+    Pane()->setCurrentItem(Pane()->ItemOf(1));
+    Form->StructureCommands->MenuItem_Delete->trigger();
+    EXPECT_EQ(Shape(*Pane()), QStringLiteral("0(1)"));
+    ASSERT_GE(Pane()->SelectedJoint(), 0);
+    EXPECT_EQ(NodeOf(TEntityAddress::Joint(Pane()->SelectedJoint())), Form->TreeView_Entities->SelectedNode());
 }
 
 TEST_F(Skeleton, ADropSetsTheParentAsOneUndoStep)
