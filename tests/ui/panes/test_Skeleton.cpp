@@ -187,6 +187,16 @@ TEST_F(Skeleton, SelectsTheSameJointAsTheTree)
     EXPECT_TRUE(Form->TreeView_Entities->isExpanded(NodeOf(TEntityAddress::Joint(2)).parent()));
     EXPECT_TRUE(Form->FrameJoint->isVisible());
 
+    // Leaving typing in the panel asks first; staying keeps both selections where they were.
+    Form->FrameJoint->Edit_Name->setText(QStringLiteral("wrist"));
+    Dialogs.ApplyAnswers = {TApplyAnswer::Cancel};
+    Pane()->setCurrentItem(Pane()->ItemOf(0));
+    EXPECT_EQ(Dialogs.ApplyQuestions.size(), 1u);
+    EXPECT_EQ(Form->TreeView_Entities->SelectedNode(), NodeOf(TEntityAddress::Joint(2)));
+    EXPECT_EQ(Pane()->SelectedJoint(), 2);
+    EXPECT_EQ(Form->FrameJoint->Edit_Name->text(), QStringLiteral("wrist"));
+    Form->FrameJoint->Edit_Name->setText(QStringLiteral("hand"));
+
     // A keyframe selects its joint; a node that is no joint's leaves none selected.
     Form->TreeView_Entities->SelectNode(NodeOf(TEntityAddress::KeyFrameRot(1, 0)));
     EXPECT_EQ(Pane()->SelectedJoint(), 1);
