@@ -23,6 +23,7 @@
 #include "ui/unit_EditHistory.h"
 #include "ui/unit_LoadReport.h"
 #include "ui/unit_StructureCommands.h"
+#include "ui/unit_TextureBrowse.h"
 #include "ui/unit_UnappliedTyping.h"
 #include "ui/unit_ViewLink.h"
 
@@ -283,6 +284,7 @@ void TMainForm::CreatePanels()
     Place(FrameKeyFramePos = new TFrameKeyFramePos(GroupBox_EditEntity));
     Place(FrameKeyFrameRot = new TFrameKeyFrameRot(GroupBox_EditEntity));
     FrameMaterial->PickColor = [this](const QColor &Initial) { return Dialogs->AskColor(this, Initial); };
+    FrameMaterial->PickFileName = [this] { return BrowseTextureFile(*Dialogs, this, CurrentFileName()); };
     // The panels grow with the font; at the start the window grows with them.
     std::vector<TEditorFrame *> Panels = {FrameModel};
     for (TEditorFrame *Panel : EntityPanels())

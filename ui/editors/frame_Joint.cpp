@@ -1,6 +1,7 @@
 #include "ui/editors/frame_Joint.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QPushButton>
 
 TFrameJoint::TFrameJoint(QWidget *Parent)
@@ -9,7 +10,9 @@ TFrameJoint::TFrameJoint(QWidget *Parent)
     AddLabel(QStringLiteral("Name"), 8, 8);
     Edit_Name = AddEdit("Edit_Name", 8, 28, 300);
     AddLabel(QStringLiteral("Parent Name"), 8, 52);
-    Edit_ParentName = AddEdit("Edit_ParentName", 8, 72, 300);
+    ComboBox_ParentName = AddChoiceEdit("Edit_ParentName", 8, 72, 300);
+    ComboBox_ParentName->setObjectName(QStringLiteral("ComboBox_ParentName"));
+    Edit_ParentName = ComboBox_ParentName->lineEdit();
     AddLabel(QStringLiteral("Rotation"), 8, 100);
     CheckBox_UseDegrees = AddUseDegreesBox(64, 100);
     Edit_Rotation0 = AddEdit("Edit_Rotation0", 8, 120, 121);
@@ -30,7 +33,7 @@ TFrameJoint::TFrameJoint(QWidget *Parent)
     AddLabel(QStringLiteral("Comment"), 8, 340);
     Edit_Comment = AddEdit("Edit_Comment", 8, 360, 300);
     AddUpdateButton(8, 388);
-    SetTabOrder({Edit_Name, Edit_ParentName, CheckBox_UseDegrees, Edit_Rotation0, Edit_Rotation1,
+    SetTabOrder({Edit_Name, ComboBox_ParentName, CheckBox_UseDegrees, Edit_Rotation0, Edit_Rotation1,
                  Edit_Rotation2, Edit_Position0, Edit_Position1, Edit_Position2, Edit_Color0, Edit_Color1,
                  Edit_Color2, Edit_Comment, Button_Update});
 
@@ -65,4 +68,22 @@ TFrameJoint::TFrameJoint(QWidget *Parent)
             return Comment ? Text8ToString(Comment->Text) : QString();
         },
         [Index](TMS3D_Sections &S, const QString &Text) { SetComment(S.JointComments, Index(), StringToText8(Text)); });
+}
+
+void TFrameJoint::FillChoices()
+{
+    if (!Entity->Model)
+        return;
+    QStringList Names;
+    Names.reserve(qsizetype(Entity->Model->Joints.size()));
+    for (const TMS3D_Joint &Joint : Entity->Model->Joints)
+        if (&Joint != Entity)
+            Names.append(Text8ToString(TMS3D_FieldText(Joint.Name)));
+    // A parent name finds the first joint of that name, so one choice each.
+    Names.removeDuplicates();
+    if (Names == ParentChoices)
+        return;
+    ParentChoices = Names;
+    ComboBox_ParentName->clear();
+    ComboBox_ParentName->addItems(Names);
 }

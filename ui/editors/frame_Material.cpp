@@ -1,10 +1,12 @@
 #include "ui/editors/frame_Material.h"
 
+#include "ui/editors/unit_MessageText.h"
 #include "ui/editors/unit_UserAction.h"
 
 #include <QPushButton>
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace {
 
@@ -39,9 +41,11 @@ TFrameMaterial::TFrameMaterial(QWidget *Parent)
     AddLabel(QStringLiteral("Name"), 8, 8);
     Edit_Name = AddEdit("Edit_Name", 8, 28, 449);
     AddLabel(QStringLiteral("Texture Filename"), 8, 52);
-    Edit_Texture = AddEdit("Edit_Texture", 8, 72, 449);
+    Edit_Texture = AddEdit("Edit_Texture", 8, 72, 360);
+    Button_BrowseTexture = AddBrowseButton("Button_BrowseTexture", 70, Edit_Texture);
     AddLabel(QStringLiteral("Alphamap Filename"), 8, 100);
-    Edit_AlphaMap = AddEdit("Edit_AlphaMap", 8, 120, 449);
+    Edit_AlphaMap = AddEdit("Edit_AlphaMap", 8, 120, 360);
+    Button_BrowseAlphaMap = AddBrowseButton("Button_BrowseAlphaMap", 118, Edit_AlphaMap);
     for (int K = 0; K < 4; ++K)
         AddLabel(QLatin1String(Channels[K]), Column[K], 148);
     for (int C = 0; C < 4; ++C) {
@@ -61,7 +65,7 @@ TFrameMaterial::TFrameMaterial(QWidget *Parent)
     AddLabel(QStringLiteral("Mode"), 280, 268);
     Edit_Mode = AddEdit("Edit_Mode", 280, 288, 81);
     AddUpdateButton(8, 320);
-    QWidget *Previous = Edit_AlphaMap;
+    QWidget *Previous = Button_BrowseAlphaMap;
     for (int C = 0; C < 4; ++C) {
         for (QWidget *Box : Edit_Colors[std::size_t(C)]) {
             SetTabOrder({Previous, Box});
@@ -70,7 +74,7 @@ TFrameMaterial::TFrameMaterial(QWidget *Parent)
         SetTabOrder({Previous, Button_Colors[std::size_t(C)]});
         Previous = Button_Colors[std::size_t(C)];
     }
-    SetTabOrder({Edit_Name, Edit_Texture, Edit_AlphaMap});
+    SetTabOrder({Edit_Name, Edit_Texture, Button_BrowseTexture, Edit_AlphaMap, Button_BrowseAlphaMap});
     SetTabOrder({Previous, Edit_Shininess, Edit_Transparency, Edit_Mode, Button_Update});
 
     BindText(Edit_Name, &TMS3D_Material::Name, &TMS3D_Material::SetName);
@@ -82,6 +86,30 @@ TFrameMaterial::TFrameMaterial(QWidget *Parent)
     BindNumber(Edit_Shininess, &TMS3D_Material::Shininess);
     BindNumber(Edit_Transparency, &TMS3D_Material::Transparency);
     BindInteger(Edit_Mode, &TMS3D_Material::Mode);
+}
+
+QPushButton *TFrameMaterial::AddBrowseButton(const char *Name, int Top, QLineEdit *Box)
+{
+    QPushButton *Button = AddButton(QStringLiteral("Browse..."), 376, Top, 81);
+    Button->setObjectName(QLatin1StringView(Name));
+    connect(Button, &QPushButton::clicked, this, [this, Box] { RunUserAction([this, Box] { Button_BrowseClick(Box); }); });
+    return Button;
+}
+
+void TFrameMaterial::Button_BrowseClick(QLineEdit *Box)
+{
+    if (!PickFileName || !Entity)
+        return;
+    const std::optional<QString> Name = PickFileName();
+    if (!Name)
+        return;
+    // The box would cut a longer name short without a word.
+    if (Name->size() > Box->maxLength())
+        throw std::runtime_error(QStringLiteral("'%1' is longer than the %2 bytes the field holds")
+                                     .arg(QuotedText(*Name))
+                                     .arg(Box->maxLength())
+                                     .toStdString());
+    Box->setText(*Name);
 }
 
 void TFrameMaterial::Button_ColorClick(int Which)

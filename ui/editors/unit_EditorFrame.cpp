@@ -5,6 +5,8 @@
 #include "ui/editors/unit_UserAction.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QCompleter>
 #include <QEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -97,6 +99,28 @@ QLineEdit *TEditorFrame::AddEdit(const char *Name, int Left, int Top, int Width)
             Button_Update->click();
     });
     return Edit;
+}
+
+QComboBox *TEditorFrame::AddChoiceEdit(const char *Name, int Left, int Top, int Width)
+{
+    auto *Combo = new QComboBox(this);
+    Combo->setEditable(true);
+    // Enter neither adds the typing as a choice nor swaps it for a choice that differs
+    // only in letter case: the box stores exactly what was typed.
+    Combo->setInsertPolicy(QComboBox::NoInsert);
+    Combo->setDuplicatesEnabled(true);
+    Combo->completer()->setCaseSensitivity(Qt::CaseSensitive);
+    Combo->completer()->setCompletionMode(QCompleter::PopupCompletion);
+    Layout.Add(Combo, QRect(Left, Top, Width, EditHeight));
+    QLineEdit *Edit = Combo->lineEdit();
+    Edit->setObjectName(QLatin1StringView(Name));
+    TEditBox::Attach(Edit);
+    Edit->setMaxLength(std::numeric_limits<int>::max());
+    connect(Edit, &QLineEdit::returnPressed, this, [this] {
+        if (Button_Update)
+            Button_Update->click();
+    });
+    return Combo;
 }
 
 void TEditorFrame::LimitToField(QLineEdit *Box, int FieldWidth)
@@ -234,6 +258,7 @@ void TEditorFrame::FillBoxes()
     // panel that was never shown must not reach a null entity.
     if (!HasEntity())
         return;
+    FillChoices();
     std::optional<bool> Degrees;
     for (TValue &Value : Values) {
         if (Value.Kind == TValueKind::Rotation && !Degrees)

@@ -24,6 +24,7 @@
 #include <vector>
 
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QPushButton;
 
@@ -80,6 +81,9 @@ protected:
     // member's name as object name, so that the host and tests can find them by it.
     QLabel *AddLabel(const QString &Caption, int Left, int Top);
     QLineEdit *AddEdit(const char *Name, int Left, int Top, int Width);
+    // An edit box that also offers choices: an editable combo box whose line edit is the
+    // box, named Name. Any text may still be typed; a choice only fills the box.
+    QComboBox *AddChoiceEdit(const char *Name, int Left, int Top, int Width);
     // Shown but not editable, and out of the focus chain.
     QLineEdit *AddShownEdit(const char *Name, int Left, int Top, int Width);
     QPushButton *AddUpdateButton(int Left, int Top);
@@ -114,6 +118,8 @@ protected:
     void AddValue(TValue Value);
 
     void FillBoxes();
+    // Before the boxes are filled for the entity: the choices the boxes offer.
+    virtual void FillChoices() {}
     virtual bool HasEntity() const = 0;
     virtual QByteArray EntityBytes() const = 0;
     virtual void DropEntity() = 0;

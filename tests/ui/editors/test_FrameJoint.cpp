@@ -6,6 +6,7 @@
 #include "ui/editors/frame_Joint.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QPushButton>
 
 #include <array>
@@ -237,6 +238,35 @@ TEST_F(FrameJointTest, ACommaSeparatorShowsAndParsesWithAComma)
     EXPECT_EQ(Joint.Position[0], 2.25f);
     EXPECT_EQ(Joint.Position[1], 5.0f);
     EXPECT_EQ(Errors, QStringList{"'1.5' is not a valid floating point value"});
+}
+
+// The parent box offers the other joints' names, each once, and still stores any text.
+TEST_F(FrameJointTest, TheParentBoxOffersTheOtherJointsAndTakesAnyText)
+{
+    TMS3D_Model Owner;
+    for (const char *Name : {"Root", "Spine", "Root", "Arm"})
+        FillField(Owner.Joints.emplace_back(&Owner).Name, Name);
+    TMS3D_Joint &Arm = Owner.Joints[3];
+    Panel.ShowEntity(&Arm, Notify());
+    QStringList Choices;
+    for (int I = 0; I < Panel.ComboBox_ParentName->count(); ++I)
+        Choices << Panel.ComboBox_ParentName->itemText(I);
+    EXPECT_EQ(Choices, (QStringList{"Root", "Spine"}));
+    EXPECT_EQ(Panel.Edit_ParentName->text(), "");
+
+    Panel.ComboBox_ParentName->setCurrentIndex(1);
+    EXPECT_STREQ(Arm.ParentName, "");
+    Click(Panel.Button_Update);
+    EXPECT_STREQ(Arm.ParentName, "Spine");
+
+    // Enter keeps text that only a choice's letter case tells apart, and text no joint has.
+    for (const char *Typed : {"spine", "Nobody"}) {
+        Panel.Edit_ParentName->setFocus();
+        TypeInto(Panel.Edit_ParentName, QString::fromLatin1(Typed));
+        QTest::keyClick(Panel.Edit_ParentName, Qt::Key_Return);
+        EXPECT_STREQ(Arm.ParentName, Typed);
+    }
+    EXPECT_EQ(Notified.size(), 3u);
 }
 
 } // namespace

@@ -3,14 +3,18 @@
 
 #include "panel_testing.h"
 
+#include "ui/editors/frame_Group.h"
 #include "ui/editors/frame_Joint.h"
 #include "ui/editors/frame_KeyframePos.h"
 #include "ui/editors/frame_KeyframeRot.h"
 #include "ui/editors/frame_Material.h"
 #include "ui/editors/frame_Model.h"
+#include "ui/editors/frame_Triangle.h"
+#include "ui/editors/frame_Vertex.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QLabel>
 #include <QPushButton>
@@ -58,8 +62,8 @@ struct TPanelLayout
 std::vector<TBoxLayout> MaterialBoxes()
 {
     std::vector<TBoxLayout> Boxes = {{"Edit_Name", {8, 28, 449, 21}, 32},
-                                     {"Edit_Texture", {8, 72, 449, 21}, 128},
-                                     {"Edit_AlphaMap", {8, 120, 449, 21}, 128}};
+                                     {"Edit_Texture", {8, 72, 360, 21}, 128},
+                                     {"Edit_AlphaMap", {8, 120, 360, 21}, 128}};
     static const char *const Names[4][4] = {
         {"Edit_Ambient0", "Edit_Ambient1", "Edit_Ambient2", "Edit_Ambient3"},
         {"Edit_Diffuse0", "Edit_Diffuse1", "Edit_Diffuse2", "Edit_Diffuse3"},
@@ -72,6 +76,51 @@ std::vector<TBoxLayout> MaterialBoxes()
     Boxes.push_back({"Edit_Transparency", {144, 288, 121, 21}});
     Boxes.push_back({"Edit_Mode", {280, 288, 81, 21}});
     return Boxes;
+}
+
+// Flags, a position by axis, the bone id, and three extra bones over their weights.
+std::vector<TBoxLayout> VertexBoxes()
+{
+    std::vector<TBoxLayout> Boxes = {{"Edit_Flags", {8, 28, 121, 21}},
+                                     {"Edit_Position0", {24, 76, 121, 21}},
+                                     {"Edit_Position1", {24, 100, 121, 21}},
+                                     {"Edit_Position2", {24, 124, 121, 21}},
+                                     {"Edit_BoneId", {8, 172, 121, 21}}};
+    static const char *const Names[2][3] = {{"Edit_ExtraBone0", "Edit_ExtraBone1", "Edit_ExtraBone2"},
+                                            {"Edit_Weight0", "Edit_Weight1", "Edit_Weight2"}};
+    for (int Row = 0; Row < 2; ++Row)
+        for (int K = 0; K < 3; ++K)
+            Boxes.push_back({Names[Row][K], {8 + 100 * K, 220 + 48 * Row, 81, 21}});
+    return Boxes;
+}
+
+// A column per corner: its vertex, its normal by axis, S and T; then smoothing group and
+// group index.
+std::vector<TBoxLayout> TriangleBoxes()
+{
+    static const char *const Names[6][3] = {{"Edit_VertexIndex0", "Edit_VertexIndex1", "Edit_VertexIndex2"},
+                                            {"Edit_Normal00", "Edit_Normal10", "Edit_Normal20"},
+                                            {"Edit_Normal01", "Edit_Normal11", "Edit_Normal21"},
+                                            {"Edit_Normal02", "Edit_Normal12", "Edit_Normal22"},
+                                            {"Edit_S0", "Edit_S1", "Edit_S2"},
+                                            {"Edit_T0", "Edit_T1", "Edit_T2"}};
+    constexpr int Tops[6] = {76, 124, 148, 172, 200, 224};
+    std::vector<TBoxLayout> Boxes = {{"Edit_Flags", {8, 28, 121, 21}}};
+    for (int Row = 0; Row < 6; ++Row)
+        for (int C = 0; C < 3; ++C)
+            Boxes.push_back({Names[Row][C], {56 + 88 * C, Tops[Row], 81, 21}});
+    Boxes.push_back({"Edit_SmoothingGroup", {8, 272, 121, 21}});
+    Boxes.push_back({"Edit_GroupIndex", {144, 272, 121, 21}});
+    return Boxes;
+}
+
+QStringList TriangleTabPath()
+{
+    QStringList Path{"Edit_Flags"};
+    for (const TBoxLayout &Box : TriangleBoxes())
+        if (QLatin1StringView(Box.Name) != QLatin1StringView("Edit_Flags"))
+            Path << Box.Name;
+    return Path << "Button_Update" << "Edit_Flags";
 }
 
 std::vector<TPanelLayout> PanelLayouts()
@@ -99,11 +148,33 @@ std::vector<TPanelLayout> PanelLayouts()
           {"Mode", {280, 268}}},
          MaterialBoxes(),
          {8, 320, 75, 25}, std::nullopt,
-         {"Edit_Name", "Edit_Texture", "Edit_AlphaMap", "Edit_Ambient0", "Edit_Ambient1", "Edit_Ambient2",
+         {"Edit_Name", "Edit_Texture", "Button_BrowseTexture", "Edit_AlphaMap", "Button_BrowseAlphaMap", "Edit_Ambient0", "Edit_Ambient1", "Edit_Ambient2",
           "Edit_Ambient3", "Button_Color0", "Edit_Diffuse0", "Edit_Diffuse1", "Edit_Diffuse2", "Edit_Diffuse3",
           "Button_Color1", "Edit_Specular0", "Edit_Specular1", "Edit_Specular2", "Edit_Specular3", "Button_Color2",
           "Edit_Emissive0", "Edit_Emissive1", "Edit_Emissive2", "Edit_Emissive3", "Button_Color3", "Edit_Shininess",
           "Edit_Transparency", "Edit_Mode", "Button_Update", "Edit_Name"}},
+        {"FrameVertex", [] { return std::make_unique<TFrameVertex>(); }, {320, 340},
+         {{"Flags", {8, 8}}, {"Position", {8, 56}}, {"X", {8, 79}}, {"Y", {8, 103}}, {"Z", {8, 127}},
+          {"Bone Id", {8, 152}}, {"Extra Bones", {8, 200}}, {"Weights", {8, 248}}},
+         VertexBoxes(),
+         {8, 300, 75, 25}, std::nullopt,
+         {"Edit_Flags", "Edit_Position0", "Edit_Position1", "Edit_Position2", "Edit_BoneId", "Edit_ExtraBone0",
+          "Edit_ExtraBone1", "Edit_ExtraBone2", "Edit_Weight0", "Edit_Weight1", "Edit_Weight2", "Button_Update",
+          "Edit_Flags"}},
+        {"FrameTriangle", [] { return std::make_unique<TFrameTriangle>(); }, {320, 380},
+         {{"Flags", {8, 8}}, {"Corner 0", {56, 56}}, {"Corner 1", {144, 56}}, {"Corner 2", {232, 56}},
+          {"Vertex", {8, 79}}, {"Normal", {8, 104}}, {"X", {40, 127}}, {"Y", {40, 151}}, {"Z", {40, 175}},
+          {"S", {8, 203}}, {"T", {8, 227}}, {"Smoothing Group", {8, 252}}, {"Group Index", {144, 252}}},
+         TriangleBoxes(),
+         {8, 304, 75, 25}, std::nullopt, TriangleTabPath()},
+        {"FrameGroup", [] { return std::make_unique<TFrameGroup>(); }, {320, 240},
+         {{"Flags", {8, 8}}, {"Name", {8, 52}}, {"Material Index", {8, 100}}, {"Comment", {8, 148}}},
+         {{"Edit_Flags", {8, 28, 121, 21}},
+          {"Edit_Name", {8, 72, 300, 21}, 32},
+          {"Edit_MaterialIndex", {8, 120, 121, 21}},
+          {"Edit_Comment", {8, 168, 300, 21}}},
+         {8, 200, 75, 25}, std::nullopt,
+         {"Edit_Flags", "Edit_Name", "Edit_MaterialIndex", "Edit_Comment", "Button_Update", "Edit_Flags"}},
         {"FrameJoint", [] { return std::make_unique<TFrameJoint>(); }, {320, 417},
          {{"Name", {8, 8}}, {"Parent Name", {8, 52}}, {"Rotation", {8, 100}}, {"Position", {8, 196}},
           {"Colour", {8, 292}}, {"R", {8, 315}}, {"G", {108, 315}}, {"B", {208, 315}}, {"Comment", {8, 340}}},
@@ -120,7 +191,7 @@ std::vector<TPanelLayout> PanelLayouts()
           {"Edit_Color2", {224, 312, 77, 21}},
           {"Edit_Comment", {8, 360, 300, 21}}},
          {8, 388, 75, 25}, QRect(64, 100, 97, 17),
-         {"Edit_Name", "Edit_ParentName", "CheckBox_UseDegrees", "Edit_Rotation0", "Edit_Rotation1",
+         {"Edit_Name", "ComboBox_ParentName", "CheckBox_UseDegrees", "Edit_Rotation0", "Edit_Rotation1",
           "Edit_Rotation2", "Edit_Position0", "Edit_Position1", "Edit_Position2", "Edit_Color0", "Edit_Color1",
           "Edit_Color2", "Edit_Comment", "Button_Update", "Edit_Name"}},
         {"FrameKeyFramePos", [] { return std::make_unique<TFrameKeyFramePos>(); }, {320, 240},
@@ -176,7 +247,9 @@ TEST_F(PanelLayoutTest, EveryControlSitsAtItsPlaceWithItsSettings)
             SCOPED_TRACE(BoxLayout.Name);
             const auto *Box = Panel->findChild<QLineEdit *>(QLatin1StringView(BoxLayout.Name));
             ASSERT_NE(Box, nullptr);
-            EXPECT_EQ(Box->geometry(), BoxLayout.Geometry);
+            // A box that offers choices is placed as its combo box.
+            const QWidget *Placed = qobject_cast<const QComboBox *>(Box->parentWidget()) ? Box->parentWidget() : Box;
+            EXPECT_EQ(Placed->geometry(), BoxLayout.Geometry);
             EXPECT_EQ(Box->maxLength(), BoxLayout.MaxLength);
             EXPECT_EQ(Box->isReadOnly(), BoxLayout.ReadOnly);
             EXPECT_EQ(Box->isEnabled(), BoxLayout.Enabled);
