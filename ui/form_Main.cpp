@@ -12,6 +12,7 @@
 #include "ui/editors/unit_Numbers.h"
 #include "ui/editors/unit_UserAction.h"
 #include "ui/panes/unit_ModelInspector.h"
+#include "ui/panes/unit_SkeletonLink.h"
 #include "ui/unit_ExportCommand.h"
 #include "ui/unit_FileDrop.h"
 #include "ui/unit_GltfImportCommand.h"
@@ -196,6 +197,7 @@ void TMainForm::CreateControls()
     new TExportCommand(this, MenuItem_File, MenuItem_Exit, Document, Dialogs);
     View3D = new TViewLink(SidePanes, TreeView_Entities, TreeModel_Entities, Document, this);
     Inspector = new TModelInspector(SidePanes, TreeView_Entities, TreeModel_Entities, Document, this);
+    Skeleton = new TSkeletonLink(SidePanes, TreeView_Entities, TreeModel_Entities, Document, this);
     MenuItem_Tools = menuBar()->addMenu(QStringLiteral("&Tools"));
     MenuItem_Tools->setObjectName(QStringLiteral("MenuItem_Tools"));
     MenuItem_CheckModel = MenuItem_Tools->addAction(QStringLiteral("&Check Model"));

@@ -67,6 +67,7 @@ public:
     QAction *MenuItem_CheckModel = nullptr;
     // The Properties and Problems panes and the model check behind them.
     TModelInspector *Inspector = nullptr;
+    class TSkeletonLink *Skeleton = nullptr; // the Skeleton pane: the joints by parent name
     THelpMenu *Help = nullptr; // About and the README's sections
     QMenu *MenuItem_Edit = nullptr;
     QAction *MenuItem_Undo = nullptr;

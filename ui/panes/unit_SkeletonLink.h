@@ -1,0 +1,43 @@
+#pragma once
+
+// Ties the Skeleton pane to the window: the pane follows the document's joints (a load,
+// an edit of a joint, a change of structure, undo and redo), a joint selected in the pane
+// is selected in the tree, and the joint of the tree's selection (or of its keyframes) is
+// selected in the pane. A joint dropped onto another takes it as its parent in one undo
+// step, as if its parent name had been typed in its panel.
+
+#include <QObject>
+
+class QDockWidget;
+class TDocument;
+class TEntityTreeModel;
+class TEntityTreeView;
+class TPaneSkeleton;
+class TSidePanes;
+
+class TSkeletonLink : public QObject
+{
+    Q_OBJECT
+
+public:
+    TSkeletonLink(TSidePanes *Panes, TEntityTreeView *ATree, TEntityTreeModel *ATreeModel, TDocument *ADocument,
+                  QObject *Parent);
+
+    TPaneSkeleton *Pane = nullptr;
+    QDockWidget *Dock = nullptr;
+
+    // Gives the joint the parent name of NewParent (-1: none) as one undo step. Refused,
+    // returning false, when that would close a cycle, when the name would find another
+    // joint, when nothing would change or when the model may not be changed.
+    bool DropJoint(int Joint, int NewParent);
+
+private:
+    void ShowJoints();
+    // The joint of the tree's selection, or -1.
+    int TreeJoint() const;
+    void PaneJointSelected(int Joint);
+
+    TEntityTreeView *Tree;
+    TEntityTreeModel *TreeModel;
+    TDocument *Document;
+};
