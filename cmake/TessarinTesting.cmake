@@ -12,7 +12,10 @@ set(TESSARIN_OFFSCREEN "offscreen:configfile=${PROJECT_SOURCE_DIR}/tests/support
 # tessarin_add_test(<name> [GUI] SOURCES <files...> LIBS <libs...> [SCALES <factors...>])
 # GUI tests get a QApplication on the offscreen platform; the others a QCoreApplication.
 # With SCALES, the tests run once more for each screen scale factor given (Qt reads
-# QT_SCALE_FACTOR only as the application starts), named with the factor appended.
+# QT_SCALE_FACTOR only as the application starts), named with the factor appended. The
+# discovered tests take one environment variable only (the discovery script splits a list
+# of them into separate arguments), so the factor goes as an argument that the test's main
+# turns into QT_SCALE_FACTOR, and the mains set the locale themselves.
 function(tessarin_add_test name)
   cmake_parse_arguments(T "GUI" "" "SOURCES;LIBS;SCALES" ${ARGN})
   add_executable(${name} ${T_SOURCES})
@@ -25,12 +28,13 @@ function(tessarin_add_test name)
   target_compile_definitions(${name} PRIVATE TESSARIN_FIXTURES_DIR="${TESSARIN_FIXTURES_DIR}")
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 120
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=${TESSARIN_OFFSCREEN};LC_ALL=C.UTF-8")
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=${TESSARIN_OFFSCREEN}")
   foreach(scale ${T_SCALES})
     gtest_discover_tests(${name}
       DISCOVERY_TIMEOUT 120
       TEST_SUFFIX "@scale${scale}"
-      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=${TESSARIN_OFFSCREEN};LC_ALL=C.UTF-8;QT_SCALE_FACTOR=${scale}")
+      EXTRA_ARGS "--screen-scale=${scale}"
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=${TESSARIN_OFFSCREEN}")
   endforeach()
 endfunction()
 

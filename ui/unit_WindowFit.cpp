@@ -77,6 +77,12 @@ void FitToScreen(QMainWindow *Window, QSplitter *Splitter, QSize Wanted, QList<i
             QList<int> Sizes;
             for (const int Part : Designed)
                 Sizes << std::max(1, int(Part / Total * Width));
+            // A part's least width must not take more than its share, or the shares tilt.
+            for (int I = 0; I < Splitter->count() && I < Sizes.size(); ++I) {
+                QWidget *Part = Splitter->widget(I);
+                const int Least = Part->minimumWidth() > 0 ? Part->minimumWidth() : Part->minimumSizeHint().width();
+                Part->setMinimumWidth(std::min(Least, Sizes[I]));
+            }
             Splitter->setSizes(Sizes);
         });
     }

@@ -218,6 +218,11 @@ TEST(LayoutFit, TheWindowStartsOnItsScreen)
         EXPECT_EQ(Scroll->widget(), Form.GroupBox_EditEntity);
         for (const TEditorFrame *Panel : std::initializer_list<const TEditorFrame *>{Form.FrameModel, Form.FrameJoint})
             EXPECT_TRUE(Form.GroupBox_EditEntity->rect().contains(Panel->geometry()));
+        // The tree and the panels keep the designed shares of the splitter, 313 to 549.
+        const QList<int> Parts = Form.Splitter1->sizes();
+        ASSERT_EQ(Parts.size(), 2);
+        EXPECT_NEAR(double(Parts[0]) / (Parts[0] + Parts[1]), 313.0 / (313 + 549), 0.01)
+            << Parts[0] << " : " << Parts[1];
     }
 }
 
