@@ -17,6 +17,7 @@
 #include "ui/unit_FileDrop.h"
 #include "ui/unit_GltfImportCommand.h"
 #include "ui/unit_PanelHost.h"
+#include "ui/unit_PanelOfEntity.h"
 #include "ui/unit_HelpMenu.h"
 #include "ui/unit_WindowFit.h"
 #include "ui/unit_Document.h"
@@ -39,34 +40,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// One lambda for each kind of entity a node can refer to.
-template <typename... TCases>
-struct TOverloaded : TCases...
-{
-    using TCases::operator()...;
-};
-template <typename... TCases>
-TOverloaded(TCases...) -> TOverloaded<TCases...>;
-
-// Calls Act(Panel, Entity) with the panel that shows the entity's kind. Nodes without an
-// entity have no panel.
-template <typename TAct>
-void WithPanelOf(const TMainForm &Form, const TEntityRef &Entity, TAct Act)
-{
-    std::visit(TOverloaded{
-                   [&](TMS3D_Model *Shown) { Act(Form.FrameModel, Shown); },
-                   [&](TMS3D_Vertex *Shown) { Act(Form.FrameVertex, Shown); },
-                   [&](TMS3D_Triangle *Shown) { Act(Form.FrameTriangle, Shown); },
-                   [&](TMS3D_Group *Shown) { Act(Form.FrameGroup, Shown); },
-                   [&](TMS3D_Material *Shown) { Act(Form.FrameMaterial, Shown); },
-                   [&](TMS3D_Joint *Shown) { Act(Form.FrameJoint, Shown); },
-                   [&](TMS3D_KeyFramePos *Shown) { Act(Form.FrameKeyFramePos, Shown); },
-                   [&](TMS3D_KeyFrameRot *Shown) { Act(Form.FrameKeyFrameRot, Shown); },
-                   [](auto) {},
-               },
-               Entity);
-}
 
 const QString FileFilter = QStringLiteral("Milkshape3d Binary File (*.ms3d)");
 
