@@ -87,8 +87,14 @@ void TEditorFrame::ScaleTogether(const std::vector<TEditorFrame *> &Panels)
 QLineEdit *TEditorFrame::AddEdit(const char *Name, int Left, int Top, int Width)
 {
     auto *Edit = new QLineEdit(this);
-    Edit->setObjectName(QLatin1StringView(Name));
     Layout.Add(Edit, QRect(Left, Top, Width, EditHeight));
+    SetUpBox(Edit, Name);
+    return Edit;
+}
+
+void TEditorFrame::SetUpBox(QLineEdit *Edit, const char *Name)
+{
+    Edit->setObjectName(QLatin1StringView(Name));
     TEditBox::Attach(Edit);
     // Qt cuts at 32767 characters by default; a number box takes whatever is typed or
     // pasted, so that an error quotes the text exactly as given.
@@ -98,7 +104,6 @@ QLineEdit *TEditorFrame::AddEdit(const char *Name, int Left, int Top, int Width)
         if (Button_Update)
             Button_Update->click();
     });
-    return Edit;
 }
 
 QComboBox *TEditorFrame::AddChoiceEdit(const char *Name, int Left, int Top, int Width)
@@ -112,14 +117,7 @@ QComboBox *TEditorFrame::AddChoiceEdit(const char *Name, int Left, int Top, int 
     Combo->completer()->setCaseSensitivity(Qt::CaseSensitive);
     Combo->completer()->setCompletionMode(QCompleter::PopupCompletion);
     Layout.Add(Combo, QRect(Left, Top, Width, EditHeight));
-    QLineEdit *Edit = Combo->lineEdit();
-    Edit->setObjectName(QLatin1StringView(Name));
-    TEditBox::Attach(Edit);
-    Edit->setMaxLength(std::numeric_limits<int>::max());
-    connect(Edit, &QLineEdit::returnPressed, this, [this] {
-        if (Button_Update)
-            Button_Update->click();
-    });
+    SetUpBox(Combo->lineEdit(), Name);
     return Combo;
 }
 

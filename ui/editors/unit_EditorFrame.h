@@ -144,6 +144,9 @@ protected:
 
 private:
     void FitToFont();
+    // What every box of the panel does: its name, paste and tooltip handling, no length
+    // limit of Qt's own, and Enter pressing Update.
+    void SetUpBox(QLineEdit *Edit, const char *Name);
 
     TPanelLayout Layout;
     std::shared_ptr<std::vector<TEditorFrame *>> ScaleGroup;
