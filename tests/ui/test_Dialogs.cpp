@@ -129,4 +129,33 @@ TEST(QtDialogs, ClosePromptAndMessageBoxes)
     EXPECT_FALSE(Dialogs.AskYesNo(nullptr, QStringLiteral("Caption"), QStringLiteral("<h1>name</h1> ?")));
 }
 
+// Before typing is left: Apply is the default, Escape cancels.
+TEST(QtDialogs, ApplyPromptAnswers)
+{
+    TQtDialogs Dialogs;
+    const struct
+    {
+        std::optional<QMessageBox::StandardButton> Button; // nothing: Escape
+        TApplyAnswer Answer;
+    } Cases[] = {{QMessageBox::Apply, TApplyAnswer::Apply},
+                 {QMessageBox::Discard, TApplyAnswer::Discard},
+                 {QMessageBox::Cancel, TApplyAnswer::Cancel},
+                 {std::nullopt, TApplyAnswer::Cancel}};
+    for (const auto &Case : Cases) {
+        WhenModalOpens([&](QWidget *Modal) {
+            auto *Box = qobject_cast<QMessageBox *>(Modal);
+            ASSERT_NE(Box, nullptr);
+            EXPECT_EQ(Box->text(), QStringLiteral("Apply the changes to <b>Joint# 14</b>?"));
+            EXPECT_EQ(Box->textFormat(), Qt::PlainText);
+            EXPECT_EQ(static_cast<QAbstractButton *>(Box->defaultButton()), Box->button(QMessageBox::Apply));
+            if (Case.Button)
+                Box->button(*Case.Button)->click();
+            else
+                QTest::keyClick(Box, Qt::Key_Escape);
+        });
+        EXPECT_EQ(Dialogs.AskApplyChanges(nullptr, QStringLiteral("Apply the changes to <b>Joint# 14</b>?")),
+                  Case.Answer);
+    }
+}
+
 } // namespace
