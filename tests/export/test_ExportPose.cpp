@@ -153,7 +153,8 @@ TEST(ExportPose, TheWholeTimelineMatchesTheProgramsPose)
         }
         EXPECT_LE(Worst, Tolerance);
     }
-    EXPECT_GE(Animated, 2);
+    // The built strip, and at least one real animated model when the fixtures are there.
+    EXPECT_GE(Animated, FixtureNames().empty() ? 1 : 2);
 }
 
 TEST(ExportPose, EachClipIsTheTimelineFromItsFirstToItsLastFrame)
