@@ -18,10 +18,12 @@ TFrameJoint::TFrameJoint(QWidget *Parent)
     Edit_Rotation0 = AddEdit("Edit_Rotation0", 8, 120, 121);
     Edit_Rotation1 = AddEdit("Edit_Rotation1", 8, 144, 121);
     Edit_Rotation2 = AddEdit("Edit_Rotation2", 8, 168, 121);
+    AddAxisLabels(135, 120);
     AddLabel(QStringLiteral("Position"), 8, 196);
     Edit_Position0 = AddEdit("Edit_Position0", 8, 216, 121);
     Edit_Position1 = AddEdit("Edit_Position1", 8, 240, 121);
     Edit_Position2 = AddEdit("Edit_Position2", 8, 264, 121);
+    AddAxisLabels(135, 216);
     AddLabel(QStringLiteral("Colour"), 8, 292);
     QLineEdit **Colors[3] = {&Edit_Color0, &Edit_Color1, &Edit_Color2};
     static const char *const ColorNames[3] = {"Edit_Color0", "Edit_Color1", "Edit_Color2"};

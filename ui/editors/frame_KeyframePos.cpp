@@ -11,6 +11,7 @@ TFrameKeyFramePos::TFrameKeyFramePos(QWidget *Parent)
     Edit_Position0 = AddEdit("Edit_Position0", 8, 76, 121);
     Edit_Position1 = AddEdit("Edit_Position1", 8, 100, 121);
     Edit_Position2 = AddEdit("Edit_Position2", 8, 124, 121);
+    AddAxisLabels(135, 76);
     AddUpdateButton(8, 152);
     SetTabOrder({Edit_Time, Edit_Position0, Edit_Position1, Edit_Position2, Button_Update});
 

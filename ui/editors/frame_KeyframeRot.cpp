@@ -13,6 +13,7 @@ TFrameKeyFrameRot::TFrameKeyFrameRot(QWidget *Parent)
     Edit_Rotation0 = AddEdit("Edit_Rotation0", 8, 76, 121);
     Edit_Rotation1 = AddEdit("Edit_Rotation1", 8, 100, 121);
     Edit_Rotation2 = AddEdit("Edit_Rotation2", 8, 124, 121);
+    AddAxisLabels(135, 76);
     AddUpdateButton(8, 152);
     // Here the check box comes last, after the button.
     SetTabOrder({Edit_Time, Edit_Rotation0, Edit_Rotation1, Edit_Rotation2, Button_Update,

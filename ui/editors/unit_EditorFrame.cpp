@@ -84,6 +84,14 @@ void TEditorFrame::ScaleTogether(const std::vector<TEditorFrame *> &Panels)
         Panels.front()->FitToFont();
 }
 
+void TEditorFrame::AddAxisLabels(int Left, int Top, int Step)
+{
+    for (const char *Axis : {"X", "Y", "Z"}) {
+        AddLabel(QLatin1String(Axis), Left, Top + 3);
+        Top += Step;
+    }
+}
+
 QLineEdit *TEditorFrame::AddEdit(const char *Name, int Left, int Top, int Width)
 {
     auto *Edit = new QLineEdit(this);

@@ -80,6 +80,9 @@ protected:
     // Layout. Positions and sizes are in pixels within the panel; controls carry their
     // member's name as object name, so that the host and tests can find them by it.
     QLabel *AddLabel(const QString &Caption, int Left, int Top);
+    // "X", "Y" and "Z" right of a column of three boxes whose first is at Top, one row of
+    // Step pixels apart, so that each box says which axis it holds.
+    void AddAxisLabels(int Left, int Top, int Step = 24);
     QLineEdit *AddEdit(const char *Name, int Left, int Top, int Width);
     // An edit box that also offers choices: an editable combo box whose line edit is the
     // box, named Name. Any text may still be typed; a choice only fills the box.

@@ -177,7 +177,9 @@ std::vector<TPanelLayout> PanelLayouts()
          {"Edit_Flags", "Edit_Name", "Edit_MaterialIndex", "Edit_Comment", "Button_Update", "Edit_Flags"}},
         {"FrameJoint", [] { return std::make_unique<TFrameJoint>(); }, {320, 417},
          {{"Name", {8, 8}}, {"Parent Name", {8, 52}}, {"Rotation", {8, 100}}, {"Position", {8, 196}},
-          {"Colour", {8, 292}}, {"R", {8, 315}}, {"G", {108, 315}}, {"B", {208, 315}}, {"Comment", {8, 340}}},
+          {"X", {135, 123}}, {"Y", {135, 147}}, {"Z", {135, 171}}, {"X", {135, 219}}, {"Y", {135, 243}},
+          {"Z", {135, 267}}, {"Colour", {8, 292}}, {"R", {8, 315}}, {"G", {108, 315}}, {"B", {208, 315}},
+          {"Comment", {8, 340}}},
          {{"Edit_Name", {8, 28, 300, 21}, 32},
           {"Edit_ParentName", {8, 72, 300, 21}, 32},
           {"Edit_Rotation0", {8, 120, 121, 21}},
@@ -195,7 +197,7 @@ std::vector<TPanelLayout> PanelLayouts()
           "Edit_Rotation2", "Edit_Position0", "Edit_Position1", "Edit_Position2", "Edit_Color0", "Edit_Color1",
           "Edit_Color2", "Edit_Comment", "Button_Update", "Edit_Name"}},
         {"FrameKeyFramePos", [] { return std::make_unique<TFrameKeyFramePos>(); }, {320, 240},
-         {{"Time", {8, 8}}, {"Position", {8, 56}}},
+         {{"Time", {8, 8}}, {"Position", {8, 56}}, {"X", {135, 79}}, {"Y", {135, 103}}, {"Z", {135, 127}}},
          {{"Edit_Time", {8, 28, 300, 21}},
           {"Edit_Position0", {8, 76, 121, 21}},
           {"Edit_Position1", {8, 100, 121, 21}},
@@ -203,7 +205,7 @@ std::vector<TPanelLayout> PanelLayouts()
          {8, 152, 75, 25}, std::nullopt,
          {"Edit_Time", "Edit_Position0", "Edit_Position1", "Edit_Position2", "Button_Update", "Edit_Time"}},
         {"FrameKeyFrameRot", [] { return std::make_unique<TFrameKeyFrameRot>(); }, {320, 240},
-         {{"Time", {8, 8}}, {"Rotation", {8, 56}}},
+         {{"Time", {8, 8}}, {"Rotation", {8, 56}}, {"X", {135, 79}}, {"Y", {135, 103}}, {"Z", {135, 127}}},
          {{"Edit_Time", {8, 28, 121, 21}},
           {"Edit_Rotation0", {8, 76, 121, 21}},
           {"Edit_Rotation1", {8, 100, 121, 21}},
@@ -235,11 +237,12 @@ TEST_F(PanelLayoutTest, EveryControlSitsAtItsPlaceWithItsSettings)
         EXPECT_EQ(Captions.size(), qsizetype(Layout.Labels.size())) << Captions.join(u'|').toStdString();
         for (const TLabelLayout &LabelLayout : Layout.Labels) {
             const auto Labels = Panel->findChildren<QLabel *>();
+            // A caption may repeat (the axes of two columns), each at its own place.
             const auto Found = std::find_if(Labels.begin(), Labels.end(), [&](const QLabel *Label) {
-                return Label->text() == QLatin1StringView(LabelLayout.Caption);
+                return Label->text() == QLatin1StringView(LabelLayout.Caption) && Label->pos() == LabelLayout.Place;
             });
-            ASSERT_NE(Found, Labels.end()) << LabelLayout.Caption;
-            EXPECT_EQ((*Found)->pos(), LabelLayout.Place) << LabelLayout.Caption;
+            EXPECT_NE(Found, Labels.end()) << LabelLayout.Caption << " at " << LabelLayout.Place.x() << ','
+                                           << LabelLayout.Place.y();
         }
 
         EXPECT_EQ(Panel->findChildren<QLineEdit *>().size(), qsizetype(Layout.Boxes.size()));
