@@ -1,6 +1,7 @@
 #include "import/unit_GltfFile.h"
 
 #include "model/unit_FileName.h"
+#include "model/unit_RegularFile.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -12,9 +13,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 EGltfError::EGltfError(const QString &AMessage) : std::runtime_error(AMessage.toStdString()), Message(AMessage) {}
 
@@ -197,31 +195,17 @@ QByteArray GltfReadInsideFolder(const QString &Folder, const QByteArray &Relativ
 
 QByteArray GltfReadRegularFile(const QByteArray &Path, const QString &Shown, qint64 Cap)
 {
-    const int Fd = ::open(Path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (Fd < 0)
-        Fail(QStringLiteral("\"%1\" cannot be read: %2").arg(Shown, QString::fromLocal8Bit(std::strerror(errno))));
-    struct stat Info;
-    if (::fstat(Fd, &Info) != 0 || !S_ISREG(Info.st_mode)) {
-        ::close(Fd);
-        Fail(QStringLiteral("\"%1\" is not a regular file").arg(Shown));
+    TRegularFileRead Read = ReadRegularFile(Path, Cap);
+    using TFailure = TRegularFileRead::TFailure;
+    switch (Read.Failure) {
+    case TFailure::None: return std::move(Read.Bytes);
+    case TFailure::CannotOpen:
+        Fail(QStringLiteral("\"%1\" cannot be read: %2").arg(Shown, QString::fromLocal8Bit(std::strerror(Read.Error))));
+    case TFailure::NotRegular: Fail(QStringLiteral("\"%1\" is not a regular file").arg(Shown));
+    case TFailure::TooLarge:
+        Fail(QStringLiteral("\"%1\" holds %2 bytes, more than the %3 a file may hold here").arg(Shown).arg(Read.Size).arg(Cap));
     }
-    if (Info.st_size > Cap) {
-        ::close(Fd);
-        Fail(QStringLiteral("\"%1\" holds %2 bytes, more than the %3 a file may hold here").arg(Shown).arg(qint64(Info.st_size)).arg(Cap));
-    }
-    QByteArray Bytes(qsizetype(Info.st_size), Qt::Uninitialized);
-    qint64 Done = 0;
-    while (Done < Bytes.size()) {
-        const ssize_t N = ::read(Fd, Bytes.data() + Done, std::size_t(Bytes.size() - Done));
-        if (N < 0 && errno == EINTR)
-            continue;
-        if (N <= 0)
-            break;
-        Done += N;
-    }
-    ::close(Fd);
-    Bytes.truncate(qsizetype(Done));
-    return Bytes;
+    return {};
 }
 
 TGltfFile::TGltfFile(const QByteArray &Bytes, const QString &Folder) : FFolder(Folder)

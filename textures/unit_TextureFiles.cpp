@@ -1,15 +1,13 @@
 #include "textures/unit_TextureFiles.h"
 
 #include "model/unit_FileName.h"
+#include "model/unit_RegularFile.h"
 #include "textures/unit_TgaImage.h"
 
 #include <QBuffer>
 #include <QFileInfo>
 #include <QImageReader>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -21,27 +19,9 @@ bool WithinLimits(const QSize &Size)
 
 } // namespace
 
-// Opened without blocking, so a FIFO or a device named as a texture cannot stall the window.
 QByteArray ReadTextureFile(const QString &Path)
 {
-    const int Fd = ::open(FileName8::ToBytes(Path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (Fd < 0)
-        return {};
-    QByteArray Data;
-    struct stat Info = {};
-    if (::fstat(Fd, &Info) == 0 && S_ISREG(Info.st_mode) && Info.st_size > 0 && Info.st_size <= TextureFileLimit) {
-        Data.resize(qsizetype(Info.st_size));
-        qsizetype Done = 0;
-        while (Done < Data.size()) {
-            const ssize_t Got = ::read(Fd, Data.data() + Done, std::size_t(Data.size() - Done));
-            if (Got <= 0)
-                break;
-            Done += Got;
-        }
-        Data.truncate(Done);
-    }
-    ::close(Fd);
-    return Data;
+    return ReadRegularFile(FileName8::ToBytes(Path), TextureFileLimit).Bytes;
 }
 
 QImage LoadTextureImage(const QString &Path)
