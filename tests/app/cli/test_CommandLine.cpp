@@ -2,6 +2,8 @@
 
 #include "model/unit_MS3D.h"
 
+#include "tests/app/cli/cli_process.h"
+
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
@@ -20,12 +22,7 @@
 
 namespace {
 
-struct TRun
-{
-    int Status = -1;
-    QString Out;
-    QString Err;
-};
+using TRun = TCliRun;
 
 class CommandLine : public ::testing::Test
 {
@@ -68,19 +65,7 @@ protected:
         Twins.SaveToFile(Warned);
     }
 
-    TRun Run(const QStringList &Arguments)
-    {
-        QProcess Process;
-        QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
-        for (const char *Name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-            Environment.remove(QLatin1String(Name));
-        Process.setProcessEnvironment(Environment);
-        Process.start(QStringLiteral(TESSARIN_EXECUTABLE), Arguments);
-        EXPECT_TRUE(Process.waitForFinished(60000));
-        return {Process.exitStatus() == QProcess::NormalExit ? Process.exitCode() : -1,
-                QString::fromLocal8Bit(Process.readAllStandardOutput()),
-                QString::fromLocal8Bit(Process.readAllStandardError())};
-    }
+    TRun Run(const QStringList &Arguments) { return RunTessarin(Arguments); }
 
     QTemporaryDir Dir;
     const QString Clean = Dir.filePath(QStringLiteral("clean.ms3d"));

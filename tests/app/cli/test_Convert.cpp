@@ -1,6 +1,7 @@
 // --convert, run as the real executable with no display.
 
 #include "model/unit_MS3D.h"
+#include "tests/app/cli/cli_process.h"
 
 #include <gtest/gtest.h>
 
@@ -11,25 +12,7 @@
 
 namespace {
 
-struct TConvertRun
-{
-    int Status = -1;
-    QString Out;
-    QString Err;
-};
-
-TConvertRun RunTessarin(const QStringList &Arguments)
-{
-    QProcess Process;
-    QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
-    for (const char *Name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        Environment.remove(QLatin1String(Name));
-    Process.setProcessEnvironment(Environment);
-    Process.start(QStringLiteral(TESSARIN_EXECUTABLE), Arguments);
-    EXPECT_TRUE(Process.waitForFinished(60000));
-    return {Process.exitStatus() == QProcess::NormalExit ? Process.exitCode() : -1,
-            QString::fromLocal8Bit(Process.readAllStandardOutput()), QString::fromLocal8Bit(Process.readAllStandardError())};
-}
+using TConvertRun = TCliRun;
 
 class Convert : public ::testing::Test
 {

@@ -2,6 +2,7 @@
 // warnings as "IN: warning: CODE: message", and exit status 2 for what cannot be done.
 
 #include "model/unit_MS3D.h"
+#include "tests/app/cli/cli_process.h"
 #include "tests/import/gltf_builder.h"
 
 #include <gtest/gtest.h>
@@ -12,23 +13,11 @@
 
 namespace {
 
-struct TRun
-{
-    int Status = -1;
-    QString Err;
-};
+using TRun = TCliRun;
 
-TRun RunImport(const QStringList &Arguments)
+TCliRun RunImport(const QStringList &Arguments)
 {
-    QProcess Process;
-    QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
-    for (const char *Name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        Environment.remove(QLatin1String(Name));
-    Process.setProcessEnvironment(Environment);
-    Process.start(QStringLiteral(TESSARIN_EXECUTABLE), Arguments);
-    EXPECT_TRUE(Process.waitForFinished(60000));
-    return {Process.exitStatus() == QProcess::NormalExit ? Process.exitCode() : -1,
-            QString::fromLocal8Bit(Process.readAllStandardError())};
+    return RunTessarin(Arguments);
 }
 
 } // namespace
