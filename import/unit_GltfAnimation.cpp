@@ -4,6 +4,7 @@
 #include "export/unit_GltfExtras.h"
 #include "import/unit_GltfBuild.h"
 #include "model/unit_MS3D.h"
+#include "scene/unit_SceneEuler.h"
 #include "scene/unit_ScenePose.h"
 #include "ui/editors/unit_Text8.h"
 
@@ -175,7 +176,7 @@ void AddKeys(TGltfBuild &Build, const TChannel &Channel, double Offset, double F
             TMS3D_KeyFrameRot Key;
             Key.Time = Time;
             const float Zero[3] = {0, 0, 0};
-            GltfEulerAnglesOf(W, X, Y, Z, Key.Rotation, Joint.KeyFramesRot.empty() ? Zero : Joint.KeyFramesRot.back().Rotation);
+            SceneEulerAnglesOf(W, X, Y, Z, Key.Rotation, Joint.KeyFramesRot.empty() ? Zero : Joint.KeyFramesRot.back().Rotation);
             Joint.KeyFramesRot.push_back(Key);
         } else {
             TMS3D_KeyFramePos Key;

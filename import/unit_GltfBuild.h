@@ -97,8 +97,6 @@ bool GltfExtraInt(const QJsonObject &Extras, const char *Key, int &Out, int Min,
 // A value made finite for the model (NaN and infinities become 0), counted for a warning.
 float GltfFinite(TGltfBuild &Build, double Value);
 
-// GltfEulerAngles in double precision, for a quaternion w, x, y, z of any length.
-void GltfEulerAnglesOf(double W, double X, double Y, double Z, float (&Angles)[3], const float (&Near)[3]);
 // In turned back by the rotation the stored angles make (the inverse of Rz * Ry * Rx).
 void GltfUnturn(const float (&Angles)[3], const double (&In)[3], double (&Out)[3]);
 

@@ -52,7 +52,3 @@ TGltfImportResult ImportGltfBytes(const QByteArray &Bytes, const QString &Folder
 // Returns false with the reason when one cannot be written.
 bool WriteGltfImages(const std::vector<TGltfImage> &Images, const QString &Folder, QString *Error);
 
-// The angles (radians, as a joint stores them) of a rotation: the inverse of
-// SceneEulerRotation. Near is the angles to stay close to (a previous keyframe's): of
-// the equal sets of angles, the one nearest to it is returned.
-void GltfEulerAngles(const class QQuaternion &Rotation, float (&Angles)[3], const float (&Near)[3]);

@@ -3,6 +3,7 @@
 #include "export/unit_GltfExtras.h"
 #include "import/unit_GltfBuild.h"
 #include "model/unit_MS3D.h"
+#include "scene/unit_SceneEuler.h"
 #include "scene/unit_ScenePose.h"
 #include "ui/editors/unit_Text8.h"
 
@@ -274,7 +275,7 @@ void RestOf(TGltfBuild &Build, int J, TMS3D_Joint &Joint)
         RigidParts(ParentRigid.inverted() * Rigid(WorldRotation, WorldTranslation), Rotation, Position);
     }
     const float Zero[3] = {0, 0, 0};
-    GltfEulerAngles(Rotation, Joint.Rotation, Zero);
+    SceneEulerAngles(Rotation, Joint.Rotation, Zero);
     for (int I = 0; I < 3; ++I)
         Joint.Position[I] = GltfFinite(Build, Position[I]);
 

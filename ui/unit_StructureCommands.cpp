@@ -2,7 +2,7 @@
 
 #include "edit/unit_KeyFrameEdits.h"
 #include "edit/unit_StructureEdits.h"
-#include "import/unit_GltfImport.h"
+#include "scene/unit_SceneEuler.h"
 #include "scene/unit_ScenePose.h"
 #include "ui/editors/unit_Numbers.h"
 #include "ui/editors/unit_UserAction.h"
@@ -153,7 +153,7 @@ void TStructureCommands::AddKeyFrameAtCurrentFrame(TEntityKind Kind)
     if (Kind == TEntityKind::KeyFrameRot) {
         const float Zero[3] = {0, 0, 0};
         const float(&Near)[3] = Place > 0 ? Joint.KeyFramesRot[std::size_t(Place - 1)].Rotation : Zero;
-        GltfEulerAngles(SceneKeyRotationAt(Joint, Time).normalized(), Values, Near);
+        SceneEulerAngles(SceneKeyRotationAt(Joint, Time).normalized(), Values, Near);
     } else {
         const QVector3D Position = SceneKeyPositionAt(Joint, Time);
         Values[0] = Position.x(), Values[1] = Position.y(), Values[2] = Position.z();

@@ -6,6 +6,7 @@
 #include "analysis/unit_ModelCheck.h"
 #include "analysis/unit_SkinWeights.h"
 #include "model/unit_MS3D.h"
+#include "scene/unit_SceneEuler.h"
 #include "scene/unit_ScenePose.h"
 #include "tests/import/gltf_builder.h"
 
@@ -90,7 +91,7 @@ TEST(GltfImport, EulerAnglesAreTheInverseOfTheScenesRotation)
                               {0.2f, -1.5707964f, -0.7f}, {3.1f, 0.1f, -3.1f}};
     for (const auto &Angles : Cases) {
         float Back[3];
-        GltfEulerAngles(SceneEulerRotation(Angles), Back, Angles);
+        SceneEulerAngles(SceneEulerRotation(Angles), Back, Angles);
         EXPECT_GT(std::abs(QQuaternion::dotProduct(SceneEulerRotation(Back), SceneEulerRotation(Angles))), 1.0f - 1e-6f);
         if (std::abs(Angles[1]) < 1.5f) {
             for (int I = 0; I < 3; ++I)
