@@ -1,6 +1,6 @@
 #include "analysis/unit_AnimationClips.h"
 
-#include "ui/editors/unit_Text8.h"
+#include "text/unit_Text8.h"
 
 #include <QRegularExpression>
 

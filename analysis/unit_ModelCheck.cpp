@@ -3,7 +3,7 @@
 #include "analysis/unit_AnimationClips.h"
 #include "analysis/unit_ReadExtent.h"
 #include "analysis/unit_TextureNames.h"
-#include "ui/editors/unit_Text8.h"
+#include "text/unit_Text8.h"
 
 #include <QStringList>
 

@@ -1,7 +1,7 @@
 #include "analysis/unit_TextureNames.h"
 
 #include "model/unit_FileName.h"
-#include "ui/editors/unit_Text8.h"
+#include "text/unit_Text8.h"
 
 #include <QByteArrayList>
 

@@ -1,7 +1,7 @@
 #include "export/unit_GltfDocument.h"
 
 #include "export/unit_GltfExtras.h"
-#include "ui/editors/unit_Text8.h"
+#include "text/unit_Text8.h"
 
 #include <QJsonDocument>
 

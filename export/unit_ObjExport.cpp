@@ -4,8 +4,8 @@
 #include "export/unit_ExportTextures.h"
 #include "model/unit_MS3D.h"
 #include "scene/unit_ScenePose.h"
-#include "ui/editors/unit_MessageText.h"
-#include "ui/editors/unit_Text8.h"
+#include "text/unit_MessageText.h"
+#include "text/unit_Text8.h"
 
 #include <QHash>
 #include <QSet>

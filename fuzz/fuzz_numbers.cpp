@@ -2,7 +2,7 @@
 // separator. What parses must be finite, and the text the program shows for the value
 // must parse back to a value shown the same way: a number the user leaves alone stays.
 
-#include "ui/editors/unit_Numbers.h"
+#include "text/unit_Numbers.h"
 
 #include <QLocale>
 

@@ -6,7 +6,7 @@
 #include "model/unit_MS3D.h"
 #include "scene/unit_SceneEuler.h"
 #include "scene/unit_ScenePose.h"
-#include "ui/editors/unit_Text8.h"
+#include "text/unit_Text8.h"
 
 #include <algorithm>
 #include <cmath>

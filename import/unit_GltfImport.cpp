@@ -4,7 +4,7 @@
 #include "import/unit_GltfBuild.h"
 #include "model/unit_FileName.h"
 #include "model/unit_MS3D.h"
-#include "ui/editors/unit_Text8.h"
+#include "text/unit_Text8.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,7 +5,7 @@
 #include "export/unit_GltfExtras.h"
 #include "import/unit_GltfBuild.h"
 #include "model/unit_MS3D.h"
-#include "ui/editors/unit_Text8.h"
+#include "text/unit_Text8.h"
 
 #include <QHash>
 

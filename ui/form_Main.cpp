@@ -9,7 +9,7 @@
 #include "ui/editors/frame_Model.h"
 #include "ui/editors/frame_Triangle.h"
 #include "ui/editors/frame_Vertex.h"
-#include "ui/editors/unit_Numbers.h"
+#include "text/unit_Numbers.h"
 #include "ui/editors/unit_UserAction.h"
 #include "ui/panes/unit_ModelInspector.h"
 #include "ui/panes/unit_SkeletonLink.h"

@@ -1,7 +1,7 @@
 #include "ui/unit_EntityTree.h"
 
-#include "ui/editors/unit_Numbers.h"
-#include "ui/editors/unit_Text8.h"
+#include "text/unit_Numbers.h"
+#include "text/unit_Text8.h"
 
 #include <QHeaderView>
 #include <QMouseEvent>

@@ -1,8 +1,8 @@
 #include "ui/unit_LoadReport.h"
 
 #include "model/unit_FileName.h"
-#include "ui/editors/unit_MessageText.h"
-#include "ui/editors/unit_Text8.h"
+#include "text/unit_MessageText.h"
+#include "text/unit_Text8.h"
 
 // Every placeholder is filled in one pass, so a "%1" in a file name or an id stays text.
 QString LoadWarningText(const TMS3D_Model &Model, const QString &FileName)

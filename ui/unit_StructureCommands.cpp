@@ -4,7 +4,7 @@
 #include "edit/unit_StructureEdits.h"
 #include "scene/unit_SceneEuler.h"
 #include "scene/unit_ScenePose.h"
-#include "ui/editors/unit_Numbers.h"
+#include "text/unit_Numbers.h"
 #include "ui/editors/unit_UserAction.h"
 #include "ui/form_Main.h"
 #include "ui/panes/unit_ProblemFixes.h"

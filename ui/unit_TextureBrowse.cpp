@@ -2,7 +2,7 @@
 
 #include "model/unit_FileName.h"
 #include "ui/editors/unit_EditBox.h"
-#include "ui/editors/unit_Text8.h"
+#include "text/unit_Text8.h"
 #include "ui/unit_Dialogs.h"
 
 #include <QDir>

@@ -3,7 +3,7 @@
 
 #include "support_Window.h"
 
-#include "ui/editors/unit_Numbers.h"
+#include "text/unit_Numbers.h"
 #include "ui/unit_EntityTree.h"
 
 #include <QAbstractItemModelTester>

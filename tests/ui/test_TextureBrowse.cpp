@@ -5,7 +5,7 @@
 
 #include "model/unit_FileName.h"
 #include "ui/editors/frame_Material.h"
-#include "ui/editors/unit_Text8.h"
+#include "text/unit_Text8.h"
 #include "ui/unit_TextureBrowse.h"
 
 #include <QPushButton>

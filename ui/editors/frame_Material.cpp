@@ -1,6 +1,6 @@
 #include "ui/editors/frame_Material.h"
 
-#include "ui/editors/unit_MessageText.h"
+#include "text/unit_MessageText.h"
 #include "ui/editors/unit_UserAction.h"
 
 #include <QPushButton>

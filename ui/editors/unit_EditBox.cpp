@@ -1,6 +1,6 @@
 #include "ui/editors/unit_EditBox.h"
 
-#include "ui/editors/unit_Text8.h"
+#include "text/unit_Text8.h"
 #include "ui/unit_PlainText.h"
 
 #include <QClipboard>

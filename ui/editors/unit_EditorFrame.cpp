@@ -1,7 +1,7 @@
 #include "ui/editors/unit_EditorFrame.h"
 
 #include "ui/editors/unit_EditBox.h"
-#include "ui/editors/unit_MessageText.h"
+#include "text/unit_MessageText.h"
 #include "ui/editors/unit_UserAction.h"
 
 #include <QCheckBox>

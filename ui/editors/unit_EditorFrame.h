@@ -7,9 +7,9 @@
 #include "edit/unit_SectionEdit.h"
 #include "model/unit_MS3D.h"
 #include "ui/editors/unit_EditedBytes.h"
-#include "ui/editors/unit_Numbers.h"
+#include "text/unit_Numbers.h"
 #include "ui/editors/unit_PanelLayout.h"
-#include "ui/editors/unit_Text8.h"
+#include "text/unit_Text8.h"
 
 #include <QLineEdit>
 #include <QString>

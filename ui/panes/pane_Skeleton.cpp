@@ -2,7 +2,7 @@
 
 #include "model/unit_EntityAddress.h"
 #include "model/unit_MS3D.h"
-#include "ui/editors/unit_Text8.h"
+#include "text/unit_Text8.h"
 #include "ui/panes/unit_SkeletonHierarchy.h"
 #include "ui/unit_PlainText.h"
 

@@ -1,8 +1,8 @@
 #include "ui/panes/unit_PropertiesText.h"
 
 #include "model/unit_MS3D.h"
-#include "ui/editors/unit_Numbers.h"
-#include "ui/editors/unit_Text8.h"
+#include "text/unit_Numbers.h"
+#include "text/unit_Text8.h"
 
 #include <QStringList>
 

@@ -3,8 +3,8 @@
 #include "analysis/unit_ReadExtent.h"
 #include "edit/unit_StructureEdits.h"
 #include "model/unit_MS3D.h"
-#include "ui/editors/unit_MessageText.h"
-#include "ui/editors/unit_Text8.h"
+#include "text/unit_MessageText.h"
+#include "text/unit_Text8.h"
 
 #include <algorithm>
 #include <string_view>

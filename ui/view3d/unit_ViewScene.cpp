@@ -4,7 +4,7 @@
 #include "analysis/unit_SkinWeights.h"
 #include "model/unit_MS3D.h"
 #include "scene/unit_SceneBounds.h"
-#include "ui/editors/unit_Text8.h"
+#include "text/unit_Text8.h"
 
 #include <QFileInfo>
 

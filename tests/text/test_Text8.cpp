@@ -1,4 +1,4 @@
-#include "ui/editors/unit_Text8.h"
+#include "text/unit_Text8.h"
 
 #include <QStringDecoder>
 

@@ -3,7 +3,7 @@
 // extended ones as hexadecimal literals, so that no decimal-to-binary step of the
 // compiler stands between the table and the value tested.
 
-#include "ui/editors/unit_Numbers.h"
+#include "text/unit_Numbers.h"
 
 #include <QLocale>
 

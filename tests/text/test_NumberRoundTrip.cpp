@@ -1,7 +1,7 @@
 // Shows random float32 values, checks each text against the value with integer
 // arithmetic of its own, and parses the text back.
 
-#include "ui/editors/unit_Numbers.h"
+#include "text/unit_Numbers.h"
 
 #include <QLocale>
 

@@ -1,6 +1,6 @@
-#include "ui/editors/unit_Numbers.h"
+#include "text/unit_Numbers.h"
 
-#include "ui/editors/unit_MessageText.h"
+#include "text/unit_MessageText.h"
 
 #include <QLocale>
 

@@ -1,4 +1,4 @@
-#include "ui/editors/unit_MessageText.h"
+#include "text/unit_MessageText.h"
 
 namespace {
 

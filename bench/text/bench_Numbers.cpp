@@ -2,7 +2,7 @@
 // Two sets: random bit patterns (every magnitude, many huge or tiny) and values of
 // the size a model holds. Prints FloatToText's time over std::to_chars's for each.
 
-#include "ui/editors/unit_Numbers.h"
+#include "text/unit_Numbers.h"
 
 #include <QLocale>
 
