@@ -1,6 +1,6 @@
 #include "export/unit_GltfDocument.h"
 
-#include "export/unit_GltfExtras.h"
+#include "gltf/unit_GltfExtras.h"
 #include "text/unit_Text8.h"
 
 #include <QJsonDocument>

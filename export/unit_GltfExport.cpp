@@ -4,7 +4,7 @@
 #include "export/unit_ExportRig.h"
 #include "export/unit_ExportTextures.h"
 #include "export/unit_GltfDocument.h"
-#include "export/unit_GltfExtras.h"
+#include "gltf/unit_GltfExtras.h"
 #include "model/unit_MS3D.h"
 #include "scene/unit_ScenePose.h"
 #include "text/unit_MessageText.h"

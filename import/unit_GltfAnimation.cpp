@@ -1,7 +1,7 @@
 // Animations: the channels of the skeleton's joints as keyframes relative to the rest
 // pose, one animation after another on the model's timeline, each recorded as a clip.
 
-#include "export/unit_GltfExtras.h"
+#include "gltf/unit_GltfExtras.h"
 #include "import/unit_GltfBuild.h"
 #include "model/unit_MS3D.h"
 #include "scene/unit_SceneEuler.h"

@@ -1,6 +1,6 @@
 #include "import/unit_GltfImport.h"
 
-#include "export/unit_GltfExtras.h"
+#include "gltf/unit_GltfExtras.h"
 #include "import/unit_GltfBuild.h"
 #include "model/unit_FileName.h"
 #include "model/unit_MS3D.h"

@@ -3,7 +3,7 @@
 // Brings a glTF 2.0 model (.glb or .gltf) into a MilkShape 3D model: meshes, materials,
 // the skeleton of the skin the meshes use with each vertex's weights, and the animations.
 // What the program's own export kept in the glTF `extras` is restored where it still
-// agrees with the glTF values beside it (export/unit_GltfExtras.h). Every loss or
+// agrees with the glTF values beside it (gltf/unit_GltfExtras.h). Every loss or
 // substitution is a warning; a file that cannot be brought in at all is an error with
 // the reason, and the model is then left empty.
 

@@ -1,7 +1,7 @@
 // Materials, and the images they name: a file beside the glTF file is named as it is, an
 // image inside it becomes a PNG to be written beside the saved model.
 
-#include "export/unit_GltfExtras.h"
+#include "gltf/unit_GltfExtras.h"
 #include "import/unit_GltfBuild.h"
 #include "model/unit_MS3D.h"
 #include "text/unit_Text8.h"

@@ -2,7 +2,7 @@
 // that share a position and weights sharing one vertex (or the vertex and triangle order
 // the export kept, where it still fits).
 
-#include "export/unit_GltfExtras.h"
+#include "gltf/unit_GltfExtras.h"
 #include "import/unit_GltfBuild.h"
 #include "model/unit_MS3D.h"
 #include "text/unit_Text8.h"

@@ -1,6 +1,6 @@
 // The scene's nodes and the skeleton of the skin the meshes use.
 
-#include "export/unit_GltfExtras.h"
+#include "gltf/unit_GltfExtras.h"
 #include "import/unit_GltfBuild.h"
 #include "model/unit_MS3D.h"
 #include "scene/unit_SceneEuler.h"

@@ -1,7 +1,7 @@
 // What the export makes of models that are broken or carry more than glTF and OBJ hold.
 
 #include "export/unit_Export.h"
-#include "export/unit_GltfExtras.h"
+#include "gltf/unit_GltfExtras.h"
 #include "model/unit_MS3D.h"
 #include "tests/export/export_models.h"
 #include "tests/export/gltf_reading.h"
