@@ -1,7 +1,7 @@
 #include "ui/editors/unit_EditBox.h"
 
 #include "text/unit_Text8.h"
-#include "ui/unit_PlainText.h"
+#include "text/unit_PlainText.h"
 
 #include <QClipboard>
 #include <QContextMenuEvent>

@@ -1,6 +1,6 @@
 #include "ui/panes/pane_Problems.h"
 
-#include "ui/unit_PlainText.h"
+#include "text/unit_PlainText.h"
 
 #include <QApplication>
 #include <QHeaderView>

@@ -4,7 +4,7 @@
 #include "model/unit_MS3D.h"
 #include "text/unit_Text8.h"
 #include "ui/panes/unit_SkeletonHierarchy.h"
-#include "ui/unit_PlainText.h"
+#include "text/unit_PlainText.h"
 
 #include <QCoreApplication>
 #include <QDrag>

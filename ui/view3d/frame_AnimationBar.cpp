@@ -1,6 +1,6 @@
 #include "ui/view3d/frame_AnimationBar.h"
 
-#include "ui/unit_PlainText.h"
+#include "text/unit_PlainText.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -2,7 +2,7 @@
 
 #include "analysis/unit_AnimationClips.h"
 #include "model/unit_MS3D.h"
-#include "ui/unit_PlainText.h"
+#include "text/unit_PlainText.h"
 #include "ui/view3d/frame_AnimationBar.h"
 #include "ui/view3d/unit_TextureLoader.h"
 #include "ui/view3d/widget_View3D.h"
