@@ -37,8 +37,6 @@ public:
 
     // The widget's size in pixels; sizes below one pixel count as one.
     void SetViewport(int Width, int Height);
-    int ViewportWidth() const { return FWidth; }
-    int ViewportHeight() const { return FHeight; }
 
     // Left drag: turns the camera around Target by the mouse's movement in pixels.
     void Orbit(float DeltaX, float DeltaY);
