@@ -163,6 +163,9 @@ TFileReplace::TFileReplace(TFilePlace APlace, std::optional<mode_t> ASourceMode)
     : Place(std::move(APlace)), SourceMode(ASourceMode)
 {
     Inspect();
+    // After the target's lock, so that another save of this program to an existing target
+    // cannot be cleaning at the same time, and before this write's own temporary exists.
+    RemoveStaleTemporaries(Place.Folder->Fd, Place.Name);
     Temporary = std::make_unique<TDescriptor>(CreateLockedTemporary(Place.Folder->Fd, Place.Name, TemporaryName));
     if (Temporary->Fd < 0)
         throw FileError("Cannot create file %1", Place.Shown, SystemReason(errno));
