@@ -61,6 +61,7 @@ void TMS3D_Model::LoadFromFile(const QString &AFileName)
     if (!File.open(Fd.Fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
         throw FileError("Cannot open file %1", AFileName);
     LoadFromStream(File);
+    SourceMode = Info.st_mode & 07777;
 }
 
 bool TMS3D_Model::HoldsOtherContent(const QString &AFileName)
@@ -82,5 +83,5 @@ bool TMS3D_Model::HoldsOtherContent(const QString &AFileName)
 
 void TMS3D_Model::SaveToFile(const QString &AFileName) const
 {
-    ReplaceFile(TFilePlace::Named(AFileName), std::nullopt, [this](QIODevice &Device) { return SaveToStream(Device); });
+    ReplaceFile(TFilePlace::Named(AFileName), SourceMode, [this](QIODevice &Device) { return SaveToStream(Device); });
 }
