@@ -273,10 +273,8 @@ void TFileReplace::Replace()
     const int Folder = Place.Folder->Fd;
     const char *From = TemporaryName.constData(), *To = Place.Name.constData();
     if (Old == TOld::None) {
-        if (::renameat2(Folder, From, Folder, To, RENAME_NOREPLACE) == 0) {
-            Done = true;
-            return;
-        }
+        if (::renameat2(Folder, From, Folder, To, RENAME_NOREPLACE) == 0)
+            return Placed();
         if (errno == EEXIST)
             throw Fail(QStringLiteral("another file of that name was made while saving"));
         // File systems without the no-replace rename fall back to the plain one.
@@ -285,7 +283,14 @@ void TFileReplace::Replace()
     }
     if (::renameat(Folder, From, Folder, To) != 0)
         throw Fail(SystemReason(errno));
+    Placed();
+}
+
+// The file is the target now: its writer's lock goes, so that readers may open it at once.
+void TFileReplace::Placed()
+{
     Done = true;
+    (void)::flock(Temporary->Fd, LOCK_UN);
 }
 
 void TFileReplace::CopyIntoOld()

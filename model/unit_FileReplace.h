@@ -77,6 +77,7 @@ private:
     bool CopiesInPlace() const;
     void CheckPlace() const;
     void Replace();
+    void Placed();
     void CopyIntoOld();
 
     TFilePlace Place;
