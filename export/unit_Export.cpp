@@ -6,15 +6,10 @@
 #include "export/unit_GltfExport.h"
 #include "export/unit_ObjExport.h"
 #include "model/unit_FileName.h"
+#include "model/unit_FileReplace.h"
 #include "model/unit_MS3D.h"
 
-#include <QFile>
-
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <memory>
 
 namespace {
 
@@ -56,61 +51,6 @@ std::vector<TAnimationClip> ClipsToExport(const TMS3D_Sections &Sections, const 
                                                     .arg(Clip.Last));
     }
     return Kept;
-}
-
-// The process's file mode mask, read without changing it (umask() would, for a moment,
-// for every thread of a batch).
-mode_t CreationMask()
-{
-    QFile Status(QStringLiteral("/proc/self/status"));
-    if (Status.open(QIODevice::ReadOnly)) {
-        for (QByteArray Line = Status.readLine(); !Line.isEmpty(); Line = Status.readLine()) {
-            if (Line.startsWith("Umask:")) {
-                bool Ok = false;
-                const uint Mask = Line.mid(6).trimmed().toUInt(&Ok, 8);
-                if (Ok)
-                    return mode_t(Mask);
-            }
-        }
-    }
-    return 022;
-}
-
-QString SystemReason(int Error)
-{
-    return QString::fromLocal8Bit(std::strerror(Error));
-}
-
-// Writes Bytes to a new file beside Path and renames it over Path once it is whole and on
-// disk, so an earlier file of that name stays as it was should anything fail.
-QString WriteWhole(const QString &Path, const QByteArray &Bytes)
-{
-    const QByteArray Target = FileName8::ToBytes(Path);
-    QByteArray Temporary = FileName8::ToBytes(FolderOf(Path)) + "/.tessarin-export-XXXXXX";
-    const int Fd = ::mkstemp(Temporary.data());
-    const QString Shown = FileName8::ForDisplay(Path);
-    if (Fd < 0)
-        return QStringLiteral("Cannot create file %1: %2").arg(Shown, SystemReason(errno));
-    static const mode_t Mask = CreationMask();
-    qsizetype Done = 0;
-    int Error = 0;
-    while (Done < Bytes.size() && Error == 0) {
-        const ssize_t Wrote = ::write(Fd, Bytes.constData() + Done, std::size_t(Bytes.size() - Done));
-        if (Wrote < 0 && errno != EINTR)
-            Error = errno;
-        else if (Wrote > 0)
-            Done += Wrote;
-    }
-    if (Error == 0 && (::fchmod(Fd, 0666 & ~Mask) != 0 || ::fsync(Fd) != 0))
-        Error = errno;
-    if (::close(Fd) != 0 && Error == 0)
-        Error = errno;
-    if (Error == 0 && ::rename(Temporary.constData(), Target.constData()) != 0)
-        Error = errno;
-    if (Error == 0)
-        return {};
-    ::unlink(Temporary.constData());
-    return QStringLiteral("Cannot create file %1: %2").arg(Shown, SystemReason(Error));
 }
 
 } // namespace
@@ -164,6 +104,7 @@ TExportResult ExportModel(const TMS3D_Model &Model, const QString &OutFileName, 
     if (Result.Files.empty() || Result.Files.front().Bytes.isEmpty())
         Result.Error = QStringLiteral("The model could not be written as %1.").arg(ExportSuffix(Options.Format).toUpper());
     Result.Warnings = Warnings.Take();
+    Result.SourceMode = Model.SourceMode;
     return Result;
 }
 
@@ -171,12 +112,26 @@ QString WriteExport(const TExportResult &Result, const QString &OutFileName)
 {
     if (!Result.Error.isEmpty())
         return Result.Error;
-    // The files beside the main one first, so that the main file never names a missing one.
-    const QString Folder = FolderOf(OutFileName);
-    for (std::size_t I = 1; I < Result.Files.size(); ++I) {
-        const QString Error = WriteWhole(Folder + QLatin1Char('/') + Result.Files[I].Name, Result.Files[I].Bytes);
-        if (!Error.isEmpty())
-            return Error;
+    if (Result.Files.empty())
+        return {};
+    try {
+        // The main file's place first: a target that cannot be written is refused before
+        // anything is. Every file is written whole before the first replaces anything, and
+        // the main file goes in last, so that it never names a file that is not there.
+        const TFilePlace Main = TFilePlace::Named(OutFileName);
+        TFileReplace MainFile(Main, Result.SourceMode);
+        std::vector<std::unique_ptr<TFileReplace>> Beside;
+        std::vector<TFileReplace *> Order;
+        for (std::size_t I = 1; I < Result.Files.size(); ++I) {
+            Beside.push_back(std::make_unique<TFileReplace>(Main.Beside(Result.Files[I].Name), Result.SourceMode));
+            Beside.back()->Write(Result.Files[I].Bytes);
+            Order.push_back(Beside.back().get());
+        }
+        MainFile.Write(Result.Files.front().Bytes);
+        Order.push_back(&MainFile);
+        ReplaceAll(Order);
+    } catch (const EMS3D_FileError &Error) {
+        return QString::fromStdString(Error.what());
     }
-    return Result.Files.empty() ? QString() : WriteWhole(OutFileName, Result.Files.front().Bytes);
+    return {};
 }

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <optional>
+#include <sys/types.h>
 #include <vector>
 
 #include "analysis/unit_AnimationClips.h"
@@ -39,6 +40,8 @@ struct TExportResult
     QString Error;                   // why nothing could be made; empty when it worked
     std::vector<TExportFile> Files;  // the main file first
     std::vector<TExportWarning> Warnings;
+    // The permission bits of the model's file: no new file of the export is more readable.
+    std::optional<mode_t> SourceMode;
 };
 
 // The format a file name's extension asks for (".glb", ".gltf", ".obj" in any case).
@@ -51,6 +54,9 @@ std::optional<TExportFormat> ExportFormatOfSuffix(const QString &Suffix);
 // model's FileName gives the folder its textures are looked up in.
 TExportResult ExportModel(const TMS3D_Model &Model, const QString &OutFileName, const TExportOptions &Options);
 
-// Writes Result's files: the main one to OutFileName, the others beside it, each replacing
-// an earlier file of its name only once it is whole. Returns why it failed, or empty.
+// Writes Result's files by the rule every written file follows (model/unit_FileReplace):
+// the main one to OutFileName, which keeps a link a link, the others beside the file it
+// leads to, under their own names, never through a link. Nothing is replaced until every
+// file is written whole; on a failure no target has changed. Returns why it failed, or
+// empty.
 QString WriteExport(const TExportResult &Result, const QString &OutFileName);

@@ -193,9 +193,11 @@ QByteArray GltfReadInsideFolder(const QString &Folder, const QByteArray &Relativ
     return GltfReadRegularFile(Path, Shown, Cap);
 }
 
-QByteArray GltfReadRegularFile(const QByteArray &Path, const QString &Shown, qint64 Cap)
+QByteArray GltfReadRegularFile(const QByteArray &Path, const QString &Shown, qint64 Cap, mode_t *Mode)
 {
     TRegularFileRead Read = ReadRegularFile(Path, Cap);
+    if (Mode)
+        *Mode = Read.Mode;
     using TFailure = TRegularFileRead::TFailure;
     switch (Read.Failure) {
     case TFailure::None: return std::move(Read.Bytes);

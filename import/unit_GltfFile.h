@@ -19,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <stdexcept>
+#include <sys/types.h>
 #include <vector>
 
 class EGltfError : public std::runtime_error
@@ -100,8 +101,9 @@ bool GltfNumbers(const QJsonObject &Object, const char *Key, int N, double *Out,
 // with the reason otherwise. Exposed for the tests.
 QByteArray GltfReadInsideFolder(const QString &Folder, const QByteArray &RelativeName, qint64 Cap);
 // Reads a regular file by its exact bytes, without blocking, at most Cap bytes; raises
-// with the reason (Shown names it) otherwise.
-QByteArray GltfReadRegularFile(const QByteArray &Path, const QString &Shown, qint64 Cap);
+// with the reason (Shown names it) otherwise. Mode, when given, receives the permission
+// bits of the file that was read.
+QByteArray GltfReadRegularFile(const QByteArray &Path, const QString &Shown, qint64 Cap, mode_t *Mode = nullptr);
 
 // A count as messages write it: "65,535".
 QString GltfCount(qint64 Count);

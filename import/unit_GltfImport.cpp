@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cmath>
 #include <new>
@@ -170,26 +169,16 @@ TGltfImportResult ImportGltfFile(const QString &FileName, TMS3D_Model &Model, co
     const QString Absolute = FileName8::Absolute(FileName);
     const QString Folder = Absolute.left(std::max<qsizetype>(1, Absolute.lastIndexOf(QLatin1Char('/'))));
     QByteArray Bytes;
+    mode_t Mode = 0;
     try {
-        Bytes = GltfReadRegularFile(FileName8::ToBytes(FileName), FileName8::ForDisplay(FileName), GltfFileCap);
+        Bytes = GltfReadRegularFile(FileName8::ToBytes(FileName), FileName8::ForDisplay(FileName), GltfFileCap, &Mode);
     } catch (const EGltfError &Error) {
         Model.Clear();
         TGltfImportResult Result;
         Result.Error = Error.Message;
         return Result;
     }
-    return ImportGltfBytes(Bytes, Folder, Model, Options);
-}
-
-bool WriteGltfImages(const std::vector<TGltfImage> &Images, const QString &Folder, QString *Error)
-{
-    for (const TGltfImage &Image : Images) {
-        QSaveFile File(QDir(Folder).filePath(Image.FileName));
-        if (!File.open(QIODevice::WriteOnly) || File.write(Image.Png) != Image.Png.size() || !File.commit()) {
-            if (Error)
-                *Error = QStringLiteral("Cannot write %1: %2").arg(File.fileName(), File.errorString());
-            return false;
-        }
-    }
-    return true;
+    TGltfImportResult Result = ImportGltfBytes(Bytes, Folder, Model, Options);
+    Model.SourceMode = Mode;
+    return Result;
 }

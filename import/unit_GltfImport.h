@@ -10,6 +10,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+#include <sys/types.h>
 #include <vector>
 
 class TMS3D_Model;
@@ -42,13 +44,24 @@ struct TGltfImportResult
     std::vector<TGltfImage> Images;
 };
 
-// Reads the file itself: its other files (buffers, images) only from its own folder.
+// Reads the file itself: its other files (buffers, images) only from its own folder. The
+// model's SourceMode is the file's permission bits, so that nothing written from it is
+// more readable than the file.
 TGltfImportResult ImportGltfFile(const QString &FileName, TMS3D_Model &Model, const TGltfImportOptions &Options = {});
 // From bytes; Folder is where other files may be read, empty for none.
 TGltfImportResult ImportGltfBytes(const QByteArray &Bytes, const QString &Folder, TMS3D_Model &Model,
                                   const TGltfImportOptions &Options = {});
 
-// Writes the images into Folder (an existing file of the same name is replaced).
-// Returns false with the reason when one cannot be written.
-bool WriteGltfImages(const std::vector<TGltfImage> &Images, const QString &Folder, QString *Error);
+// What an import writes goes by the rule every written file follows (model/unit_FileReplace):
+// the images under the names the import made, never through a link, each no more readable
+// than SourceMode (the glTF file's bits) allows.
+
+// Writes the images beside the file ModelFileName leads to, once all of them are whole.
+// Returns false with the reason when one cannot be written; then none was.
+bool WriteGltfImages(const std::vector<TGltfImage> &Images, const QString &ModelFileName, std::optional<mode_t> SourceMode,
+                     QString *Error);
+// Saves the model to FileName with its images beside it: nothing is replaced until the
+// model and every image are written whole, and the model goes in last. Raises
+// EMS3D_FileError with the reason; then nothing was written.
+void SaveGltfImport(const TMS3D_Model &Model, const std::vector<TGltfImage> &Images, const QString &FileName);
 

@@ -11,7 +11,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <stdexcept>
+#include <sys/types.h>
 #include <utility>
 #include <vector>
 
@@ -213,6 +215,10 @@ public:
     TMS3D_Model &operator=(const TMS3D_Model &) = delete;
 
     QString FileName;
+    // The permission bits of the file the model was read from, taken from the descriptor it
+    // was read through; none for a model no file was read into. A new file written from the
+    // model is never more readable than that file.
+    std::optional<mode_t> SourceMode;
     TMS3D_Header Header;
     // Each list is reserved to its count before it is filled, so references into it stay
     // valid until the next Clear.
@@ -263,8 +269,9 @@ public:
 
     // Raises EMS3D_FileError "Cannot open file %s" when the file exists but cannot be read.
     void LoadFromFile(const QString &AFileName);
-    // Writes beside the target and replaces it only when every byte was written.
-    // Raises "Cannot create file %s", or an error naming the file and the reason.
+    // Writes beside the target and replaces it only when every byte was written, by the
+    // rule every written file follows (unit_FileReplace); a new file gets SourceMode's bits
+    // less the umask. Raises "Cannot create file %s", or an error naming the file and the reason.
     void SaveToFile(const QString &AFileName) const;
 
     void LoadFromStream(QIODevice &Stream);

@@ -21,6 +21,7 @@ TRegularFileRead ReadRegularFile(const QByteArray &Path, qint64 Cap)
         return Read;
     }
     Read.Size = qint64(Info.st_size);
+    Read.Mode = Info.st_mode & 07777;
     if (Read.Size > Cap) {
         ::close(Fd);
         Read.Failure = TRegularFileRead::TFailure::TooLarge;

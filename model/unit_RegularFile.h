@@ -7,6 +7,8 @@
 
 #include <QByteArray>
 
+#include <sys/types.h>
+
 struct TRegularFileRead
 {
     enum class TFailure { None, CannotOpen, NotRegular, TooLarge };
@@ -15,6 +17,7 @@ struct TRegularFileRead
     TFailure Failure = TFailure::None;
     int Error = 0;              // errno of a failed open
     qint64 Size = 0;            // the file's size, also when it was too large
+    mode_t Mode = 0;            // its permission bits, from the descriptor it was read through
 };
 
 // Path holds the name's bytes as the system has them (FileName8::ToBytes).

@@ -20,11 +20,6 @@ bool IsGltfName(const QString &Name)
         || Name.endsWith(QLatin1String(".gltf"), Qt::CaseInsensitive);
 }
 
-QString Folder(const QString &FileName)
-{
-    return FileName.left(std::max<qsizetype>(1, FileName.lastIndexOf(QLatin1Char('/'))));
-}
-
 } // namespace
 
 QString GltfImportSaveName(const QString &FileName)
@@ -72,12 +67,14 @@ void TGltfImportCommand::ImportFile(const QString &FileName)
     Out.open(QIODevice::WriteOnly);
     Imported.SaveToStream(Out);
     const auto Load = Form->LoadModelFile;
-    Form->LoadModelFile = [&Bytes](TMS3D_Model &Model, const QString &Name) {
+    Form->LoadModelFile = [&Bytes, Source = Imported.SourceMode](TMS3D_Model &Model, const QString &Name) {
         QBuffer In(&Bytes);
         In.open(QIODevice::ReadOnly);
         Model.LoadFromStream(In);
-        // Textures beside the glTF file are looked up in its folder.
+        // Textures beside the glTF file are looked up in its folder, and what is saved is
+        // no more readable than it.
         Model.FileName = Name;
+        Model.SourceMode = Source;
     };
     try {
         Form->OpenMS3DFile(FileName8::Absolute(FileName));
@@ -107,6 +104,6 @@ void TGltfImportCommand::WriteImagesOnSave(bool Modified)
     const std::vector<TGltfImage> Images = std::move(PendingImages);
     PendingImages.clear();
     QString Error;
-    if (!WriteGltfImages(Images, Folder(Form->Document->CurrentFileName), &Error))
+    if (!WriteGltfImages(Images, Form->Document->CurrentFileName, Form->Model()->SourceMode, &Error))
         Form->Dialogs->ShowWarning(Form, ImportCaption, Error);
 }

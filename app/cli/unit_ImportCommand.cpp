@@ -68,14 +68,8 @@ int RunImport(const TImportLine &Line, std::FILE *Err)
     }
     for (const TGltfWarning &Warning : Result.Warnings)
         Print(Err, QStringLiteral("%1: warning: %2: %3\n").arg(Line.Input, Warning.Code, Warning.Message));
-    const QString Absolute = FileName8::Absolute(Line.Output);
-    QString Error;
-    if (!WriteGltfImages(Result.Images, Absolute.left(std::max<qsizetype>(1, Absolute.lastIndexOf(QLatin1Char('/')))), &Error)) {
-        Print(Err, QStringLiteral("%1: %2\n").arg(Line.Output, Error));
-        return 2;
-    }
     try {
-        Model.SaveToFile(Line.Output);
+        SaveGltfImport(Model, Result.Images, Line.Output);
     } catch (const EMS3D_FileError &Failure) {
         Print(Err, QString::fromUtf8(Failure.what()) + QLatin1Char('\n'));
         return 2;

@@ -1,4 +1,5 @@
 #include "model/unit_FileName.h"
+#include "model/unit_FileReplace.h"
 #include "model_io.h"
 #include "ms3d_bytes.h"
 
@@ -466,5 +467,62 @@ TEST_F(Files, NamesThatAreNotText)
                                   QByteArray("\xF0\x9F\x98\x80\xFF"), QByteArray("\xC0\xAF"), QByteArray("\x80\xC3")}) {
         SCOPED_TRACE(Raw.toHex().toStdString());
         EXPECT_EQ(FileName8::ToBytes(FileName8::FromBytes(Raw)), Raw);
+    }
+}
+
+// A save that was killed leaves its temporary file behind; the next save to the same target
+// removes it. Nothing else goes: a temporary another write still holds locked, a name that
+// only looks like one, one of another target, a link, a folder, another user's file.
+TEST_F(Files, TheNextSaveRemovesWhatAKilledSaveLeft)
+{
+    const QString Target = Path("a.ms3d");
+    WriteFile(Target, BlankFile());
+    const pid_t Child = ::fork();
+    ASSERT_GE(Child, 0);
+    if (Child == 0) {
+        TFileReplace Killed(TFilePlace::Named(Target), std::nullopt);
+        Killed.Write(QByteArray(1 << 20, 'x'));
+        ::raise(SIGKILL);
+    }
+    ASSERT_EQ(::waitpid(Child, nullptr, 0), Child);
+    const QStringList Left = QDir(Dir.path()).entryList({".a.ms3d.*"}, QDir::Files | QDir::Hidden);
+    ASSERT_EQ(Left.size(), 1);
+
+    const auto MakeFile = [this](const QString &Name) { WriteFile(Path(qPrintable(Name)), "old"); };
+    const struct
+    {
+        const char *Name;
+        std::function<void(const QString &)> Make;
+        bool Stays;
+    } Cases[] = {
+        {".a.ms3d.0123456zz", MakeFile, false},
+        {".a.ms3d.0123456ab", MakeFile, true}, // held below
+        {".a.ms3d.0123456a", MakeFile, true},
+        {".a.ms3d.0123456AB", MakeFile, true},
+        {".a.ms3d.0123456abc", MakeFile, true},
+        {".b.ms3d.0123456ab", MakeFile, true},
+        {".a.ms3d.0123456li", [this](const QString &N) { (void)::symlink("a.ms3d", QFile::encodeName(Path(qPrintable(N)))); }, true},
+        {".a.ms3d.0123456di", [this](const QString &N) { QDir(Dir.path()).mkdir(N); }, true},
+    };
+    for (const auto &Case : Cases)
+        Case.Make(QString::fromLatin1(Case.Name));
+    const bool Root = ::geteuid() == 0;
+    if (Root) {
+        MakeFile(QStringLiteral(".a.ms3d.0123456ow"));
+        ASSERT_EQ(::chown(QFile::encodeName(Path(".a.ms3d.0123456ow")).constData(), 65534, 65534), 0);
+    }
+    const THeldFile Writing(Path(".a.ms3d.0123456ab"));
+
+    TMS3D_Model Model;
+    LoadBytes(Model, SampleModelBytes());
+    Model.SaveToFile(Target);
+
+    EXPECT_EQ(ReadFile(Target), SampleModelBytes());
+    EXPECT_FALSE(QFileInfo::exists(Path(qPrintable(Left.front()))));
+    for (const auto &Case : Cases) {
+        EXPECT_EQ(QFileInfo(Path(Case.Name)).exists() || QFileInfo(Path(Case.Name)).isSymLink(), Case.Stays) << Case.Name;
+    }
+    if (Root) {
+        EXPECT_TRUE(QFileInfo::exists(Path(".a.ms3d.0123456ow")));
     }
 }

@@ -1,6 +1,7 @@
 // Saves raced by another user on the same machine. Only root can save where a second
 // user watches and still keep that user out, so these run as root and skip otherwise.
 
+#include "model/unit_FileReplace.h"
 #include "model_io.h"
 #include "ms3d_bytes.h"
 
@@ -195,4 +196,41 @@ TEST_F(SaveRaces, ALinkRepointedDuringSavesNeverHandsOverAnotherFile)
         Count += std::strcmp(Entry->d_name, ".") != 0 && std::strcmp(Entry->d_name, "..") != 0;
     ::closedir(Entries);
     EXPECT_EQ(Count, 1) << "a file was left beside the root-only file";
+}
+
+// Root writes a file under a name the program makes itself while another user keeps
+// putting at that name now a link to a file of root's, now a file of their own. Whatever
+// the timing, the write never goes through the link: root's file keeps its content.
+TEST_F(SaveRaces, ALinkRacedInAtTheProgramsOwnNameIsNeverWrittenThrough)
+{
+    ASSERT_EQ(::mkdir(Folder("user"), 0755), 0);
+    ASSERT_EQ(::chown(Folder("user"), Nobody, Nobody), 0);
+    const QByteArray Secret = Folder("secret");
+    WriteBytes(Secret, BlankFile(), 0644);
+    const QByteArray Side = Folder("user/side.bin");
+    const QByteArray Next = Folder("user/next");
+    TRacingUser Planter([&, Turn = false]() mutable {
+        Turn = !Turn;
+        ::unlink(Next.constData());
+        if (Turn)
+            (void)::symlink(Secret.constData(), Next.constData());
+        else
+            ::close(::open(Next.constData(), O_WRONLY | O_CREAT | O_EXCL, 0666));
+        (void)::rename(Next.constData(), Side.constData());
+        return false;
+    });
+    const TFilePlace Main = TFilePlace::Named(QFile::decodeName(Folder("user/main.gltf")));
+    for (int Write = 0; Write < 800; ++Write) {
+        try {
+            TFileReplace File(Main.Beside(QStringLiteral("side.bin")), std::nullopt);
+            File.Write(QByteArray("written"));
+            ReplaceAll({&File});
+        } catch (const EMS3D_FileError &) {
+            // The name may change under a write; what matters is below.
+        }
+    }
+    EXPECT_FALSE(Planter.GotIn());
+    QFile Kept(QFile::decodeName(Secret));
+    ASSERT_TRUE(Kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(Kept.readAll(), BlankFile());
 }

@@ -3,13 +3,20 @@
 
 #include "model/unit_MS3D.h"
 #include "tests/app/cli/cli_process.h"
+#include "tests/app/cli/textured_strip.h"
 #include "tests/import/gltf_builder.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -54,5 +61,55 @@ TEST(ImportCommand, WritesTheModelAndPrintsEachWarning)
         const TRun Failed = RunImport(Case.Arguments);
         EXPECT_EQ(Failed.Status, 2);
         EXPECT_TRUE(Failed.Err.contains(QLatin1String(Case.Message))) << Failed.Err.toStdString();
+    }
+}
+
+// The image an import writes beside its model follows the save's rule: it goes in under its
+// own name, replacing a link planted there instead of writing through it, and only together
+// with the model: a target the model cannot go to leaves no image behind.
+TEST(ImportCommand, TheImageGoesInOnlyWithTheModelAndNeverThroughALink)
+{
+    QTemporaryDir Dir;
+    const QString In = Dir.filePath("strip.glb");
+    QFile File(In);
+    ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+    File.write(TexturedStripGlb());
+    File.close();
+    QFile Secret(Dir.filePath("secret"));
+    ASSERT_TRUE(Secret.open(QIODevice::WriteOnly));
+    Secret.write("someone else's");
+    Secret.close();
+    ASSERT_EQ(::symlink(QFile::encodeName(Secret.fileName()).constData(), QFile::encodeName(Dir.filePath("red.png")).constData()), 0);
+
+    const TRun Done = RunImport({QStringLiteral("--convert"), In, Dir.filePath("strip.ms3d")});
+    EXPECT_EQ(Done.Status, 0) << Done.Err.toStdString();
+    EXPECT_FALSE(QFileInfo(Dir.filePath("red.png")).isSymLink());
+    QFile Png(Dir.filePath("red.png"));
+    ASSERT_TRUE(Png.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(Png.readAll().startsWith("\x89PNG"));
+    ASSERT_TRUE(Secret.open(QIODevice::ReadOnly));
+    EXPECT_EQ(Secret.readAll(), QByteArray("someone else's"));
+
+    const struct
+    {
+        const char *Name;
+        std::function<bool(const QByteArray &)> Make;
+        const char *Reason;
+    } Targets[] = {
+        {"folder", [](const QByteArray &P) { return ::mkdir(P, 0755) == 0; }, "it is a folder, not a regular file"},
+        {"fifo", [](const QByteArray &P) { return ::mkfifo(P, 0666) == 0; }, "it is a pipe (FIFO), not a regular file"},
+    };
+    for (const auto &Target : Targets) {
+        SCOPED_TRACE(Target.Name);
+        const QString Folder = Dir.filePath(QLatin1String(Target.Name));
+        ASSERT_TRUE(QDir().mkdir(Folder));
+        const QString Out = Folder + QStringLiteral("/strip.ms3d");
+        ASSERT_TRUE(Target.Make(QFile::encodeName(Out)));
+        const TRun Refused = RunImport({QStringLiteral("--convert"), In, Out});
+        EXPECT_EQ(Refused.Status, 2);
+        EXPECT_TRUE(Refused.Err.endsWith(QStringLiteral("\nCannot create file %1: %2\n").arg(Out, QLatin1String(Target.Reason))))
+            << Refused.Err.toStdString();
+        EXPECT_EQ(QDir(Folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                  QStringList{QStringLiteral("strip.ms3d")});
     }
 }
