@@ -221,3 +221,35 @@ TEST(ModelFixes, ThousandsOfDuplicateNames)
     }
     EXPECT_EQ(Codes(CheckModel(Model)), QStringList());
 }
+
+// Against the plain search (each number in turn against every joint) on names drawn from
+// a few that meet: short and cut names, names that end in numbers, empty ones.
+TEST(ModelFixes, DuplicateNamesMatchThePlainSearch)
+{
+    const QByteArray P(29, 'p');
+    const std::vector<QByteArray> Pool = {"", "1", "a", "a1", "a2", "a11", "11", P + "1", P + "12", P + "1x",
+                                          P + "9", P + "10", P + "ab", P + "abc", P + "a1c"};
+    const auto Plain = [](std::vector<QByteArray> Names) {
+        const auto Taken = [&](const QByteArray &Name) { return std::find(Names.begin(), Names.end(), Name) != Names.end(); };
+        for (std::size_t J = 0; J < Names.size(); ++J)
+            if (std::find(Names.begin(), Names.end(), Names[J]) != Names.begin() + std::ptrdiff_t(J))
+                for (int N = 1;; ++N)
+                    if (const QByteArray Candidate = Numbered(Names[J], N); !Taken(Candidate)) {
+                        Names[J] = Candidate;
+                        break;
+                    }
+        return Names;
+    };
+    uint32_t Seed = 12345;
+    for (int Round = 0; Round < 300; ++Round) {
+        std::vector<QByteArray> Names;
+        for (int J = 0; J < 40; ++J) {
+            Seed = Seed * 1664525u + 1013904223u;
+            Names.push_back(Pool[(Seed >> 16) % Pool.size()]);
+        }
+        TMS3D_Model Model;
+        BuildNamedJoints(Model, Names);
+        FixModel(Model, DuplicateCode);
+        ASSERT_EQ(JointNames(Model), Plain(Names)) << "round " << Round;
+    }
+}
