@@ -2,10 +2,13 @@
 // with every reference renumbered (the vertices' bones, the weights and colours after the
 // joints, the children's parent names), alone and with the copy its undo step keeps (the
 // lists a joint's deletion may change); and the full check the window runs after every edit.
+// Apart, the fix of a model with as many joints as a file holds, all named alike, beside
+// loading that model.
 
 #include "analysis/unit_ModelCheck.h"
 #include "bench/support/largest_model.h"
 #include "bench/support/ratio_reporter.h"
+#include "edit/unit_ModelFixes.h"
 #include "edit/unit_ModelSnapshot.h"
 #include "edit/unit_StructureEdits.h"
 #include "tests/model/model_io.h"
@@ -45,6 +48,24 @@ QByteArray MakeFile()
 const QByteArray &File()
 {
     static const QByteArray Bytes = MakeFile();
+    return Bytes;
+}
+
+// 65,535 joints named "joint", each a child of the first.
+const QByteArray &DuplicateNamesFile()
+{
+    static const QByteArray Bytes = [] {
+        TMS3D_Model Model;
+        Model.Joints.reserve(65535);
+        for (int J = 0; J < 65535; ++J) {
+            TMS3D_Joint &Joint = Model.Joints.emplace_back(&Model);
+            Joint.SetName("joint");
+            if (J > 0)
+                Joint.SetParentName("joint");
+        }
+        Model.NumJoints = 65535;
+        return SaveBytes(Model);
+    }();
     return Bytes;
 }
 
@@ -102,10 +123,37 @@ void BM_CheckAfterEdit(benchmark::State &State)
         State.SkipWithError("the clean model has problems");
 }
 
+void BM_LoadDuplicateNames(benchmark::State &State)
+{
+    TMS3D_Model Model;
+    for (auto _ : State) {
+        LoadBytes(Model, DuplicateNamesFile());
+        benchmark::DoNotOptimize(Model.NumJoints);
+    }
+}
+
+// What --fix does: check, rename the 65,534 duplicates, check again.
+void BM_FixDuplicateNames(benchmark::State &State)
+{
+    TMS3D_Model Model;
+    std::size_t Fixed = 0;
+    for (auto _ : State) {
+        State.PauseTiming();
+        LoadBytes(Model, DuplicateNamesFile());
+        State.ResumeTiming();
+        Fixed = FixModel(Model).size();
+        benchmark::DoNotOptimize(Fixed);
+    }
+    if (Fixed != 65534 || !CheckModel(Model).empty())
+        State.SkipWithError("the duplicates were not all renamed");
+}
+
 BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_DeleteJoint)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_DeleteJointWithUndoCopy)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_CheckAfterEdit)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_LoadDuplicateNames)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_FixDuplicateNames)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
 
 } // namespace
 
@@ -116,5 +164,6 @@ int main(int argc, char **argv)
     TRatioReporter Reporter;
     benchmark::RunSpecifiedBenchmarks(&Reporter);
     Reporter.PrintRatios("BM_Load", {"BM_DeleteJoint", "BM_DeleteJointWithUndoCopy", "BM_CheckAfterEdit"}, "the load");
+    Reporter.PrintRatios("BM_LoadDuplicateNames", {"BM_FixDuplicateNames"}, "the load of the same model");
     return 0;
 }
