@@ -253,3 +253,68 @@ TEST(ModelFixes, DuplicateNamesMatchThePlainSearch)
         ASSERT_EQ(JointNames(Model), Plain(Names)) << "round " << Round;
     }
 }
+
+namespace {
+
+// Joints named "j0", "j1", ... whose parents are the joints of Parents (-1 for a root,
+// -2 for a parent name that no joint has).
+void BuildParentedJoints(TMS3D_Model &Model, const std::vector<int> &Parents)
+{
+    for (std::size_t J = 0; J < Parents.size(); ++J) {
+        TMS3D_Joint &Joint = Model.Joints.emplace_back(&Model);
+        Joint.SetName("j" + QByteArray::number(qsizetype(J)));
+        if (Parents[J] != -1)
+            Joint.SetParentName(Parents[J] == -2 ? QByteArray("nobody") : "j" + QByteArray::number(Parents[J]));
+    }
+    Model.NumJoints = uint16_t(Model.Joints.size());
+}
+
+std::vector<QByteArray> ParentNames(const TMS3D_Model &Model)
+{
+    std::vector<QByteArray> Names;
+    for (const TMS3D_Joint &Joint : Model.Joints)
+        Names.push_back(TMS3D_FieldText(Joint.ParentName));
+    return Names;
+}
+
+const QStringList CycleCode = {QLatin1String(MS3D_ProblemCode::JointParentCycle)};
+
+} // namespace
+
+// Each cycle loses the parent of its lowest-numbered joint, once, whichever of its joints
+// comes first; joints that only lead into a cycle keep theirs.
+TEST(ModelFixes, EachCycleIsBrokenAtItsLowestJoint)
+{
+    TMS3D_Model Model;
+    // 0 -> 3 -> 5 -> 0, 1 its own parent, 2 -> 4 -> 2, 6 into the first cycle, 7 a root,
+    // 8 a missing parent.
+    BuildParentedJoints(Model, {3, 1, 4, 5, 2, 0, 5, -1, -2});
+    const std::vector<TFixDone> Done = FixModel(Model, CycleCode);
+    EXPECT_EQ(ParentNames(Model), (std::vector<QByteArray>{"", "", "", "j5", "j2", "j0", "j5", "", "nobody"}));
+    std::vector<TEntityAddress> Fixed;
+    for (const TFixDone &One : Done)
+        Fixed.push_back(*One.Problem.Entity);
+    EXPECT_EQ(Fixed, (std::vector<TEntityAddress>{TEntityAddress::Joint(0), TEntityAddress::Joint(1),
+                                                  TEntityAddress::Joint(2)}));
+    // A name held twice leads to its first joint: 0 -> 1 -> 0, and 2 into that cycle.
+    TMS3D_Model Twice;
+    BuildParentedJoints(Twice, {2, 0, 0});
+    Twice.Joints[1].SetName("j2");
+    FixModel(Twice, CycleCode);
+    EXPECT_EQ(ParentNames(Twice), (std::vector<QByteArray>{"", "j0", "j0"}));
+}
+
+// Thousands of joints on one cycle: each joint's problem finds whether it is still on a
+// cycle without walking the names of every joint at each step (this took minutes).
+TEST(ModelFixes, ThousandsOfJointsOnACycle)
+{
+    std::vector<int> Parents;
+    for (int J = 0; J < 3000; ++J)
+        Parents.push_back((J + 1) % 3000);
+    TMS3D_Model Model;
+    BuildParentedJoints(Model, Parents);
+    EXPECT_EQ(FixModel(Model, CycleCode).size(), 1u);
+    EXPECT_EQ(TMS3D_FieldText(Model.Joints[0].ParentName), "");
+    EXPECT_EQ(TMS3D_FieldText(Model.Joints[2999].ParentName), "j0");
+    EXPECT_EQ(Codes(CheckModel(Model)), QStringList());
+}
