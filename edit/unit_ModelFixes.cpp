@@ -1,6 +1,7 @@
 #include "edit/unit_ModelFixes.h"
 
 #include "edit/unit_SectionEdit.h"
+#include "edit/unit_JointCycles.h"
 #include "edit/unit_StructureEdits.h"
 #include "edit/unit_UniqueJointNames.h"
 #include "model/unit_MS3D.h"
@@ -88,26 +89,20 @@ bool RebuildGroupLists(TMS3D_Model &Model)
     return Changed;
 }
 
-// The joint's parent by name: -1 for none or a name that no joint has.
-int ParentOf(const TMS3D_Model &Model, int Joint)
+// Cycles is the model's cycles as they are now; one serves every cycle problem in turn.
+bool BreakCycle(TMS3D_Model &Model, const TMS3D_Problem &Problem, TJointCycles &Cycles)
 {
-    const QByteArray Name = TMS3D_FieldText(Model.Joints[std::size_t(Joint)].ParentName);
-    return Name.isEmpty() ? -1 : JointByName(Model, Name);
-}
-
-bool BreakCycle(TMS3D_Model &Model, int Joint)
-{
-    int Lowest = Joint;
-    int J = ParentOf(Model, Joint);
-    for (std::size_t Steps = 0; J >= 0 && J != Joint && Steps < Model.Joints.size(); ++Steps) {
-        Lowest = std::min(Lowest, J);
-        J = ParentOf(Model, J);
-    }
-    if (J != Joint)
+    const std::optional<int> J = IndexOf(Problem, TEntityKind::Joint);
+    if (!J || !InList(*J, Model.Joints))
+        return false;
+    const int Lowest = Cycles.Break(*J);
+    if (Lowest < 0)
         return false; // not on a cycle (any more)
     std::memset(Model.Joints[std::size_t(Lowest)].ParentName, 0, sizeof(TMS3D_Joint::ParentName));
     return true;
 }
+
+const QString CycleBroken = QStringLiteral("cycle broken: the lowest-numbered joint of it made a root");
 
 // Names is the model's names as they are now; the rename is made through it, so that one
 // Names serves every duplicate of a model in turn.
@@ -304,9 +299,8 @@ QString Apply(TMS3D_Model &Model, const TMS3D_Problem &Problem)
         return QStringLiteral("made a root");
     }
     if (Is(C, Code::JointParentCycle)) {
-        if (!J || !InList(*J, Model.Joints) || !BreakCycle(Model, *J))
-            return {};
-        return QStringLiteral("cycle broken: the lowest-numbered joint of it made a root");
+        TJointCycles Cycles(Model);
+        return BreakCycle(Model, Problem, Cycles) ? CycleBroken : QString();
     }
     if (Is(C, Code::JointNameDuplicate)) {
         TUniqueJointNames Names(Model);
@@ -397,6 +391,13 @@ std::vector<TFixDone> FixAllOfCode(TMS3D_Model &Model, const std::vector<TMS3D_P
         if (RebuildGroupLists(Model))
             for (const TMS3D_Problem &Problem : OfCode)
                 Done.push_back({Problem, QStringLiteral("rebuilt the groups' triangle lists")});
+        return Done;
+    }
+    if (Is(Code, Code::JointParentCycle)) {
+        TJointCycles Cycles(Model);
+        for (const TMS3D_Problem &Problem : OfCode)
+            if (BreakCycle(Model, Problem, Cycles))
+                Done.push_back({Problem, CycleBroken});
         return Done;
     }
     // One set of names for all, as each duplicate's number depends on those before it.
