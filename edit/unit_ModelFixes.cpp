@@ -1,7 +1,7 @@
 #include "edit/unit_ModelFixes.h"
 
-#include "edit/unit_SectionEdit.h"
 #include "edit/unit_JointCycles.h"
+#include "edit/unit_SectionEdit.h"
 #include "edit/unit_StructureEdits.h"
 #include "edit/unit_UniqueJointNames.h"
 #include "model/unit_MS3D.h"
