@@ -1,7 +1,9 @@
 #include "edit/unit_ModelFixes.h"
 
+#include "edit/unit_JointCycles.h"
 #include "edit/unit_SectionEdit.h"
 #include "edit/unit_StructureEdits.h"
+#include "edit/unit_UniqueJointNames.h"
 #include "model/unit_MS3D.h"
 
 #include <algorithm>
@@ -87,37 +89,35 @@ bool RebuildGroupLists(TMS3D_Model &Model)
     return Changed;
 }
 
-// The joint's parent by name: -1 for none or a name that no joint has.
-int ParentOf(const TMS3D_Model &Model, int Joint)
+// Cycles is the model's cycles as they are now; one serves every cycle problem in turn.
+bool BreakCycle(TMS3D_Model &Model, const TMS3D_Problem &Problem, TJointCycles &Cycles)
 {
-    const QByteArray Name = TMS3D_FieldText(Model.Joints[std::size_t(Joint)].ParentName);
-    return Name.isEmpty() ? -1 : JointByName(Model, Name);
-}
-
-bool BreakCycle(TMS3D_Model &Model, int Joint)
-{
-    int Lowest = Joint;
-    int J = ParentOf(Model, Joint);
-    for (std::size_t Steps = 0; J >= 0 && J != Joint && Steps < Model.Joints.size(); ++Steps) {
-        Lowest = std::min(Lowest, J);
-        J = ParentOf(Model, J);
-    }
-    if (J != Joint)
+    const std::optional<int> J = IndexOf(Problem, TEntityKind::Joint);
+    if (!J || !InList(*J, Model.Joints))
+        return false;
+    const int Lowest = Cycles.Break(*J);
+    if (Lowest < 0)
         return false; // not on a cycle (any more)
     std::memset(Model.Joints[std::size_t(Lowest)].ParentName, 0, sizeof(TMS3D_Joint::ParentName));
     return true;
 }
 
-QByteArray UniqueName(const TMS3D_Model &Model, const QByteArray &Base)
+const QString CycleBroken = QStringLiteral("cycle broken: the lowest-numbered joint of it made a root");
+
+// Names is the model's names as they are now; the rename is made through it, so that one
+// Names serves every duplicate of a model in turn.
+QString RenameDuplicate(TMS3D_Model &Model, const TMS3D_Problem &Problem, TUniqueJointNames &Names)
 {
-    // There are at most 65,535 joints, so a free number is found within that many.
-    for (int N = 1;; ++N) {
-        const QByteArray Number = QByteArray::number(N);
-        // Room for the terminating NUL.
-        const QByteArray Candidate = Base.left(31 - Number.size()) + Number;
-        if (JointByName(Model, Candidate) < 0)
-            return Candidate;
-    }
+    const std::optional<int> J = IndexOf(Problem, TEntityKind::Joint);
+    if (!J || !InList(*J, Model.Joints))
+        return {};
+    TMS3D_Joint &Joint = Model.Joints[std::size_t(*J)];
+    const QByteArray Name = TMS3D_FieldText(Joint.Name);
+    if (Names.FirstOf(Name) == *J)
+        return {};
+    const QByteArray Unique = Names.Take(Name, *J);
+    Joint.SetName(Unique);
+    return QStringLiteral("renamed to \"%1\"").arg(EscapedBytes(Unique));
 }
 
 bool ZeroIfNotFinite(float &Value)
@@ -299,20 +299,12 @@ QString Apply(TMS3D_Model &Model, const TMS3D_Problem &Problem)
         return QStringLiteral("made a root");
     }
     if (Is(C, Code::JointParentCycle)) {
-        if (!J || !InList(*J, Model.Joints) || !BreakCycle(Model, *J))
-            return {};
-        return QStringLiteral("cycle broken: the lowest-numbered joint of it made a root");
+        TJointCycles Cycles(Model);
+        return BreakCycle(Model, Problem, Cycles) ? CycleBroken : QString();
     }
     if (Is(C, Code::JointNameDuplicate)) {
-        if (!J || !InList(*J, Model.Joints))
-            return {};
-        TMS3D_Joint &Joint = Model.Joints[std::size_t(*J)];
-        const QByteArray Name = TMS3D_FieldText(Joint.Name);
-        if (JointByName(Model, Name) == *J)
-            return {};
-        const QByteArray Unique = UniqueName(Model, Name);
-        Joint.SetName(Unique);
-        return QStringLiteral("renamed to \"%1\"").arg(EscapedBytes(Unique));
+        TUniqueJointNames Names(Model);
+        return RenameDuplicate(Model, Problem, Names);
     }
     if (Is(C, Code::KeyframeTimeOrder)) {
         const std::optional<int> Owner =
@@ -399,6 +391,21 @@ std::vector<TFixDone> FixAllOfCode(TMS3D_Model &Model, const std::vector<TMS3D_P
         if (RebuildGroupLists(Model))
             for (const TMS3D_Problem &Problem : OfCode)
                 Done.push_back({Problem, QStringLiteral("rebuilt the groups' triangle lists")});
+        return Done;
+    }
+    if (Is(Code, Code::JointParentCycle)) {
+        TJointCycles Cycles(Model);
+        for (const TMS3D_Problem &Problem : OfCode)
+            if (BreakCycle(Model, Problem, Cycles))
+                Done.push_back({Problem, CycleBroken});
+        return Done;
+    }
+    // One set of names for all, as each duplicate's number depends on those before it.
+    if (Is(Code, Code::JointNameDuplicate)) {
+        TUniqueJointNames Names(Model);
+        for (const TMS3D_Problem &Problem : OfCode)
+            if (QString Action = RenameDuplicate(Model, Problem, Names); !Action.isEmpty())
+                Done.push_back({Problem, std::move(Action)});
         return Done;
     }
     for (const TMS3D_Problem &Problem : OfCode)

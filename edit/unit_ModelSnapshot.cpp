@@ -91,16 +91,45 @@ void TModelSnapshot::RestoreInto(TMS3D_Model &Model) const
     Model.TrailingBytes = TrailingBytes;
 }
 
-qint64 TModelSnapshot::Size() const
+namespace {
+
+template <class TEntity>
+qint64 ListBytes(const std::vector<TEntity> &List)
 {
-    qint64 Bytes = qint64(sizeof(TMS3D_Vertex) * Vertices.size() + sizeof(TMS3D_Triangle) * Triangles.size()
-                          + sizeof(TMS3D_Group) * Groups.size() + sizeof(TMS3D_Material) * Materials.size()
-                          + sizeof(TMS3D_Joint) * Joints.size())
-        + TrailingBytes.size();
+    return qint64(sizeof(TEntity) * List.size());
+}
+
+qint64 ListBytes(const std::vector<TMS3D_Group> &Groups)
+{
+    qint64 Bytes = qint64(sizeof(TMS3D_Group) * Groups.size());
     for (const TMS3D_Group &Group : Groups)
         Bytes += qint64(Group.TriangleIndices.size() * sizeof(uint16_t));
+    return Bytes;
+}
+
+qint64 ListBytes(const std::vector<TMS3D_Joint> &Joints)
+{
+    qint64 Bytes = qint64(sizeof(TMS3D_Joint) * Joints.size());
     for (const TMS3D_Joint &Joint : Joints)
         Bytes += qint64(Joint.KeyFramesRot.size() * sizeof(TMS3D_KeyFrameRot)
                         + Joint.KeyFramesTrans.size() * sizeof(TMS3D_KeyFramePos));
     return Bytes;
+}
+
+} // namespace
+
+qint64 TModelSnapshot::Size() const
+{
+    return ListBytes(Vertices) + ListBytes(Triangles) + ListBytes(Groups) + ListBytes(Materials) + ListBytes(Joints)
+        + TrailingBytes.size();
+}
+
+qint64 TModelSnapshot::SizeOf(const TMS3D_Model &Model, TModelLists Lists)
+{
+    const auto If = [Lists](TModelLists List, const auto &Entities) {
+        return Holds(Lists, List) ? ListBytes(Entities) : 0;
+    };
+    return If(TModelLists::Vertices, Model.Vertices) + If(TModelLists::Triangles, Model.Triangles)
+        + If(TModelLists::Groups, Model.Groups) + If(TModelLists::Materials, Model.Materials)
+        + If(TModelLists::Joints, Model.Joints) + Model.TrailingBytes.size();
 }

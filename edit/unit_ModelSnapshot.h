@@ -52,6 +52,8 @@ public:
 
     // The bytes the copy holds, roughly: what keeping it costs.
     qint64 Size() const;
+    // The Size a copy of Lists of Model would have, without making it.
+    static qint64 SizeOf(const TMS3D_Model &Model, TModelLists Lists);
 
 private:
     TModelLists Copied;

@@ -4,6 +4,10 @@
 // model (kind and indices) and the entity's edited bytes before and after, never a
 // pointer: opening a file empties the history, and a step that no longer finds its entity
 // does nothing rather than write into memory that belongs to something else.
+//
+// The history holds at most Limit bytes of steps: as a step is recorded, the oldest steps
+// go until the rest fit, though the newest always stays. A saved state whose step went
+// can no longer be reached, so no undo makes the model look saved again.
 
 #include "model/unit_EntityAddress.h"
 
@@ -20,6 +24,7 @@ class QMenuBar;
 class QUndoStack;
 class TMS3D_Model;
 class TModelSnapshot;
+class THistoryStep;
 
 class TEditHistory : public QObject
 {
@@ -29,6 +34,7 @@ public:
     // Model must outlive every undo and redo; the window clears the history before it
     // lets the model go.
     TEditHistory(TMS3D_Model &AModel, QObject *Parent);
+    ~TEditHistory() override;
 
     QUndoStack *Stack = nullptr;
 
@@ -54,6 +60,15 @@ public:
     void Clear();
     void SetClean();
 
+    // 512 MiB, or a quarter of the machine's memory when that is less.
+    static qint64 DefaultLimit();
+    qint64 Limit() const { return MemoryLimit; }
+    // Takes effect as the next step is recorded, or at once when none is undone.
+    void SetLimit(qint64 Bytes);
+    // What the steps hold, roughly, counting each step's copy of the model after its
+    // change though it is made only when the step is first undone.
+    qint64 Held() const { return HeldBytes; }
+
 signals:
     // An undo or a redo put the entity's bytes back.
     void Restored(const TEntityAddress &Entity);
@@ -62,5 +77,12 @@ signals:
 
 private:
     friend class TStructureStep;
+    friend class TStepCommand;
+
+    void Record(std::shared_ptr<THistoryStep> Step);
+    void DropOldest();
+
     TMS3D_Model &Model;
+    qint64 MemoryLimit = DefaultLimit();
+    qint64 HeldBytes = 0;
 };

@@ -2,10 +2,13 @@
 // with every reference renumbered (the vertices' bones, the weights and colours after the
 // joints, the children's parent names), alone and with the copy its undo step keeps (the
 // lists a joint's deletion may change); and the full check the window runs after every edit.
+// Apart, the fixes of models with as many joints as a file holds, all named alike or all
+// on one cycle of parents, each beside loading that model.
 
 #include "analysis/unit_ModelCheck.h"
 #include "bench/support/largest_model.h"
 #include "bench/support/ratio_reporter.h"
+#include "edit/unit_ModelFixes.h"
 #include "edit/unit_ModelSnapshot.h"
 #include "edit/unit_StructureEdits.h"
 #include "tests/model/model_io.h"
@@ -45,6 +48,37 @@ QByteArray MakeFile()
 const QByteArray &File()
 {
     static const QByteArray Bytes = MakeFile();
+    return Bytes;
+}
+
+// 65,535 joints, joint J named Name(J) with the parent name Parent(J).
+template <class TName, class TParent>
+QByteArray JointsFile(TName Name, TParent Parent)
+{
+    TMS3D_Model Model;
+    Model.Joints.reserve(65535);
+    for (int J = 0; J < 65535; ++J) {
+        TMS3D_Joint &Joint = Model.Joints.emplace_back(&Model);
+        Joint.SetName(Name(J));
+        Joint.SetParentName(Parent(J));
+    }
+    Model.NumJoints = 65535;
+    return SaveBytes(Model);
+}
+
+// Every joint named "joint", each but the first a child of the first.
+const QByteArray &DuplicateNamesFile()
+{
+    static const QByteArray Bytes = JointsFile([](int) { return QByteArray("joint"); },
+                                               [](int J) { return J > 0 ? QByteArray("joint") : QByteArray(); });
+    return Bytes;
+}
+
+// Joint J the child of joint J + 1, and the last the child of the first.
+const QByteArray &CycleFile()
+{
+    static const QByteArray Bytes = JointsFile([](int J) { return "j" + QByteArray::number(J); },
+                                               [](int J) { return "j" + QByteArray::number((J + 1) % 65535); });
     return Bytes;
 }
 
@@ -102,10 +136,59 @@ void BM_CheckAfterEdit(benchmark::State &State)
         State.SkipWithError("the clean model has problems");
 }
 
+void LoadJoints(benchmark::State &State, const QByteArray &File)
+{
+    TMS3D_Model Model;
+    for (auto _ : State) {
+        LoadBytes(Model, File);
+        benchmark::DoNotOptimize(Model.NumJoints);
+    }
+}
+
+// What --fix does: check, mend every problem, check again.
+void FixJoints(benchmark::State &State, const QByteArray &File, std::size_t Fixes)
+{
+    TMS3D_Model Model;
+    std::size_t Fixed = 0;
+    for (auto _ : State) {
+        State.PauseTiming();
+        LoadBytes(Model, File);
+        State.ResumeTiming();
+        Fixed = FixModel(Model).size();
+        benchmark::DoNotOptimize(Fixed);
+    }
+    if (Fixed != Fixes || !CheckModel(Model).empty())
+        State.SkipWithError("the problems were not all mended");
+}
+
+void BM_LoadDuplicateNames(benchmark::State &State)
+{
+    LoadJoints(State, DuplicateNamesFile());
+}
+
+void BM_FixDuplicateNames(benchmark::State &State)
+{
+    FixJoints(State, DuplicateNamesFile(), 65534);
+}
+
+void BM_LoadCycle(benchmark::State &State)
+{
+    LoadJoints(State, CycleFile());
+}
+
+void BM_FixCycle(benchmark::State &State)
+{
+    FixJoints(State, CycleFile(), 1);
+}
+
 BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_DeleteJoint)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_DeleteJointWithUndoCopy)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_CheckAfterEdit)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_LoadDuplicateNames)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_FixDuplicateNames)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_LoadCycle)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_FixCycle)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
 
 } // namespace
 
@@ -116,5 +199,7 @@ int main(int argc, char **argv)
     TRatioReporter Reporter;
     benchmark::RunSpecifiedBenchmarks(&Reporter);
     Reporter.PrintRatios("BM_Load", {"BM_DeleteJoint", "BM_DeleteJointWithUndoCopy", "BM_CheckAfterEdit"}, "the load");
+    Reporter.PrintRatios("BM_LoadDuplicateNames", {"BM_FixDuplicateNames"}, "the load of the same model");
+    Reporter.PrintRatios("BM_LoadCycle", {"BM_FixCycle"}, "the load of the same model");
     return 0;
 }
