@@ -6,8 +6,11 @@
 // message for the user. Nothing here knows about models.
 //
 // Other files are read only as the file names them and only from its own folder: regular
-// files, no absolute names, no `..`, no links out of the folder, opened without blocking
-// and at most GltfFileCap bytes; data URIs are held to the same cap.
+// files, no absolute names, no `..`, no links at all, opened without blocking, once each
+// (import/unit_GltfFolder.h) and at most GltfFileCap bytes; data URIs are held to the
+// same cap.
+
+#include "import/unit_GltfFolder.h"
 
 #include <QByteArray>
 #include <QJsonArray>
@@ -67,7 +70,8 @@ public:
 
 private:
     QJsonObject FRoot;
-    QString FFolder;
+    std::unique_ptr<TGltfFolder> FFiles;
+    mutable std::vector<QByteArray> FHeld;
     QByteArray FBinChunk;
     bool FHasBinChunk = false;
     mutable std::map<int, QByteArray> FBuffers;

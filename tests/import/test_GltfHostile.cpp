@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -103,9 +104,19 @@ TEST(GltfHostile, OnlyRegularFilesInsideTheFolderAreRead)
     ASSERT_TRUE(Dir.isValid());
     ASSERT_EQ(mkfifo(QFile::encodeName(Dir.filePath("pipe.bin")).constData(), 0600), 0);
     ASSERT_TRUE(QFile::link(QStringLiteral("/etc/hostname"), Dir.filePath("link.bin")));
+    // Links that stay inside are not followed either: which file one leads to can change
+    // between any check and the read.
+    QFile Real(Dir.filePath("real.bin"));
+    ASSERT_TRUE(Real.open(QIODevice::WriteOnly));
+    Real.close();
+    ASSERT_TRUE(QFile::link(QStringLiteral("real.bin"), Dir.filePath("inside.bin")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("."), Dir.filePath("here")));
     const struct { const char *Uri; const char *Expected; } Cases[] = {
         {"pipe.bin", "not a regular file"},
-        {"link.bin", "leads out of the glTF file's folder"},
+        {"link.bin", "\"link.bin\" is a link, and links are not followed"},
+        {"inside.bin", "\"inside.bin\" is a link"},
+        {"here/real.bin", "\"here/real.bin\" goes through the link \"here\""},
+        {"real.bin/x.bin", "Not a directory"},
         {"missing.bin", "No such file"},
     };
     for (const auto &Case : Cases) {
@@ -125,4 +136,62 @@ TEST(GltfHostile, OnlyRegularFilesInsideTheFolderAreRead)
     // The glTF file itself: a pipe is refused at once, not waited on.
     TMS3D_Model Model;
     EXPECT_TRUE(ImportGltfFile(Dir.filePath("pipe.bin"), Model).Error.contains(QLatin1String("not a regular file")));
+}
+
+namespace {
+
+// What this process has read through read() and its kind so far, from /proc: memory and
+// timing aside, how often a file was read shows here.
+qint64 BytesReadSoFar()
+{
+    QFile Io(QStringLiteral("/proc/self/io"));
+    if (!Io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &Line : Io.readAll().split('\n')) {
+        if (Line.startsWith("rchar:"))
+            return Line.mid(6).trimmed().toLongLong();
+    }
+    return -1;
+}
+
+void WriteFile(const QString &Path, const QByteArray &Bytes)
+{
+    QFile File(Path);
+    ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+    ASSERT_EQ(File.write(Bytes), Bytes.size());
+}
+
+} // namespace
+
+// Buffers that name one file, by one name or by several (a hard link, "./"), share one read
+// of it, so a file that names a large one many times costs what the large one holds.
+TEST(GltfHostile, BuffersNamingOneFileReadItOnce)
+{
+    QTemporaryDir Dir;
+    ASSERT_TRUE(Dir.isValid());
+    TGltfBuilder B = SkinnedStrip();
+    B.Finish();
+    const qint64 Size = 8 * 1024 * 1024;
+    WriteFile(Dir.filePath("big.bin"), B.Bin + QByteArray(qsizetype(Size) - B.Bin.size(), '\0'));
+    ASSERT_TRUE(::link(QFile::encodeName(Dir.filePath("big.bin")).constData(), QFile::encodeName(Dir.filePath("same.bin")).constData()) == 0);
+    QJsonArray Buffers, Views = B.Root["bufferViews"].toArray();
+    const char *Names[] = {"big.bin", "./big.bin", "same.bin"};
+    for (int V = 0; V < int(Views.size()); ++V) {
+        Buffers.append(QJsonObject{{"byteLength", int(Size)}, {"uri", Names[V % 3]}});
+        QJsonObject View = Views[V].toObject();
+        View["buffer"] = V;
+        Views[V] = View;
+    }
+    ASSERT_GE(Buffers.size(), 6);
+    B.Root["buffers"] = Buffers;
+    B.Root["bufferViews"] = Views;
+    WriteFile(Dir.filePath("model.gltf"), B.Gltf());
+    TMS3D_Model Model;
+    const qint64 Before = BytesReadSoFar();
+    ASSERT_GE(Before, 0);
+    const TGltfImportResult Result = ImportGltfFile(Dir.filePath("model.gltf"), Model);
+    const qint64 Read = BytesReadSoFar() - Before;
+    ASSERT_TRUE(Result.Ok) << Result.Error.toStdString();
+    EXPECT_EQ(Model.Vertices.size(), 4u);
+    EXPECT_LT(Read, 2 * Size) << Read << " bytes read for " << Buffers.size() << " buffers on one file";
 }
