@@ -165,7 +165,7 @@ bool GltfNumbers(const QJsonObject &Object, const char *Key, int N, double *Out,
 }
 
 TGltfFile::TGltfFile(const QByteArray &Bytes, const QString &Folder)
-    : FFiles(std::make_unique<TGltfFolder>(Folder))
+    : FFiles(std::make_unique<TGltfFolder>(Folder)), FSize(Bytes.size())
 {
     if (Bytes.size() > GltfFileCap)
         Fail(QStringLiteral("the file holds more than %1 bytes").arg(GltfCount(GltfFileCap)));
@@ -262,11 +262,14 @@ QByteArray TGltfFile::UriBytes(const QString &Uri, const QString &What) const
         if (qint64(Uri.size()) - Comma > GltfFileCap / 3 * 4 + 4)
             Fail(QStringLiteral("%1: the data URI holds more than %2 bytes").arg(What).arg(GltfCount(GltfFileCap)));
         const QByteArray Data = Uri.mid(Comma + 1).toLatin1();
-        if (!Uri.left(Comma).endsWith(QLatin1String(";base64"), Qt::CaseInsensitive))
+        if (!Uri.left(Comma).endsWith(QLatin1String(";base64"), Qt::CaseInsensitive)) {
+            FUriBytes += Data.size();
             return QByteArray::fromPercentEncoding(Data);
+        }
         auto Decoded = QByteArray::fromBase64Encoding(Data, QByteArray::AbortOnBase64DecodingErrors);
         if (!Decoded)
             Fail(QStringLiteral("%1: the data URI is not valid base64").arg(What));
+        FUriBytes += Decoded.decoded.size();
         return *Decoded;
     }
     if (HasScheme(Uri))
@@ -415,14 +418,22 @@ void TGltfFile::ReadSparse(const QJsonObject &Sparse, TGltfValues &Out, int Comp
     }
 }
 
-QByteArray TGltfFile::ImageBytes(int Index) const
+QByteArrayView TGltfFile::ImageData(int Index) const
 {
     const QString Where = QStringLiteral("image %1").arg(Index);
     const QJsonObject Object = this->Object("images", Index);
     const QJsonValue Uri = Object.value(QLatin1String("uri"));
-    if (Uri.isString())
-        return UriBytes(Uri.toString(), Where);
-    return View(GltfIndex(*this, Object, "bufferView", "bufferViews", Where), nullptr).toByteArray();
+    if (!Uri.isString())
+        return View(GltfIndex(*this, Object, "bufferView", "bufferViews", Where), nullptr);
+    auto Found = FImages.find(Index);
+    if (Found == FImages.end())
+        Found = FImages.emplace(Index, UriBytes(Uri.toString(), Where)).first;
+    return QByteArrayView(Found->second);
+}
+
+qint64 TGltfFile::BytesHeld() const
+{
+    return FSize + FUriBytes + FFiles->BytesRead();
 }
 
 QString TGltfFile::ImageUri(int Index) const
