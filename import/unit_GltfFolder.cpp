@@ -61,8 +61,6 @@ TGltfFolder::~TGltfFolder()
 
 int TGltfFolder::Descriptor(const QString &Shown)
 {
-    if (Folder.isEmpty())
-        Fail(QStringLiteral("\"%1\" is a file beside the glTF file, and none may be read here").arg(Shown));
     if (Fd < 0) {
         Fd = OpenFolder(FileName8::ToBytes(Folder));
         if (Fd < 0)
@@ -74,8 +72,10 @@ int TGltfFolder::Descriptor(const QString &Shown)
 const QByteArray &TGltfFolder::Read(const QByteArray &RelativeName, qint64 Cap)
 {
     const QString Shown = QString::fromUtf8(RelativeName);
-    const int At = Descriptor(Shown);
+    if (Folder.isEmpty())
+        Fail(QStringLiteral("\"%1\" is a file beside the glTF file, and none may be read here").arg(Shown));
     CheckName(RelativeName, Shown);
+    const int At = Descriptor(Shown);
     const TRegularFile File = TRegularFile::OpenInside(At, RelativeName);
     if (!File.IsOpen())
         FailRead(File.Failure(), Shown, Cap);
