@@ -261,12 +261,13 @@ TEST(GltfHostile, EachImageIsCheckedBeforeItIsKept)
     for (const auto &Case : Cases) {
         SCOPED_TRACE(Case.What);
         TGltfBuilder B = SkinnedStrip();
-        B = WithImages(B, {B.View(Case.Bytes)});
+        const int View = B.View(Case.Bytes);
+        B = WithImages(B, {View});
         TMS3D_Model Model;
         const TGltfImportResult Result = ImportGltfBytes(B.Glb(), {}, Model);
         ASSERT_TRUE(Result.Ok) << Result.Error.toStdString();
         if (!Case.Expected) {
-            ASSERT_EQ(Result.Images.size(), 1u);
+            ASSERT_EQ(Result.Images.size(), 1u) << (Result.Warnings.empty() ? "" : Result.Warnings[0].Message.toStdString());
             EXPECT_EQ(Result.Images[0].Png, Case.Bytes);
             continue;
         }
