@@ -1,5 +1,7 @@
 #include "export/unit_ExportTextures.h"
 
+#include "model/unit_FileName.h"
+#include "model/unit_RegularFile.h"
 #include "textures/unit_TextureFiles.h"
 
 #include <QBuffer>
@@ -46,22 +48,41 @@ QByteArray EncodePng(QImage Image)
 
 } // namespace
 
-int TExportTextures::Find(const QByteArray &Name)
+int TExportTextures::Find(const QByteArray &Name, QString *Why)
 {
     const QString Path = ResolveTextureFile(Folder, Name);
-    if (Path.isEmpty())
+    auto Known = ByPath.find(Path);
+    if (!Path.isEmpty() && Known == ByPath.end())
+        Known = ByPath.emplace(Path, Read(Path)).first;
+    const int Index = Path.isEmpty() ? -1 : Known->second;
+    if (Index < 0 && Why) {
+        const auto Reason = WhyNot.find(Path);
+        *Why = Reason != WhyNot.end() ? Reason->second : QStringLiteral("is not in the model's folder or does not read as an image");
+    }
+    return Index;
+}
+
+// The file the lookup found, read once more by its name inside the model's folder without
+// following any link, so that what is copied is what the folder itself holds.
+int TExportTextures::Read(const QString &Path)
+{
+    const QByteArray Base = Folder.isEmpty() ? QByteArray(".") : FileName8::ToBytes(Folder);
+    const QByteArray Full = FileName8::ToBytes(Path);
+    if (!Full.startsWith(Base + '/'))
         return -1;
-    const auto Known = ByPath.find(Path);
-    if (Known != ByPath.end())
-        return Known->second;
-    int &Index = ByPath[Path];
-    Index = -1;
+    TRegularFileRead Read = ReadRegularFileInside(Base, Full.mid(Base.size() + 1), TextureFileLimit);
+    if (Read.Failure == TRegularFileRead::TFailure::Link) {
+        const QString Link = FileName8::ForDisplay(FileName8::FromBytes(Read.Link));
+        WhyNot[Path] = Read.Link == Full.mid(Base.size() + 1)
+            ? QStringLiteral("is a link, and a texture that is a link is not copied")
+            : QStringLiteral("goes through the link \"%1\", and a texture reached through a link is not copied").arg(Link);
+    }
     TExportTexture Texture;
     Texture.Path = Path;
     const QFileInfo Info(Path);
     Texture.Stem = Info.completeBaseName();
     Texture.OriginalSuffix = Info.suffix();
-    Texture.Original = ReadTextureFile(Path);
+    Texture.Original = std::move(Read.Bytes);
     const QImage Image = DecodeTextureImage(Texture.Original, Texture.OriginalSuffix);
     if (Image.isNull())
         return -1;
@@ -75,9 +96,8 @@ int TExportTextures::Find(const QByteArray &Name)
         if (Texture.Bytes.isEmpty())
             return -1;
     }
-    Index = int(Textures.size());
     Textures.push_back(std::move(Texture));
-    return Index;
+    return int(Textures.size()) - 1;
 }
 
 QString PlainFileName(const QString &Text)

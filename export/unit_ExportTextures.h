@@ -4,6 +4,11 @@
 // model's folder and its subfolders only; see ResolveTextureFile), read once per file, and
 // kept as PNG or JPEG, the two formats glTF holds. A PNG or JPEG file keeps its bytes; any
 // other image (TGA, BMP, ...) is decoded and written as PNG.
+//
+// The file is read by its name inside the model's folder, a part at a time and never
+// through a link: the folder's owner could plant one to a file only the exporting user may
+// read, whose copy would then be as readable as the export. The 3D view, which copies
+// nothing, still shows such a texture.
 
 #include <QByteArray>
 #include <QString>
@@ -31,13 +36,16 @@ public:
     explicit TExportTextures(QString ModelFolder) : Folder(std::move(ModelFolder)) {}
 
     // The index of the texture the material's name leads to in All(), or -1 when it is not
-    // found or does not decode. Materials that name one file share its entry.
-    int Find(const QByteArray &Name);
+    // found, is or goes through a link, or does not decode; Why then says which, as words
+    // that follow the texture's name. Materials that name one file share its entry.
+    int Find(const QByteArray &Name, QString *Why = nullptr);
     const std::vector<TExportTexture> &All() const { return Textures; }
 
 private:
     QString Folder;
     std::map<QString, int> ByPath;
+    std::map<QString, QString> WhyNot; // by path, for those not found
+    int Read(const QString &Path);
     std::vector<TExportTexture> Textures;
 };
 

@@ -234,13 +234,13 @@ void TGltfBuilder::AddMaterials()
         int Texture = -1;
         bool TextureAlpha = false;
         if (!TextureName.isEmpty()) {
-            const int Found = In.Textures.Find(TextureName);
+            QString Why;
+            const int Found = In.Textures.Find(TextureName, &Why);
             if (Found < 0)
                 Warnings.Add(ExportCode::TextureMissing,
-                             QStringLiteral("material %1: the texture \"%2\" is not in the model's folder or does not read as an "
-                                            "image; the material is written without it")
+                             QStringLiteral("material %1: the texture \"%2\" %3; the material is written without it")
                                  .arg(M)
-                                 .arg(QuotedText(Text8ToString(TextureName))));
+                                 .arg(QuotedText(Text8ToString(TextureName)), Why));
             else {
                 Texture = TextureIndex(Found, M);
                 TextureAlpha = In.Textures.All()[std::size_t(Found)].HasAlpha;

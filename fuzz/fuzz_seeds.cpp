@@ -120,13 +120,24 @@ void ReportSeeds()
     Seed("fuzz_report", "foreign", QByteArray("f") + '\0' + QByteArray("MS3D%2%1xx\x03\0\0\0", 14));
 }
 
-// The skinned, animated strip of the import's tests in both forms, a mesh placed by a
-// node's matrix, and a triangle strip read through a sparse accessor.
+// The skinned, animated strip of the import's tests in both forms and with its buffer
+// beside it, a mesh placed by a node's matrix, and a triangle strip read through a sparse
+// accessor.
 void GltfSeeds()
 {
     TGltfBuilder Strip = SkinnedStrip();
     Seed("fuzz_gltf", "strip.gltf", Strip.Gltf());
     Seed("fuzz_gltf", "strip.glb", Strip.Glb());
+    // The same strip with its buffer in the file the target keeps beside its inputs, and an
+    // image on a view of it (no image: lost with a warning).
+    TGltfBuilder Beside = SkinnedStrip();
+    Beside.Finish();
+    Beside.Root["buffers"] = QJsonArray{QJsonObject{{"byteLength", int(Beside.Bin.size())}, {"uri", "strip.bin"}}};
+    Beside.Root["images"] = QJsonArray{QJsonObject{{"bufferView", 0}}, QJsonObject{{"uri", "sub/strip.bin"}}};
+    Beside.Root["textures"] = QJsonArray{QJsonObject{{"source", 0}}, QJsonObject{{"source", 1}}};
+    Beside.Root["materials"] = QJsonArray{QJsonObject{{"pbrMetallicRoughness", QJsonObject{{"baseColorTexture", QJsonObject{{"index", 0}}}}}},
+                                          QJsonObject{{"pbrMetallicRoughness", QJsonObject{{"baseColorTexture", QJsonObject{{"index", 1}}}}}}};
+    Seed("fuzz_gltf", "strip_beside.gltf", Beside.Gltf());
     TGltfBuilder B;
     const int Positions = B.Floats({0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 0}, "VEC3", 3);
     const int Uv = B.Floats({0, 0, 1, 0, 0, 1, 1, 1}, "VEC2", 2);

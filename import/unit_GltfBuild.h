@@ -4,6 +4,7 @@
 
 #include "analysis/unit_MS3D_Sections.h"
 #include "import/unit_GltfFile.h"
+#include "import/unit_GltfImages.h"
 #include "import/unit_GltfImport.h"
 
 #include <QJsonObject>
@@ -79,6 +80,7 @@ struct TGltfBuild
     std::vector<int> SkinJoint;           // skin joint index -> model joint
     std::vector<QMatrix4x4> SkinMatrix;   // per skin joint: rest world * inverse bind
     std::vector<int> MaterialOf;          // glTF material -> model material
+    TGltfImages Images{File};             // the images inside the file, as PNGs
 
     void Warn(const QString &Code, const QString &Message);
     // Each code's message is given once; further ones only count.

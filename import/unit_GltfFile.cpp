@@ -1,7 +1,6 @@
 #include "import/unit_GltfFile.h"
 
 #include "model/unit_FileName.h"
-#include "model/unit_RegularFile.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -165,52 +164,8 @@ bool GltfNumbers(const QJsonObject &Object, const char *Key, int N, double *Out,
     return true;
 }
 
-QByteArray GltfReadInsideFolder(const QString &Folder, const QByteArray &RelativeName, qint64 Cap)
-{
-    const QString Shown = QString::fromUtf8(RelativeName);
-    if (Folder.isEmpty())
-        Fail(QStringLiteral("\"%1\" is a file beside the glTF file, and none may be read here").arg(Shown));
-    if (RelativeName.isEmpty() || RelativeName.contains('\0') || RelativeName.startsWith('/'))
-        Fail(QStringLiteral("\"%1\" is not a file name inside the glTF file's folder").arg(Shown));
-    for (const QByteArray &Part : RelativeName.split('/')) {
-        if (Part == "..")
-            Fail(QStringLiteral("\"%1\" climbs out of the glTF file's folder").arg(Shown));
-    }
-    const QByteArray FolderBytes = FileName8::ToBytes(Folder);
-    const QByteArray Path = FolderBytes + '/' + RelativeName;
-    char *RealFolder = realpath(FolderBytes.constData(), nullptr);
-    char *RealPath = realpath(Path.constData(), nullptr);
-    const int Why = errno;
-    const QByteArray InFolder = RealFolder ? QByteArray(RealFolder) + '/' : QByteArray();
-    const bool Inside = RealFolder && RealPath && QByteArray(RealPath).startsWith(InFolder);
-    const bool Exists = RealPath != nullptr;
-    std::free(RealFolder);
-    std::free(RealPath);
-    if (!Exists)
-        Fail(QStringLiteral("\"%1\" cannot be read: %2").arg(Shown, QString::fromLocal8Bit(std::strerror(Why))));
-    if (!Inside)
-        Fail(QStringLiteral("\"%1\" leads out of the glTF file's folder").arg(Shown));
-    return GltfReadRegularFile(Path, Shown, Cap);
-}
-
-QByteArray GltfReadRegularFile(const QByteArray &Path, const QString &Shown, qint64 Cap, mode_t *Mode)
-{
-    TRegularFileRead Read = ReadRegularFile(Path, Cap);
-    if (Mode)
-        *Mode = Read.Mode;
-    using TFailure = TRegularFileRead::TFailure;
-    switch (Read.Failure) {
-    case TFailure::None: return std::move(Read.Bytes);
-    case TFailure::CannotOpen:
-        Fail(QStringLiteral("\"%1\" cannot be read: %2").arg(Shown, QString::fromLocal8Bit(std::strerror(Read.Error))));
-    case TFailure::NotRegular: Fail(QStringLiteral("\"%1\" is not a regular file").arg(Shown));
-    case TFailure::TooLarge:
-        Fail(QStringLiteral("\"%1\" holds %2 bytes, more than the %3 a file may hold here").arg(Shown).arg(Read.Size).arg(Cap));
-    }
-    return {};
-}
-
-TGltfFile::TGltfFile(const QByteArray &Bytes, const QString &Folder) : FFolder(Folder)
+TGltfFile::TGltfFile(const QByteArray &Bytes, const QString &Folder)
+    : FFiles(std::make_unique<TGltfFolder>(Folder)), FSize(Bytes.size())
 {
     if (Bytes.size() > GltfFileCap)
         Fail(QStringLiteral("the file holds more than %1 bytes").arg(GltfCount(GltfFileCap)));
@@ -307,17 +262,20 @@ QByteArray TGltfFile::UriBytes(const QString &Uri, const QString &What) const
         if (qint64(Uri.size()) - Comma > GltfFileCap / 3 * 4 + 4)
             Fail(QStringLiteral("%1: the data URI holds more than %2 bytes").arg(What).arg(GltfCount(GltfFileCap)));
         const QByteArray Data = Uri.mid(Comma + 1).toLatin1();
-        if (!Uri.left(Comma).endsWith(QLatin1String(";base64"), Qt::CaseInsensitive))
+        if (!Uri.left(Comma).endsWith(QLatin1String(";base64"), Qt::CaseInsensitive)) {
+            FUriBytes += Data.size();
             return QByteArray::fromPercentEncoding(Data);
+        }
         auto Decoded = QByteArray::fromBase64Encoding(Data, QByteArray::AbortOnBase64DecodingErrors);
         if (!Decoded)
             Fail(QStringLiteral("%1: the data URI is not valid base64").arg(What));
+        FUriBytes += Decoded.decoded.size();
         return *Decoded;
     }
     if (HasScheme(Uri))
         Fail(QStringLiteral("%1: \"%2\" is not a file beside the glTF file").arg(What, Uri));
     try {
-        return GltfReadInsideFolder(FFolder, QByteArray::fromPercentEncoding(Uri.toUtf8()), GltfFileCap);
+        return FFiles->Read(QByteArray::fromPercentEncoding(Uri.toUtf8()), GltfFileCap);
     } catch (const EGltfError &Error) {
         Fail(QStringLiteral("%1: %2").arg(What, Error.Message));
     }
@@ -343,8 +301,9 @@ const QByteArray &TGltfFile::Buffer(int Index) const
         Fail(QStringLiteral("%1 has no data").arg(Where));
     if (Data.size() < Length)
         Fail(QStringLiteral("%1 claims %2 bytes but holds %3").arg(Where).arg(Length).arg(Data.size()));
-    Data.truncate(qsizetype(Length));
-    return FBuffers.emplace(Index, std::move(Data)).first->second;
+    // Buffers that name one file share its bytes: each keeps a view of its own length.
+    FHeld.push_back(Data);
+    return FBuffers.emplace(Index, QByteArray::fromRawData(FHeld.back().constData(), qsizetype(Length))).first->second;
 }
 
 QByteArrayView TGltfFile::View(int Index, qint64 *Stride) const
@@ -459,14 +418,22 @@ void TGltfFile::ReadSparse(const QJsonObject &Sparse, TGltfValues &Out, int Comp
     }
 }
 
-QByteArray TGltfFile::ImageBytes(int Index) const
+QByteArrayView TGltfFile::ImageData(int Index) const
 {
     const QString Where = QStringLiteral("image %1").arg(Index);
     const QJsonObject Object = this->Object("images", Index);
     const QJsonValue Uri = Object.value(QLatin1String("uri"));
-    if (Uri.isString())
-        return UriBytes(Uri.toString(), Where);
-    return View(GltfIndex(*this, Object, "bufferView", "bufferViews", Where), nullptr).toByteArray();
+    if (!Uri.isString())
+        return View(GltfIndex(*this, Object, "bufferView", "bufferViews", Where), nullptr);
+    auto Found = FImages.find(Index);
+    if (Found == FImages.end())
+        Found = FImages.emplace(Index, UriBytes(Uri.toString(), Where)).first;
+    return QByteArrayView(Found->second);
+}
+
+qint64 TGltfFile::BytesHeld() const
+{
+    return FSize + FUriBytes + FFiles->BytesRead();
 }
 
 QString TGltfFile::ImageUri(int Index) const

@@ -6,8 +6,11 @@
 // message for the user. Nothing here knows about models.
 //
 // Other files are read only as the file names them and only from its own folder: regular
-// files, no absolute names, no `..`, no links out of the folder, opened without blocking
-// and at most GltfFileCap bytes; data URIs are held to the same cap.
+// files, no absolute names, no `..`, no links at all, opened without blocking, once each
+// (import/unit_GltfFolder.h) and at most GltfFileCap bytes; data URIs are held to the
+// same cap.
+
+#include "import/unit_GltfFolder.h"
 
 #include <QByteArray>
 #include <QJsonArray>
@@ -61,14 +64,22 @@ public:
     // An accessor's elements; Types lists the allowed "SCALAR", "VEC3" ... separated by
     // spaces. Each accessor is read once and kept.
     const TGltfValues &Accessor(int Index, const char *Types) const;
-    // An image's bytes (from its buffer view, data URI or file).
-    QByteArray ImageBytes(int Index) const;
+    // An image's bytes (from its buffer view, data URI or file), valid as long as the file.
+    // Images on the same bytes give the same view.
+    QByteArrayView ImageData(int Index) const;
     // The URI of an image as written (percent-decoded), empty when it is embedded.
     QString ImageUri(int Index) const;
+    // The bytes the file and the others it named hold, each counted once: what the work
+    // done for it is measured against.
+    qint64 BytesHeld() const;
 
 private:
     QJsonObject FRoot;
-    QString FFolder;
+    std::unique_ptr<TGltfFolder> FFiles;
+    qint64 FSize = 0;
+    mutable qint64 FUriBytes = 0;
+    mutable std::vector<QByteArray> FHeld;
+    mutable std::map<int, QByteArray> FImages;
     QByteArray FBinChunk;
     bool FHasBinChunk = false;
     mutable std::map<int, QByteArray> FBuffers;

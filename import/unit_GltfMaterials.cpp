@@ -6,53 +6,13 @@
 #include "model/unit_MS3D.h"
 #include "text/unit_Text8.h"
 
-#include <QBuffer>
-#include <QImage>
-#include <QImageReader>
-#include <QImageWriter>
-
 #include <cmath>
 
 namespace {
 
-constexpr int MaxImageSide = 8192;
-
 bool Agrees(float Kept, double Read)
 {
     return std::isfinite(Kept) && std::abs(double(Kept) - Read) <= 1e-6 * std::max(1.0, std::abs(Read));
-}
-
-// The image as PNG bytes: a PNG as it is, anything else decoded (within bounds) and
-// encoded again. Empty when it cannot be read.
-QByteArray AsPng(const QByteArray &Bytes, QString *Why)
-{
-    if (Bytes.startsWith("\x89PNG\r\n\x1a\n"))
-        return Bytes;
-    QBuffer Device;
-    Device.setData(Bytes);
-    Device.open(QIODevice::ReadOnly);
-    QImageReader Reader(&Device);
-    const QSize Size = Reader.size();
-    // A few bytes can claim a huge picture: what is decoded stays in proportion to them.
-    const qint64 Pixels = std::min<qint64>(qint64(MaxImageSide) * MaxImageSide, std::max<qint64>(qint64(1) << 20, 256 * Bytes.size()));
-    if (!Size.isValid() || Size.width() > MaxImageSide || Size.height() > MaxImageSide || qint64(Size.width()) * Size.height() > Pixels) {
-        *Why = Size.isValid() ? QStringLiteral("%1 x %2 pixels is more than this program decodes from %3 bytes").arg(Size.width()).arg(Size.height()).arg(Bytes.size())
-                              : QStringLiteral("it is no image this program reads");
-        return {};
-    }
-    const QImage Image = Reader.read();
-    if (Image.isNull()) {
-        *Why = Reader.errorString();
-        return {};
-    }
-    QBuffer Out;
-    Out.open(QIODevice::WriteOnly);
-    QImageWriter Writer(&Out, "png");
-    if (!Writer.write(Image)) {
-        *Why = Writer.errorString();
-        return {};
-    }
-    return Out.data();
 }
 
 QString FileNameFor(const QByteArray &MaterialName, int Material, const std::vector<TGltfImage> &Taken)
@@ -121,19 +81,27 @@ QByteArray TextureOf(TGltfBuild &Build, const QJsonObject &Pbr, int Material, co
     if (Done != Written.end())
         return Done->second.toLatin1();
     QString Why;
-    QByteArray Png;
+    QByteArrayView Data;
     try {
-        Png = AsPng(Build.File.ImageBytes(Image), &Why);
+        Data = Build.File.ImageData(Image);
     } catch (const EGltfError &Error) {
-        Why = Error.Message;
+        Why = QStringLiteral("cannot be read: %1").arg(Error.Message);
     }
+    // Images on the same bytes are one picture, kept once.
+    const QString Same = Why.isEmpty() ? Build.Images.NameOf(Data) : QString();
+    if (!Same.isEmpty()) {
+        Written[Image] = Same;
+        return Same.toLatin1();
+    }
+    const QByteArray Png = Why.isEmpty() ? Build.Images.AsPng(Data, &Why) : QByteArray();
     if (Png.isEmpty()) {
-        Build.Warn(QStringLiteral("texture-lost"), QStringLiteral("%1: image %2 cannot be read: %3").arg(Where).arg(Image).arg(Why));
+        Build.Warn(QStringLiteral("texture-lost"), QStringLiteral("%1: image %2 %3").arg(Where).arg(Image).arg(Why));
         return {};
     }
     const QString FileName = FileNameFor(MaterialName, Material, Build.Result.Images);
     Build.Result.Images.push_back({FileName, Png});
     Written[Image] = FileName;
+    Build.Images.Name(Data, FileName);
     Build.Warn(QStringLiteral("texture-written"), QStringLiteral("%1: the image inside the file is written beside the model as %2").arg(Where, FileName));
     return FileName.toLatin1();
 }

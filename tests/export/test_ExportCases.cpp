@@ -8,10 +8,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -129,6 +132,76 @@ TEST(ExportCases, TexturesGoBesideUnderPlainNames)
                       QStringLiteral("a_b_My_Skin.png"));
             EXPECT_EQ(Json.value(QStringLiteral("materials")).toArray().at(0).toObject().value(QStringLiteral("alphaMode")).toString(),
                       QStringLiteral("BLEND"));
+        }
+    }
+}
+
+// A texture that is a link, or is reached through one, is not copied, wherever the link
+// leads: the folder's owner may have planted it to a file only the exporting user may
+// read, and the copy would be as readable as the export.
+TEST(ExportCases, ATextureThatIsALinkIsNotCopied)
+{
+    QTemporaryDir Dir, Elsewhere;
+    ASSERT_TRUE(Dir.isValid() && Elsewhere.isValid());
+    const auto Png = [](const QString &Path, int Side) {
+        QImage Image(Side, Side, QImage::Format_RGB32);
+        Image.fill(Qt::red);
+        return Image.save(Path, "PNG");
+    };
+    ASSERT_TRUE(Png(Dir.filePath(QStringLiteral("skin.png")), 2));
+    ASSERT_TRUE(QDir(Dir.path()).mkdir(QStringLiteral("tex")));
+    ASSERT_TRUE(Png(Dir.filePath(QStringLiteral("tex/wood.png")), 2));
+    const QString Secret = Elsewhere.filePath(QStringLiteral("secret.png"));
+    ASSERT_TRUE(Png(Secret, 3));
+    ASSERT_TRUE(QFile::setPermissions(Secret, QFile::ReadOwner | QFile::WriteOwner));
+    QFile SecretFile(Secret);
+    ASSERT_TRUE(SecretFile.open(QIODevice::ReadOnly));
+    const QByteArray SecretBytes = SecretFile.readAll();
+    ASSERT_TRUE(QFile::link(Secret, Dir.filePath(QStringLiteral("planted.png"))));
+    ASSERT_TRUE(QFile::link(QStringLiteral("skin.png"), Dir.filePath(QStringLiteral("inside.png"))));
+    ASSERT_TRUE(QFile::link(QStringLiteral("tex"), Dir.filePath(QStringLiteral("linked"))));
+    ASSERT_TRUE(QFile::link(Elsewhere.path(), Dir.filePath(QStringLiteral("away"))));
+    const struct
+    {
+        const char *Texture;
+        const char *Why; // part of the warning; none when the texture is carried
+    } Cases[] = {
+        {"skin.png", nullptr},
+        {"tex\\wood.png", nullptr},
+        {"planted.png", "is a link, and a texture that is a link is not copied"},
+        {"inside.png", "is a link"},
+        {"linked/wood.png", "goes through the link \"linked\""},
+        {"away/secret.png", "goes through the link \"away\""},
+    };
+    for (const auto &Case : Cases) {
+        for (const TExportFormat Format : {TExportFormat::Obj, TExportFormat::Glb}) {
+            SCOPED_TRACE(std::string(Case.Texture) + (Format == TExportFormat::Obj ? " obj" : " glb"));
+            TMS3D_Model Model;
+            BuildAnimatedStrip(Model);
+            Model.FileName = Dir.filePath(QStringLiteral("model.ms3d"));
+            Model.Materials.emplace_back(&Model).SetTexture(Case.Texture);
+            Model.NumMaterials = 1;
+            Model.Groups[0].MaterialIndex = 0;
+            TExportOptions Options;
+            Options.Format = Format;
+            const TExportResult Result = ExportModel(Model, Dir.filePath(QStringLiteral("out/m.x")), Options);
+            ASSERT_EQ(Result.Error, QString());
+            for (const TExportFile &File : Result.Files)
+                EXPECT_FALSE(File.Bytes.contains(SecretBytes));
+            const auto Missing = std::find_if(Result.Warnings.begin(), Result.Warnings.end(), [](const TExportWarning &W) {
+                return W.Code == QLatin1String("texture-missing");
+            });
+            if (!Case.Why) {
+                EXPECT_EQ(Missing, Result.Warnings.end());
+                EXPECT_EQ(Result.Files.size(), Format == TExportFormat::Obj ? 3u : 1u);
+                continue;
+            }
+            if (Missing == Result.Warnings.end()) {
+                ADD_FAILURE() << "the texture was carried";
+                continue;
+            }
+            EXPECT_TRUE(Missing->Message.contains(QLatin1String(Case.Why))) << Missing->Message.toStdString();
+            EXPECT_EQ(Result.Files.size(), Format == TExportFormat::Obj ? 2u : 1u);
         }
     }
 }
