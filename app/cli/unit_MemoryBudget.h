@@ -1,9 +1,9 @@
 #pragma once
 
 // How much memory a batch's workers may hold together. A conversion's peak grows with the
-// model's file: measured on the shared models and on a built 22 MB model, glTF takes about
-// 7 times the file's size beyond the program's own 19 MB, OBJ about 3.5 times; the
-// estimate takes 8 times to stay on the safe side.
+// model's file: beyond the program's own 19 MB, glTF took 6.8 times the file's size on the
+// largest shared model and 5.8 to 6.7 times on built ones of 22 and 71 MB, OBJ 3.3 times;
+// the estimate takes 8 times, so that a model a little unlike those still fits.
 
 #include <QString>
 
