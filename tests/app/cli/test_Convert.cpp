@@ -278,3 +278,34 @@ TEST_F(Convert, TooLittleMemoryFailsOneFileWithAMessage)
     EXPECT_TRUE(Batch.Err.startsWith(Memory)) << Batch.Err.toStdString();
     EXPECT_EQ(Batch.Out, Model3 + QStringLiteral(" -> ") + Dir.filePath(QStringLiteral("three.glb\n")));
 }
+
+// A texture copy is named after the copy and the texture: "x" with "a_b.png" and "x_a"
+// with "b.png" both make "x_a_b.png".
+TEST_F(Convert, TextureCopiesOfTwoFilesDoNotReplaceEachOther)
+{
+    const QByteArray Png = QByteArray::fromBase64(
+        "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNkYPhfDwAChwGA60e6kgAAAABJRU5ErkJggg==");
+    for (const char *Texture : {"a_b.png", "b.png"}) {
+        QFile Image(Dir.filePath(QLatin1String(Texture)));
+        ASSERT_TRUE(Image.open(QIODevice::WriteOnly));
+        Image.write(Png);
+    }
+    const auto SaveTextured = [&](const QString &Name, const char *Texture) {
+        TMS3D_Model Model;
+        Model.LoadFromFile(Model3);
+        Model.Materials.emplace_back(&Model).SetTexture(Texture);
+        Model.NumMaterials = 1;
+        Model.Groups.front().MaterialIndex = 0;
+        Model.SaveToFile(Name);
+    };
+    const QString First = Dir.filePath(QStringLiteral("x.ms3d")), Second = Dir.filePath(QStringLiteral("x_a.ms3d"));
+    SaveTextured(First, "a_b.png");
+    SaveTextured(Second, "b.png");
+    const TConvertRun R = RunTessarin({QStringLiteral("--convert"), QStringLiteral("--to"), QStringLiteral("gltf"), First, Second});
+    EXPECT_EQ(R.Status, 2);
+    EXPECT_EQ(R.Out, First + QStringLiteral(" -> ") + Dir.filePath(QStringLiteral("x.gltf\n")));
+    EXPECT_TRUE(R.Err.contains(QStringLiteral("%1: not converted: its output %2 is also the output of %3\n")
+                                   .arg(Second, Dir.filePath(QStringLiteral("x_a_b.png")), First)))
+        << R.Err.toStdString();
+    EXPECT_FALSE(QFile::exists(Dir.filePath(QStringLiteral("x_a.gltf"))));
+}
