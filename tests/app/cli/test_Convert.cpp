@@ -309,3 +309,21 @@ TEST_F(Convert, TextureCopiesOfTwoFilesDoNotReplaceEachOther)
         << R.Err.toStdString();
     EXPECT_FALSE(QFile::exists(Dir.filePath(QStringLiteral("x_a.gltf"))));
 }
+
+// Of two files that clash, the one given first is converted even when it takes longer
+// than the other, so which one a run keeps never depends on the workers.
+TEST_F(Convert, TheFileGivenFirstKeepsTheOutputHoweverLongItTakes)
+{
+    const QString Slow = MakeFolder(Dir, QStringLiteral("slow")) + QStringLiteral("/x.ms3d");
+    const QString Quick = MakeFolder(Dir, QStringLiteral("quick")) + QStringLiteral("/x.ms3d");
+    SaveLargeModel(Slow);
+    ASSERT_TRUE(QFile::copy(Model3, Quick));
+    const QString Out = Dir.filePath(QStringLiteral("out"));
+    const TConvertRun R = RunTessarin({QStringLiteral("--convert"), QStringLiteral("--to"), QStringLiteral("glb"),
+                                       QStringLiteral("--out-dir"), Out, Slow, Quick});
+    EXPECT_EQ(R.Status, 2);
+    EXPECT_EQ(R.Out, Slow + QStringLiteral(" -> ") + Out + QStringLiteral("/x.glb\n"));
+    EXPECT_TRUE(R.Err.contains(Quick + QStringLiteral(": not converted: its output ") + Out
+                               + QStringLiteral("/x.glb is also the output of ") + Slow))
+        << R.Err.toStdString();
+}

@@ -13,7 +13,7 @@ TEST(MemoryBudget, FilesStartWhileTheyFitAndOneAlwaysRuns)
     TMemoryBudget Budget(100);
     EXPECT_TRUE(Budget.MayStart(250)) << "with nothing running, a file larger than the budget runs alone";
     Budget.Start(250);
-    EXPECT_FALSE(Budget.MayStart(0 + 1));
+    EXPECT_FALSE(Budget.MayStart(1));
     Budget.Finish(250);
 
     Budget.Start(60);
