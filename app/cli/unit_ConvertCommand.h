@@ -7,9 +7,10 @@
 // animation per clip). A batch converts on all cores and prints one line per file in the
 // order given, holding together no more memory than the machine can spare (see
 // unit_MemoryBudget.h). No file of the run replaces an input or another file the run
-// writes: such a file is not converted. Each loss or substitution is a line "FILE: warning: CODE: message" on
-// stderr; the exit status is 0 when every file converted, 2 when one could not be read, is
-// no model or could not be written, or the line is wrong.
+// writes: such a file is not converted. Each loss or substitution is a line
+// "FILE: warning: CODE: message" on stderr; the exit status is 0 when every file
+// converted, 2 when one could not be read, is no model, could not be written, was not
+// converted for a clash or had not enough memory, or when the line is wrong.
 
 #include "analysis/unit_AnimationClips.h"
 #include "export/unit_Export.h"
@@ -47,7 +48,8 @@ int RunConvert(const TConvertLine &Line, std::FILE *Out, std::FILE *Err);
 // exit status. Threads may call it at once.
 struct TConvertOutcome
 {
-    QString Report; // lines, each escaped as PrintableLine gives it
+    // Lines, each escaped as PrintableLine gives it.
+    QString Report;
     QString Errors;
     int Status = 0;
 };
