@@ -7,6 +7,8 @@
 
 #include <QThread>
 
+#include <malloc.h>
+
 #include <condition_variable>
 #include <mutex>
 #include <new>
@@ -20,7 +22,7 @@ class TBatch
 {
 public:
     TBatch(const QStringList &Inputs, TOutputClaims &Claims, const TConvertOne &Convert)
-        : Inputs(Inputs), Claims(Claims), Convert(Convert), Count(int(Inputs.size())), Budget(BatchMemoryBudget()),
+        : Inputs(Inputs), Claims(Claims), Convert(Convert), Count(int(Inputs.size())), BudgetBytes(BatchMemoryBudget()), Budget(BudgetBytes),
           Needs(std::size_t(Count)), Outcomes(std::size_t(Count)), Done(std::size_t(Count), false),
           TurnPassed(std::size_t(Count), false)
     {
@@ -42,6 +44,9 @@ public:
                 return Refusal;
             };
             TConvertOutcome Outcome = ConvertSafely(I, Claim);
+            // What the file took goes back to the system before the budget counts it free:
+            // the allocator would otherwise keep it for this thread alone.
+            malloc_trim(0);
             const std::lock_guard<std::mutex> Guard(Lock);
             if (!Claimed)
                 PassTurn(I);
@@ -68,6 +73,8 @@ public:
         }
         return Status;
     }
+
+    int MostAtOnce() const { return ::MostAtOnce(Needs, BudgetBytes); }
 
 private:
     int Take()
@@ -116,6 +123,7 @@ private:
     const int Count;
     std::mutex Lock;
     std::condition_variable Changed;
+    const std::uint64_t BudgetBytes;
     TMemoryBudget Budget;
     std::vector<std::uint64_t> Needs;
     std::vector<TConvertOutcome> Outcomes;
@@ -132,7 +140,7 @@ int RunBatch(const QStringList &Inputs, TOutputClaims &Claims, const TConvertOne
 {
     TBatch Batch(Inputs, Claims, Convert);
     std::vector<std::thread> Workers;
-    const int Threads = std::max(1, std::min(QThread::idealThreadCount(), int(Inputs.size())));
+    const int Threads = std::max(1, std::min(QThread::idealThreadCount(), Batch.MostAtOnce()));
     for (int T = 0; T < Threads; ++T) {
         try {
             Workers.emplace_back([&] { Batch.Work(); });

@@ -57,6 +57,15 @@ std::uint64_t BatchMemoryBudget()
     return std::min(AvailableMemory(), AddressSpaceLeft()) / 2;
 }
 
+int MostAtOnce(std::vector<std::uint64_t> Needs, std::uint64_t Budget)
+{
+    std::sort(Needs.begin(), Needs.end());
+    int Count = 0;
+    for (std::uint64_t Held = 0; Count < int(Needs.size()) && Needs[std::size_t(Count)] <= Budget - Held; ++Count)
+        Held += Needs[std::size_t(Count)];
+    return std::max(1, Count);
+}
+
 void TMemoryBudget::Start(std::uint64_t Need)
 {
     Held += Need;

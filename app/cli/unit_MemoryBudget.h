@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 inline constexpr std::uint64_t ConversionMemoryFactor = 8;
 
@@ -19,6 +20,11 @@ std::uint64_t ConversionMemoryOf(const QString &FileName);
 // Half of what the machine has available now, or of what the address-space limit
 // (RLIMIT_AS) still leaves the process when that is less.
 std::uint64_t BatchMemoryBudget();
+
+// How many of files needing Needs can ever run at once within Budget: the most of the
+// smallest that fit together, at least one. A batch starts no more workers than that, as
+// each worker's stack and allocator take address space of their own.
+int MostAtOnce(std::vector<std::uint64_t> Needs, std::uint64_t Budget);
 
 // Decides which file may start: files start in the order given, each once what the
 // running ones hold leaves room for it; with nothing running a file starts whatever its

@@ -29,6 +29,29 @@ TEST(MemoryBudget, FilesStartWhileTheyFitAndOneAlwaysRuns)
     EXPECT_TRUE(Budget.MayStart(1000));
 }
 
+// No more workers than files that could ever run together: each would take address space
+// for nothing.
+TEST(MemoryBudget, AsManyWorkersAsTheSmallestFilesThatFitTogether)
+{
+    const struct
+    {
+        std::vector<std::uint64_t> Needs;
+        int Workers;
+    } Cases[] = {
+        {{570, 570, 570, 570}, 1},   // each larger than half the budget
+        {{300, 300, 300}, 3},
+        {{300, 300, 300, 300}, 3},
+        {{900, 10, 600, 20, 400}, 3}, // 10 + 20 + 400 fit, the 600 no more
+        {{5000, 6000}, 1},           // larger than the whole budget: one at a time
+        {{0, 0, 0}, 3},              // files that cannot be read take nothing
+        {{}, 1},
+    };
+    for (const auto &Case : Cases) {
+        SCOPED_TRACE(::testing::PrintToString(Case.Needs));
+        EXPECT_EQ(MostAtOnce(Case.Needs, 1000), Case.Workers);
+    }
+}
+
 // A process under an address-space limit has only what the limit leaves it to share out.
 TEST(MemoryBudget, TheBudgetIsAShareOfWhatTheLimitLeaves)
 {
