@@ -273,6 +273,19 @@ QString LoadModelForCheck(const QString &FileName, TMS3D_Model &Model)
     return {};
 }
 
+bool HoldsNoModel(const TMS3D_LoadResult &Load)
+{
+    // Any content a reader refuses could be called a problem, but a file without the
+    // model's id is no model at all: reporting it as a model with one problem would let a
+    // script take an image or a text file for a damaged model.
+    // A file too short to hold the whole id is no model either unless what it holds is
+    // the start of the id; an empty file holds none of it. A blank model holds the id.
+    const bool InHeader = Load.Status == TMS3D_LoadResult::TStatus::CutShort && Load.Section == TMS3D_Section::Header;
+    const QByteArray Id = InHeader ? Load.Id.left(qsizetype(std::min<qint64>(Load.EndOffset, Load.Id.size()))) : Load.Id;
+    const bool HoldsTheId = !Id.isEmpty() && TMS3D_Model::HasModelId(Id + TMS3D_Model().GetId().mid(Id.size()));
+    return Load.Status != TMS3D_LoadResult::TStatus::Accepted && !HoldsTheId;
+}
+
 TMS3D_FileReport CheckFile(const QString &FileName)
 {
     TMS3D_FileReport Report;
@@ -283,17 +296,7 @@ TMS3D_FileReport CheckFile(const QString &FileName)
         return Report;
     const TMS3D_Sections Sections = ParseSections(Model);
     Report.Summary = SummaryOf(Model, Sections);
-    // Any content a reader refuses could be called a problem, but a file without the
-    // model's id is no model at all: reporting it as a model with one problem would let a
-    // script take an image or a text file for a damaged model.
-    // A file too short to hold the whole id is no model either unless what it holds is
-    // the start of the id (an empty file is a model cut short at its first byte). A blank
-    // model holds the id.
-    const TMS3D_LoadResult &Load = Model.LastLoad;
-    const bool InHeader = Load.Status == TMS3D_LoadResult::TStatus::CutShort && Load.Section == TMS3D_Section::Header;
-    const QByteArray Id = InHeader ? Load.Id.left(qsizetype(std::min<qint64>(Load.EndOffset, Load.Id.size()))) : Load.Id;
-    const bool HoldsTheId = TMS3D_Model::HasModelId(Id + TMS3D_Model().GetId().mid(Id.size()));
-    if (Model.LastLoad.Status != TMS3D_LoadResult::TStatus::Accepted && !HoldsTheId)
+    if (HoldsNoModel(Model.LastLoad))
         Report.ReadError = QStringLiteral("%1: not a MilkShape 3D model").arg(FileName);
     else
         Report.Problems = CheckModel(Model, Sections, QFileInfo(FileName).path());

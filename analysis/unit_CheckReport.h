@@ -12,6 +12,7 @@
 #include <vector>
 
 class TMS3D_Model;
+struct TMS3D_LoadResult;
 
 // What --info tells about a file, taken once from the model and its sections, so that the
 // text and the JSON say the same.
@@ -59,6 +60,10 @@ TMS3D_Severity ProblemSeverity(const TMS3D_Problem &Problem);
 // names the file and the reason ("FILE: no such file", "FILE: cannot open: reason").
 // A refused or cut-short file counts as read: the check reports it.
 QString LoadModelForCheck(const QString &FileName, TMS3D_Model &Model);
+
+// Whether what a load read is no model at all: the file does not start with the model's
+// id (an empty file included). Every command refuses such a file alike.
+bool HoldsNoModel(const TMS3D_LoadResult &Load);
 
 // Loads, parses the sections, summarises and checks one file. A file without the model's
 // id is summarised but not checked: its ReadError says it is no model.

@@ -1,11 +1,14 @@
 #include "app/cli/unit_CommandLine.h"
 
 #include "app/cli/unit_FixCommand.h"
+#include "app/cli/unit_PrintedText.h"
 #include "app/cli/unit_ReportRun.h"
 #include "model/unit_FileName.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+
+#include <new>
 
 namespace {
 
@@ -66,13 +69,6 @@ TCommandLine ParseFix(bool Alone, const QStringList &Files, const QStringList &C
     TCommandLine Line{TCommandLine::TMode::Fix, false, Files, {}};
     Line.Codes = Codes;
     return Line;
-}
-
-// File names in the text come back as the exact bytes they were given as.
-void Print(std::FILE *Stream, const QString &Text)
-{
-    const QByteArray Bytes = FileName8::ToBytes(Text);
-    std::fwrite(Bytes.constData(), 1, static_cast<std::size_t>(Bytes.size()), Stream);
 }
 
 // --strict and --max-problems N into Line; false with Line.Text saying what is wrong.
@@ -192,7 +188,9 @@ TCommandLine ParseCommandLine(const QStringList &Arguments)
     return {TCommandLine::TMode::Window, false, Files, {}};
 }
 
-int RunCommandLine(const TCommandLine &Line, std::FILE *Out, std::FILE *Err)
+namespace {
+
+int RunMode(const TCommandLine &Line, std::FILE *Out, std::FILE *Err)
 {
     switch (Line.Mode) {
     case TCommandLine::TMode::Check: return RunCheck(Line, Out, Err);
@@ -201,13 +199,27 @@ int RunCommandLine(const TCommandLine &Line, std::FILE *Out, std::FILE *Err)
     case TCommandLine::TMode::Import: return RunImport(Line.Import, Err);
     case TCommandLine::TMode::Fix: return RunFix(Line.Files[0], Line.Files[1], Line.Codes, Out, Err);
     // The help names the program as the application object has it, so it is made now.
-    case TCommandLine::TMode::Help: Print(Out, TParser().Parser.helpText()); return ExitClean;
-    case TCommandLine::TMode::Version: Print(Out, Line.Text); return ExitClean;
+    case TCommandLine::TMode::Help: PrintText(Out, TParser().Parser.helpText()); return ExitClean;
+    case TCommandLine::TMode::Version: PrintText(Out, Line.Text); return ExitClean;
     case TCommandLine::TMode::Error:
     case TCommandLine::TMode::Window: break;
     }
-    Print(Err, QCoreApplication::applicationName() + QStringLiteral(": ") + Line.Text
-                   + QStringLiteral("\nTry '") + QCoreApplication::applicationName()
-                   + QStringLiteral(" --help'.\n"));
+    PrintText(Err, PrintableLine(QCoreApplication::applicationName() + QStringLiteral(": ") + Line.Text)
+                       + QStringLiteral("Try '") + QCoreApplication::applicationName() + QStringLiteral(" --help'.\n"));
+    return ExitUnread;
+}
+
+} // namespace
+
+int RunCommandLine(const TCommandLine &Line, std::FILE *Out, std::FILE *Err)
+{
+    // Each command tells a lack of memory per file; this is for what is left between them.
+    try {
+        return RunMode(Line, Out, Err);
+    } catch (const std::bad_alloc &) {
+        std::fputs("tessarin: there is not enough memory to go on\n", Err);
+    } catch (const std::exception &Failure) {
+        PrintText(Err, PrintableLine(QStringLiteral("tessarin: %1").arg(QString::fromLocal8Bit(Failure.what()))));
+    }
     return ExitUnread;
 }

@@ -2,17 +2,16 @@
 
 #include "analysis/unit_CheckReport.h"
 #include "app/cli/unit_CommandLine.h"
+#include "app/cli/unit_ConvertBatch.h"
+#include "app/cli/unit_OutputClaims.h"
+#include "app/cli/unit_PrintedText.h"
 #include "model/unit_FileName.h"
 #include "model/unit_MS3D.h"
 
 #include <QCommandLineParser>
-#include <QThread>
 
-#include <atomic>
 #include <cmath>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
+#include <new>
 
 namespace {
 
@@ -21,12 +20,6 @@ const QString ToName = QStringLiteral("to");
 const QString OutDirName = QStringLiteral("out-dir");
 const QString FrameName = QStringLiteral("frame");
 const QString ClipsName = QStringLiteral("clips");
-
-void Print(std::FILE *Stream, const QString &Text)
-{
-    const QByteArray Bytes = FileName8::ToBytes(Text);
-    std::fwrite(Bytes.constData(), 1, static_cast<std::size_t>(Bytes.size()), Stream);
-}
 
 // FILE's base name with the batch's extension, in DIR or beside FILE.
 QString BatchOutput(const QString &Input, const QString &OutDir, TExportFormat Format)
@@ -48,6 +41,68 @@ TExportOptions OptionsOf(const TConvertLine &Line, TExportFormat Format)
     Options.Frame = Line.Frame;
     Options.Clips = Line.Clips;
     return Options;
+}
+
+TConvertOutcome Failed(const QString &Line)
+{
+    TConvertOutcome Outcome;
+    Outcome.Errors = PrintableLine(Line);
+    Outcome.Status = ExitUnread;
+    return Outcome;
+}
+
+// The names of every file Result would write: the main one, then those beside it.
+QStringList OutputsOf(const TExportResult &Result, const QString &Output)
+{
+    const QString Folder = Output.left(Output.lastIndexOf(QLatin1Char('/')) + 1);
+    QStringList Outputs;
+    for (const TExportFile &File : Result.Files)
+        Outputs << (File.Name.isEmpty() ? Output : Folder + File.Name);
+    return Outputs;
+}
+
+QString LoadToConvert(const QString &Input, TMS3D_Model &Model)
+{
+    QString Error = LoadModelForCheck(Input, Model);
+    if (Error.isEmpty()
+        && (HoldsNoModel(Model.LastLoad) || Model.LastLoad.Status == TMS3D_LoadResult::TStatus::Refused))
+        Error = QStringLiteral("%1: not a MilkShape 3D model").arg(Input);
+    return Error;
+}
+
+QString WarningLines(const QString &Input, const TMS3D_Model &Model, const TExportResult &Result)
+{
+    QString Lines;
+    if (Model.LastLoad.Status == TMS3D_LoadResult::TStatus::CutShort)
+        Lines += PrintableLine(
+            QStringLiteral("%1: warning: file-cut-short: the file ends inside the %2; what was read is converted")
+                .arg(Input, TMS3D_SectionName(Model.LastLoad.Section)));
+    for (const TExportWarning &Warning : Result.Warnings)
+        Lines += PrintableLine(QStringLiteral("%1: warning: %2: %3").arg(Input, Warning.Code, Warning.Message));
+    return Lines;
+}
+
+// Loads, exports, claims the files and writes them; anything on the way may throw.
+TConvertOutcome ConvertOrRefuse(const QString &Input, const QString &Output, const TExportOptions &Options,
+                                const TClaimOutputs &Claim)
+{
+    TMS3D_Model Model;
+    if (const QString Error = LoadToConvert(Input, Model); !Error.isEmpty())
+        return Failed(Error);
+    const TExportResult Result = ExportModel(Model, Output, Options);
+    TConvertOutcome Outcome;
+    Outcome.Errors = WarningLines(Input, Model, Result);
+    QString Refusal = Claim && Result.Error.isEmpty() ? Claim(OutputsOf(Result, Output)) : QString();
+    if (Refusal.isEmpty())
+        if (const QString WriteError = WriteExport(Result, Output); !WriteError.isEmpty())
+            Refusal = QStringLiteral("%1: %2").arg(Input, WriteError);
+    if (!Refusal.isEmpty()) {
+        Outcome.Errors += PrintableLine(Refusal);
+        Outcome.Status = ExitUnread;
+        return Outcome;
+    }
+    Outcome.Report = PrintableLine(QStringLiteral("%1 -> %2").arg(Input, Output));
+    return Outcome;
 }
 
 } // namespace
@@ -146,77 +201,39 @@ TConvertLine ParseConvertLine(const QCommandLineParser &Parser, QString &Error)
     return Line;
 }
 
-TConvertOutcome ConvertFile(const QString &Input, const QString &Output, const TExportOptions &Options)
+TConvertOutcome ConvertFile(const QString &Input, const QString &Output, const TExportOptions &Options,
+                            const TClaimOutputs &Claim)
 {
-    TConvertOutcome Outcome;
-    TMS3D_Model Model;
-    QString Error = LoadModelForCheck(Input, Model);
-    if (Error.isEmpty() && Model.LastLoad.Status == TMS3D_LoadResult::TStatus::Refused)
-        Error = QStringLiteral("%1: not a MilkShape 3D model").arg(Input);
-    if (!Error.isEmpty()) {
-        Outcome.Errors = Error + QLatin1Char('\n');
-        Outcome.Status = ExitUnread;
-        return Outcome;
+    // Whatever goes wrong inside one file is told as that file's failure, so a batch goes
+    // on with the others and no exception ends the program by a signal.
+    try {
+        return ConvertOrRefuse(Input, Output, Options, Claim);
+    } catch (const std::bad_alloc &) {
+        return Failed(QStringLiteral("%1: there is not enough memory to convert it").arg(Input));
+    } catch (const std::exception &Failure) {
+        return Failed(QStringLiteral("%1: cannot be converted: %2").arg(Input, QString::fromLocal8Bit(Failure.what())));
     }
-    const TExportResult Result = ExportModel(Model, Output, Options);
-    if (Model.LastLoad.Status == TMS3D_LoadResult::TStatus::CutShort)
-        Outcome.Errors += QStringLiteral("%1: warning: file-cut-short: the file ends inside the %2; what was read is converted\n")
-                              .arg(Input, TMS3D_SectionName(Model.LastLoad.Section));
-    for (const TExportWarning &Warning : Result.Warnings)
-        Outcome.Errors += QStringLiteral("%1: warning: %2: %3\n").arg(Input, Warning.Code, Warning.Message);
-    const QString WriteError = WriteExport(Result, Output);
-    if (!WriteError.isEmpty()) {
-        Outcome.Errors += QStringLiteral("%1: %2\n").arg(Input, WriteError);
-        Outcome.Status = ExitUnread;
-        return Outcome;
-    }
-    Outcome.Report = QStringLiteral("%1 -> %2\n").arg(Input, Output);
-    return Outcome;
 }
 
 int RunConvert(const TConvertLine &Line, std::FILE *Out, std::FILE *Err)
 {
+    TOutputClaims Claims;
     if (!Line.To) {
-        const TConvertOutcome Outcome = ConvertFile(Line.Inputs.front(), Line.Output,
-                                                    OptionsOf(Line, *ExportFormatOfName(Line.Output)));
-        Print(Err, Outcome.Errors);
-        Print(Out, Outcome.Report);
+        Claims.ClaimInput(Line.Inputs.front());
+        const TConvertOutcome Outcome = ConvertFile(
+            Line.Inputs.front(), Line.Output, OptionsOf(Line, *ExportFormatOfName(Line.Output)),
+            [&](const QStringList &Outputs) { return Claims.ClaimOutputs(Line.Inputs.front(), Outputs); });
+        PrintText(Err, Outcome.Errors);
+        PrintText(Out, Outcome.Report);
         return Outcome.Status;
     }
-    // Workers take the files in turn; the lines come out in the order the files were given.
-    const int Count = int(Line.Inputs.size());
-    std::vector<TConvertOutcome> Outcomes(static_cast<std::size_t>(Count));
-    std::vector<bool> Done(static_cast<std::size_t>(Count), false);
-    std::mutex Lock;
-    std::condition_variable Finished;
-    std::atomic<int> Next{0};
+    for (const QString &Input : Line.Inputs)
+        Claims.ClaimInput(Input);
     const TExportOptions Options = OptionsOf(Line, *Line.To);
-    const auto Work = [&] {
-        for (int I = Next++; I < Count; I = Next++) {
-            const QString &Input = Line.Inputs[I];
-            TConvertOutcome Outcome = ConvertFile(Input, BatchOutput(Input, Line.OutDir, *Line.To), Options);
-            const std::lock_guard<std::mutex> Guard(Lock);
-            Outcomes[std::size_t(I)] = std::move(Outcome);
-            Done[std::size_t(I)] = true;
-            Finished.notify_all();
-        }
-    };
-    std::vector<std::thread> Workers;
-    const int Threads = std::max(1, std::min(QThread::idealThreadCount(), Count));
-    for (int T = 0; T < Threads; ++T)
-        Workers.emplace_back(Work);
-    int Status = ExitClean;
-    for (int I = 0; I < Count; ++I) {
-        std::unique_lock<std::mutex> Guard(Lock);
-        Finished.wait(Guard, [&] { return bool(Done[std::size_t(I)]); });
-        const TConvertOutcome Outcome = std::move(Outcomes[std::size_t(I)]);
-        Guard.unlock();
-        Print(Err, Outcome.Errors);
-        Print(Out, Outcome.Report);
-        std::fflush(Out);
-        Status = std::max(Status, Outcome.Status);
-    }
-    for (std::thread &Worker : Workers)
-        Worker.join();
-    return Status;
+    return RunBatch(
+        Line.Inputs, Claims,
+        [&](int I, const TClaimOutputs &Claim) {
+            return ConvertFile(Line.Inputs[I], BatchOutput(Line.Inputs[I], Line.OutDir, *Line.To), Options, Claim);
+        },
+        Out, Err);
 }

@@ -5,9 +5,12 @@
 //   tessarin --convert --to glb|gltf|obj [--out-dir DIR] FILE...
 // with --frame F (OBJ: the frame posed) and --clips "Walk=2-14,Run=16-26" (glTF: one
 // animation per clip). A batch converts on all cores and prints one line per file in the
-// order given. Each loss or substitution is a line "FILE: warning: CODE: message" on
-// stderr; the exit status is 0 when every file converted, 2 when one could not be read, is
-// no model or could not be written, or the line is wrong.
+// order given, holding together no more memory than the machine can spare (see
+// unit_MemoryBudget.h). No file of the run replaces an input or another file the run
+// writes: such a file is not converted. Each loss or substitution is a line
+// "FILE: warning: CODE: message" on stderr; the exit status is 0 when every file
+// converted, 2 when one could not be read, is no model, could not be written, was not
+// converted for a clash or had not enough memory, or when the line is wrong.
 
 #include "analysis/unit_AnimationClips.h"
 #include "export/unit_Export.h"
@@ -16,6 +19,7 @@
 #include <QStringList>
 
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -44,8 +48,15 @@ int RunConvert(const TConvertLine &Line, std::FILE *Out, std::FILE *Err);
 // exit status. Threads may call it at once.
 struct TConvertOutcome
 {
+    // Lines, each escaped as PrintableLine gives it.
     QString Report;
     QString Errors;
     int Status = 0;
 };
-TConvertOutcome ConvertFile(const QString &Input, const QString &Output, const TExportOptions &Options);
+// Claims the files a conversion would write (the main one first) before it writes them:
+// returns empty when it may, else the line saying why not.
+using TClaimOutputs = std::function<QString(const QStringList &Outputs)>;
+// Never throws: a lack of memory, like any failure, is told in the outcome. Without Claim
+// the files are written whatever else the run writes.
+TConvertOutcome ConvertFile(const QString &Input, const QString &Output, const TExportOptions &Options,
+                            const TClaimOutputs &Claim = {});

@@ -1,19 +1,11 @@
 #include "app/cli/unit_FixCommand.h"
 
 #include "analysis/unit_CheckReport.h"
+#include "app/cli/unit_PrintedText.h"
 #include "edit/unit_ModelFixes.h"
-#include "model/unit_FileName.h"
 #include "model/unit_MS3D.h"
 
-namespace {
-
-void Print(std::FILE *Stream, const QString &Text)
-{
-    const QByteArray Bytes = FileName8::ToBytes(Text);
-    std::fwrite(Bytes.constData(), 1, static_cast<std::size_t>(Bytes.size()), Stream);
-}
-
-} // namespace
+#include <new>
 
 QString CheckFixCodes(const QStringList &Codes)
 {
@@ -26,27 +18,43 @@ QString CheckFixCodes(const QStringList &Codes)
     return {};
 }
 
-int RunFix(const QString &In, const QString &Out, const QStringList &Codes, std::FILE *Output, std::FILE *Err)
+namespace {
+
+int FixFile(const QString &In, const QString &Out, const QStringList &Codes, std::FILE *Output, std::FILE *Err)
 {
     TMS3D_Model Model;
     QString Error = LoadModelForCheck(In, Model);
+    if (Error.isEmpty() && HoldsNoModel(Model.LastLoad))
+        Error = QStringLiteral("%1: not a MilkShape 3D model").arg(In);
     if (Error.isEmpty() && Model.LastLoad.Status == TMS3D_LoadResult::TStatus::Refused)
         Error = QStringLiteral("%1: not a MilkShape 3D model of version 3 or 4").arg(In);
     if (Error.isEmpty() && Model.LastLoad.Status == TMS3D_LoadResult::TStatus::CutShort)
         Error = QStringLiteral("%1: the data ends early, so nothing is mended or written").arg(In);
     if (!Error.isEmpty()) {
-        Print(Err, Error + QLatin1Char('\n'));
+        PrintText(Err, PrintableLine(Error));
         return 2;
     }
     QString Lines;
     for (const TFixDone &Done : FixModel(Model, Codes))
-        Lines += In + QStringLiteral(": ") + FixLine(Done) + QLatin1Char('\n');
-    Print(Output, Lines);
+        Lines += PrintableLine(In + QStringLiteral(": ") + FixLine(Done));
+    PrintText(Output, Lines);
     try {
         Model.SaveToFile(Out);
     } catch (const EMS3D_FileError &Failure) {
-        Print(Err, QString::fromUtf8(Failure.what()) + QLatin1Char('\n'));
+        PrintText(Err, PrintableLine(QString::fromUtf8(Failure.what())));
         return 2;
     }
     return 0;
+}
+
+} // namespace
+
+int RunFix(const QString &In, const QString &Out, const QStringList &Codes, std::FILE *Output, std::FILE *Err)
+{
+    try {
+        return FixFile(In, Out, Codes, Output, Err);
+    } catch (const std::bad_alloc &) {
+        PrintText(Err, PrintableLine(QStringLiteral("%1: there is not enough memory to mend it").arg(In)));
+    }
+    return 2;
 }

@@ -1,10 +1,14 @@
 #include "app/cli/unit_ImportCommand.h"
 
+#include "app/cli/unit_OutputClaims.h"
+#include "app/cli/unit_PrintedText.h"
 #include "import/unit_GltfImport.h"
 #include "model/unit_FileName.h"
 #include "model/unit_MS3D.h"
 
 #include <QCommandLineParser>
+
+#include <new>
 
 namespace {
 
@@ -14,12 +18,6 @@ bool IsGltfName(const QString &Name)
 {
     return Name.endsWith(QLatin1String(".glb"), Qt::CaseInsensitive)
         || Name.endsWith(QLatin1String(".gltf"), Qt::CaseInsensitive);
-}
-
-void Print(std::FILE *Stream, const QString &Text)
-{
-    const QByteArray Bytes = FileName8::ToBytes(Text);
-    std::fwrite(Bytes.constData(), 1, static_cast<std::size_t>(Bytes.size()), Stream);
 }
 
 } // namespace
@@ -56,23 +54,55 @@ TImportLine ParseImportLine(const QCommandLineParser &Parser, QString &Error)
     return Line;
 }
 
-int RunImport(const TImportLine &Line, std::FILE *Err)
+namespace {
+
+// Why the model or an image beside it would replace the glTF file itself (through a link,
+// say), or empty when neither does.
+QString ReplacesTheInput(const TImportLine &Line, const TGltfImportResult &Result, const QString &Folder)
+{
+    TOutputClaims Claims;
+    Claims.ClaimInput(Line.Input);
+    QStringList Outputs{Line.Output};
+    for (const TGltfImage &Image : Result.Images)
+        Outputs << Folder + QLatin1Char('/') + Image.FileName;
+    return Claims.ClaimOutputs(Line.Input, Outputs);
+}
+
+int ImportFile(const TImportLine &Line, std::FILE *Err)
 {
     TMS3D_Model Model;
     TGltfImportOptions Options;
     Options.Animation = Line.Animation;
     const TGltfImportResult Result = ImportGltfFile(Line.Input, Model, Options);
     if (!Result.Ok) {
-        Print(Err, QStringLiteral("%1: %2\n").arg(Line.Input, Result.Error));
+        PrintText(Err, PrintableLine(QStringLiteral("%1: %2").arg(Line.Input, Result.Error)));
         return 2;
     }
     for (const TGltfWarning &Warning : Result.Warnings)
-        Print(Err, QStringLiteral("%1: warning: %2: %3\n").arg(Line.Input, Warning.Code, Warning.Message));
+        PrintText(Err, PrintableLine(QStringLiteral("%1: warning: %2: %3").arg(Line.Input, Warning.Code, Warning.Message)));
+    const QString Absolute = FileName8::Absolute(Line.Output);
+    const QString Folder = Absolute.left(std::max<qsizetype>(1, Absolute.lastIndexOf(QLatin1Char('/'))));
+    if (const QString Refusal = ReplacesTheInput(Line, Result, Folder); !Refusal.isEmpty()) {
+        PrintText(Err, PrintableLine(Refusal));
+        return 2;
+    }
     try {
         SaveGltfImport(Model, Result.Images, Line.Output);
     } catch (const EMS3D_FileError &Failure) {
-        Print(Err, QString::fromUtf8(Failure.what()) + QLatin1Char('\n'));
+        PrintText(Err, PrintableLine(QString::fromUtf8(Failure.what())));
         return 2;
     }
     return 0;
+}
+
+} // namespace
+
+int RunImport(const TImportLine &Line, std::FILE *Err)
+{
+    try {
+        return ImportFile(Line, Err);
+    } catch (const std::bad_alloc &) {
+        PrintText(Err, PrintableLine(QStringLiteral("%1: there is not enough memory to bring it in").arg(Line.Input)));
+    }
+    return 2;
 }

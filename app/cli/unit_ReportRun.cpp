@@ -2,20 +2,26 @@
 
 #include "analysis/unit_CheckReport.h"
 #include "app/cli/unit_CommandLine.h"
-#include "model/unit_FileName.h"
+#include "app/cli/unit_PrintedText.h"
+
+#include <new>
 
 namespace {
-
-// File names in the text come back as the exact bytes they were given as.
-void Print(std::FILE *Stream, const QString &Text)
-{
-    const QByteArray Bytes = FileName8::ToBytes(Text);
-    std::fwrite(Bytes.constData(), 1, static_cast<std::size_t>(Bytes.size()), Stream);
-}
 
 void PrintJson(std::FILE *Stream, const QByteArray &Text)
 {
     std::fwrite(Text.constData(), 1, static_cast<std::size_t>(Text.size()), Stream);
+}
+
+// A file too large to check is told as one that could not be read, and the others are
+// still checked.
+TMS3D_FileReport CheckOne(const QString &File)
+{
+    try {
+        return CheckFile(File);
+    } catch (const std::bad_alloc &) {
+        return {File, QStringLiteral("%1: there is not enough memory to check it").arg(File), {}, {}};
+    }
 }
 
 // Every file is read and checked before anything is printed, and the reasons for those
@@ -24,10 +30,18 @@ std::vector<TMS3D_FileReport> CheckAll(const QStringList &Files, std::FILE *Err)
 {
     std::vector<TMS3D_FileReport> Reports;
     for (const QString &File : Files)
-        Reports.push_back(CheckFile(File));
+        Reports.push_back(CheckOne(File));
     for (const TMS3D_FileReport &Report : Reports)
         if (!Report.ReadError.isEmpty())
-            Print(Err, Report.ReadError + QLatin1Char('\n'));
+            PrintText(Err, PrintableLine(Report.ReadError));
+    return Reports;
+}
+
+// The text reports name each file as the command line prints names; JSON escapes its own.
+std::vector<TMS3D_FileReport> Printable(std::vector<TMS3D_FileReport> Reports)
+{
+    for (TMS3D_FileReport &Report : Reports)
+        Report.FileName = PrintableText(Report.FileName);
     return Reports;
 }
 
@@ -45,7 +59,7 @@ int RunCheck(const TCommandLine &Line, std::FILE *Out, std::FILE *Err)
     if (Line.Json)
         PrintJson(Out, FormatReportJson(Reports, Options));
     else
-        Print(Out, FormatProblemLines(Reports, Options) + FormatSummaryLine(Reports));
+        PrintText(Out, FormatProblemLines(Printable(Reports), Options) + FormatSummaryLine(Reports));
     return CheckExitStatus(Reports, Line.Strict);
 }
 
@@ -56,10 +70,10 @@ int RunInfo(const TCommandLine &Line, std::FILE *Out, std::FILE *Err)
         PrintJson(Out, FormatReportJson(Reports, OptionsOf(Line, false)));
     } else {
         QString Text;
-        for (const TMS3D_FileReport &Report : Reports)
+        for (const TMS3D_FileReport &Report : Printable(Reports))
             if (Report.Summary)
                 Text += FormatInfo(Report.FileName, *Report.Summary, Report.Problems.size());
-        Print(Out, Text + FormatSummaryLine(Reports));
+        PrintText(Out, Text + FormatSummaryLine(Reports));
     }
     return CheckExitStatus(Reports, Line.Strict);
 }

@@ -183,15 +183,17 @@ TEST(CheckReport, CheckFileReadsChecksOrSaysWhyNot)
     ASSERT_EQ(Broken.Problems.size(), 1u);
     EXPECT_EQ(Broken.Problems[0].Code, MS3D_ProblemCode::GroupMaterialIndex);
 
-    // An empty file loads as a blank model, but it is no model file: it ends in the header.
-    const TMS3D_FileReport Empty = CheckFile(Dir.filePath("empty.ms3d"));
-    ASSERT_EQ(Empty.Problems.size(), 1u);
-    EXPECT_EQ(Empty.Problems[0].Code, MS3D_ProblemCode::FileCutShort);
-    EXPECT_EQ(Empty.Problems[0].Message, "the data ends after 0 bytes, inside the header");
+    // A file that ends inside the model's id it starts with is a model cut short.
+    WriteFile(Dir.filePath("start.ms3d"), "MS3D");
+    const TMS3D_FileReport Start = CheckFile(Dir.filePath("start.ms3d"));
+    ASSERT_EQ(Start.Problems.size(), 1u);
+    EXPECT_EQ(Start.Problems[0].Code, MS3D_ProblemCode::FileCutShort);
+    EXPECT_EQ(Start.Problems[0].Message, "the data ends after 4 bytes, inside the header");
 
-    // Three bytes that do not start the model's id are no model cut short, but no model.
+    // Three bytes that do not start the model's id are no model cut short, but no model;
+    // nor is an empty file, which holds none of the id, as every command agrees.
     WriteFile(Dir.filePath("short.txt"), "hi\n");
-    for (const QString &Name : {Dir.filePath("missing.ms3d"), Dir.path(), Dir.filePath("short.txt")}) {
+    for (const QString &Name : {Dir.filePath("missing.ms3d"), Dir.path(), Dir.filePath("short.txt"), Dir.filePath("empty.ms3d")}) {
         SCOPED_TRACE(Name.toStdString());
         const TMS3D_FileReport Report = CheckFile(Name);
         EXPECT_TRUE(Report.ReadError.startsWith(Name + QStringLiteral(": "))) << Report.ReadError.toStdString();

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <sys/resource.h>
+
 struct TCliRun
 {
     int Status = -1; // -1 when it did not exit normally
@@ -16,9 +18,16 @@ struct TCliRun
     QString Err;
 };
 
-inline TCliRun RunTessarin(const QStringList &Arguments)
+// AddressSpace: when not 0, the bytes the program may map (RLIMIT_AS), as a machine low
+// on memory would allow it.
+inline TCliRun RunTessarin(const QStringList &Arguments, rlim_t AddressSpace = 0)
 {
     QProcess Process;
+    if (AddressSpace != 0)
+        Process.setChildProcessModifier([AddressSpace] {
+            const rlimit Limit{AddressSpace, AddressSpace};
+            ::setrlimit(RLIMIT_AS, &Limit);
+        });
     QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
     for (const char *Name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         Environment.remove(QLatin1String(Name));

@@ -312,7 +312,7 @@ TEST_F(CommandLine, HelpVersionAndWrongLinesNeedNoDisplayEither)
     }
 }
 
-TEST_F(CommandLine, AFileNameThatIsNotTextIsCheckedAndPrintedByItsBytes)
+TEST_F(CommandLine, AFileNameThatIsNotTextIsCheckedAndPrintedWithItsBytesEscaped)
 {
     // A Linux name is bytes; \xff is no UTF-8. The shell passes it on untouched, which a
     // QProcess argument (a QString) cannot.
@@ -328,7 +328,9 @@ TEST_F(CommandLine, AFileNameThatIsNotTextIsCheckedAndPrintedByItsBytes)
                    QStringLiteral(TESSARIN_EXECUTABLE), Dir.path()});
     ASSERT_TRUE(Process.waitForFinished(60000));
     EXPECT_EQ(Process.exitCode(), 1) << Process.readAllStandardError().toStdString();
-    EXPECT_TRUE(Process.readAllStandardOutput().startsWith(Name + ": triangle 0: triangle-vertex-index: "));
+    // Printed as the reports write bytes, so the line stays text.
+    EXPECT_TRUE(Process.readAllStandardOutput().startsWith(QFile::encodeName(Dir.path())
+                                                           + "/x\\xff.ms3d: triangle 0: triangle-vertex-index: "));
 }
 
 } // namespace

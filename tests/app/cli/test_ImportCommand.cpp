@@ -56,12 +56,43 @@ TEST(ImportCommand, WritesTheModelAndPrintsEachWarning)
         {{QStringLiteral("--convert"), In, Out, QStringLiteral("--animation"), QStringLiteral("Walk")}, "there is no animation \"Walk\""},
         {{QStringLiteral("--convert"), Dir.filePath("missing.gltf"), Out}, "cannot be read"},
         {{QStringLiteral("--convert"), In, Dir.filePath("no/such/folder/x.ms3d")}, "x.ms3d"},
+        {{QStringLiteral("--convert"), In, Dir.filePath("link.ms3d")}, "not converted: its output"},
     };
+    ASSERT_TRUE(QFile::link(In, Dir.filePath("link.ms3d")));
+    const QByteArray Glb = B.Glb();
     for (const auto &Case : Refused) {
         const TRun Failed = RunImport(Case.Arguments);
         EXPECT_EQ(Failed.Status, 2);
         EXPECT_TRUE(Failed.Err.contains(QLatin1String(Case.Message))) << Failed.Err.toStdString();
     }
+    QFile Kept(In);
+    ASSERT_TRUE(Kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(Kept.readAll(), Glb) << "a model written through a link to the glTF file would replace it";
+}
+
+// A name inside the glTF file reaches the terminal as text: its newline forges no warning
+// line of its own, its escape sequence sets no colour or title.
+TEST(ImportCommand, AWarningIsOneLineWhateverTheNameHolds)
+{
+    QTemporaryDir Dir;
+    TGltfBuilder B = SkinnedStrip();
+    QJsonArray Nodes = B.Root["nodes"].toArray();
+    QJsonObject Root = Nodes[0].toObject();
+    Root["name"] = QStringLiteral("root\nother.glb: warning: forged\x1b]0;title\x07\x1b[31m and more than a joint holds");
+    Nodes[0] = Root;
+    B.Root["nodes"] = Nodes;
+    const QString In = Dir.filePath("strip.glb");
+    QFile File(In);
+    ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+    File.write(B.Glb());
+    File.close();
+
+    const TRun Done = RunImport({QStringLiteral("--convert"), In, Dir.filePath("strip.ms3d")});
+    EXPECT_EQ(Done.Status, 0);
+    EXPECT_EQ(Done.Err.count(QLatin1Char('\n')), 1) << Done.Err.toStdString();
+    EXPECT_FALSE(Done.Err.contains(QLatin1Char('\x1b'))) << Done.Err.toStdString();
+    EXPECT_TRUE(Done.Err.contains(QStringLiteral("\"root\\x0aother.glb: warning: forged\\x1b]0;title\\x07\\x1b[31m and more")))
+        << Done.Err.toStdString();
 }
 
 // The image an import writes beside its model follows the save's rule: it goes in under its
