@@ -9,10 +9,10 @@
 #include "ui/editors/frame_KeyframeRot.h"
 #include "ui/editors/frame_Material.h"
 #include "ui/editors/frame_Model.h"
-#include "ui/editors/unit_EditedBytes.h"
+#include "edit/unit_EditedBytes.h"
 #include "ui/editors/unit_EditorFrame.h"
 #include "ui/form_Main.h"
-#include "ui/unit_EditHistory.h"
+#include "document/unit_EditHistory.h"
 
 #include <QAction>
 #include <QApplication>

@@ -3,7 +3,7 @@
 
 #include "tests/import/gltf_builder.h"
 #include "tests/ui/support_WindowTest.h"
-#include "ui/unit_Document.h"
+#include "document/unit_Document.h"
 #include "ui/unit_GltfImportCommand.h"
 
 #include <QAction>

@@ -5,7 +5,7 @@
 
 #include "ui/editors/frame_Joint.h"
 #include "ui/editors/frame_Model.h"
-#include "ui/unit_EditHistory.h"
+#include "document/unit_EditHistory.h"
 
 #include <QUndoStack>
 

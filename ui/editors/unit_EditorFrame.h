@@ -6,7 +6,7 @@
 
 #include "edit/unit_SectionEdit.h"
 #include "model/unit_MS3D.h"
-#include "ui/editors/unit_EditedBytes.h"
+#include "edit/unit_EditedBytes.h"
 #include "text/unit_Numbers.h"
 #include "ui/editors/unit_PanelLayout.h"
 #include "text/unit_Text8.h"

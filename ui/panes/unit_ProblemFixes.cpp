@@ -5,7 +5,7 @@
 #include "ui/form_Main.h"
 #include "ui/panes/pane_Problems.h"
 #include "ui/panes/unit_ModelInspector.h"
-#include "ui/unit_Document.h"
+#include "document/unit_Document.h"
 
 #include <QAction>
 #include <QDockWidget>

@@ -8,7 +8,7 @@
 #include "ui/editors/frame_Material.h"
 #include "ui/editors/frame_Triangle.h"
 #include "ui/editors/frame_Vertex.h"
-#include "ui/editors/unit_EditedBytes.h"
+#include "edit/unit_EditedBytes.h"
 
 #include <QPushButton>
 

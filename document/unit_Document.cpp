@@ -1,17 +1,20 @@
-#include "ui/unit_Document.h"
+#include "document/unit_Document.h"
 
 #include "edit/unit_ModelSnapshot.h"
+#include "model/unit_FileName.h"
 #include "edit/unit_StructureEdits.h"
-#include "ui/editors/unit_EditedBytes.h"
-#include "ui/unit_EditHistory.h"
+#include "edit/unit_EditedBytes.h"
+#include "document/unit_EditHistory.h"
 
+#include <QBuffer>
 #include <QUndoStack>
 
 #include <algorithm>
 
 TDocument::TDocument(QObject *Parent) : QObject(Parent), Model(std::make_unique<TMS3D_Model>())
 {
-    History = new TEditHistory(*Model, this);
+    EditHistory = new TEditHistory(*Model, this);
+    TEditHistory *History = EditHistory;
     connect(History->Stack, &QUndoStack::cleanChanged, this, [this](bool Clean) { SetModified(!Clean); });
     connect(History, &TEditHistory::Restored, this,
             [this](const TEntityAddress &Entity) { emit EntityChanged(Entity, nullptr); });
@@ -22,7 +25,75 @@ TDocument::TDocument(QObject *Parent) : QObject(Parent), Model(std::make_unique<
 TDocument::~TDocument()
 {
     // The steps write into the model; none may outlive it.
-    History->Clear();
+    EditHistory->Clear();
+}
+
+void TDocument::SetFileName(const QString &AFileName)
+{
+    CurrentFileName = AFileName;
+    Model->FileName = AFileName;
+}
+
+void TDocument::Open(const QString &AFileName, const TModelLoader &Load)
+{
+    TModelLoadOutcome Outcome;
+    try {
+        Outcome = LoadModelFile(*Model, AFileName, Load);
+    } catch (...) {
+        SetFileName(AFileName);
+        ReadFrom = AFileName;
+        emit ModelReplaced();
+        // The steps name entities of the model that is gone; the changes stay as unsaved
+        // as they were.
+        ClearHistory(true);
+        throw;
+    }
+    if (!Outcome.Read())
+        throw EMS3D_FileError(OpenRefusalText(Outcome, AFileName));
+    SetFileName(AFileName);
+    ReadFrom = AFileName;
+    emit ModelReplaced();
+    ClearHistory();
+}
+
+void TDocument::TakeIn(const TMS3D_Model &Imported, const QString &AFileName)
+{
+    // Through the model's own bytes, so that what is taken in is what an open of them
+    // would give, and the model stays the same object.
+    QByteArray Bytes;
+    QBuffer Out(&Bytes);
+    Out.open(QIODevice::WriteOnly);
+    Imported.SaveToStream(Out);
+    Open(AFileName, [&Bytes](TMS3D_Model &Model, const QString &) {
+        QBuffer In(&Bytes);
+        In.open(QIODevice::ReadOnly);
+        Model.LoadFromStream(In);
+    });
+    // No file holds these bytes, so no save can drop what they never read.
+    ReadFrom.clear();
+    SetModified(true);
+}
+
+void TDocument::Save(const QString &AFileName)
+{
+    Model->SaveToFile(AFileName);
+    // The file now holds what the model holds: nothing more is lost by saving over it.
+    if (FileName8::SameFile(AFileName, ReadFrom))
+        Model->LastLoad.TrailingCut = false;
+    SetFileName(AFileName);
+    MarkSaved();
+}
+
+bool TDocument::SaveDropsUnread(const QString &Target) const
+{
+    return Model->LastLoad.Status == TMS3D_LoadResult::TStatus::Accepted && Model->LastLoad.TrailingCut
+        && FileName8::SameFile(Target, ReadFrom);
+}
+
+void TDocument::ReleaseModel()
+{
+    EditHistory->Clear();
+    Model.reset();
 }
 
 void TDocument::SetModified(bool AModified)
@@ -38,7 +109,7 @@ void TDocument::RecordEdit(const TEntityAddress &Entity, const QByteArray &Befor
 {
     if (RenamesParent(Entity, Before, After))
         return;
-    History->RecordUpdate(Entity, Before, After);
+    EditHistory->RecordUpdate(Entity, Before, After);
     emit EntityChanged(Entity, By);
 }
 
@@ -72,7 +143,7 @@ bool TDocument::EditStructure(const QString &Label, const TEntityAddress &Focus,
     auto Before = std::make_unique<TModelSnapshot>(*Model, Lists);
     if (!Edit(*Model))
         return false;
-    History->RecordStructure(Label, std::move(Before), Focus);
+    EditHistory->RecordStructure(Label, std::move(Before), Focus);
     emit ModelRestructured(Focus);
     return true;
 }
@@ -85,13 +156,13 @@ void TDocument::ReplaceModel()
 void TDocument::ClearHistory(bool KeepModified)
 {
     const bool WasModified = IsModified;
-    History->Clear();
+    EditHistory->Clear();
     SetModified(KeepModified && WasModified);
 }
 
 void TDocument::MarkSaved()
 {
-    History->SetClean();
+    EditHistory->SetClean();
     SetModified(false);
 }
 

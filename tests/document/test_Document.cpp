@@ -2,9 +2,9 @@
 // redo of it, the modified state following the history, and one signal each for a new
 // model and new problems.
 
-#include "ui/editors/unit_EditedBytes.h"
-#include "ui/unit_Document.h"
-#include "ui/unit_EditHistory.h"
+#include "edit/unit_EditedBytes.h"
+#include "document/unit_Document.h"
+#include "document/unit_EditHistory.h"
 
 #include <QSignalSpy>
 #include <QUndoStack>
@@ -14,9 +14,9 @@
 TEST(Document, AnEditItsUndoAndRedoAreEachOneEntityChangeAndModifiedFollowsTheHistory)
 {
     TDocument Document;
-    Document.Model->Materials.emplace_back(Document.Model.get());
-    Document.Model->NumMaterials = 1;
-    TMS3D_Material &Material = Document.Model->Materials[0];
+    Document.GetModel()->Materials.emplace_back(Document.GetModel());
+    Document.GetModel()->NumMaterials = 1;
+    TMS3D_Material &Material = Document.GetModel()->Materials[0];
     QObject Panel;
     QSignalSpy Changed(&Document, &TDocument::EntityChanged);
     QSignalSpy ModifiedChanged(&Document, &TDocument::ModifiedChanged);
@@ -29,14 +29,14 @@ TEST(Document, AnEditItsUndoAndRedoAreEachOneEntityChangeAndModifiedFollowsTheHi
     EXPECT_EQ(Changed[0][1].value<QObject *>(), &Panel);
     EXPECT_TRUE(Document.Modified());
 
-    Document.History->Stack->undo();
+    Document.History().Stack->undo();
     ASSERT_EQ(Changed.count(), 2);
     EXPECT_EQ(Changed[1][0].value<TEntityAddress>(), TEntityAddress::Material(0));
     EXPECT_EQ(Changed[1][1].value<QObject *>(), nullptr); // the history, not a panel
     EXPECT_EQ(EditedBytes(Material), Before);
     EXPECT_FALSE(Document.Modified());
 
-    Document.History->Stack->redo();
+    Document.History().Stack->redo();
     EXPECT_EQ(Changed.count(), 3);
     EXPECT_TRUE(Document.Modified());
     EXPECT_EQ(ModifiedChanged.count(), 3);
@@ -45,7 +45,7 @@ TEST(Document, AnEditItsUndoAndRedoAreEachOneEntityChangeAndModifiedFollowsTheHi
     // or a save does not.
     Document.ClearHistory(true);
     EXPECT_TRUE(Document.Modified());
-    EXPECT_EQ(Document.History->Stack->count(), 0);
+    EXPECT_EQ(Document.History().Stack->count(), 0);
     Document.SetModified(true);
     Document.MarkSaved();
     EXPECT_FALSE(Document.Modified());
