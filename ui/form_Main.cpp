@@ -205,7 +205,10 @@ void TMainForm::FormCreate(QObject *)
     // Before the structure commands: a change of structure drops the typing before the
     // tree is filled again.
     UnappliedTyping = new TUnappliedTyping(this, TreeView_Entities, TreeModel_Entities, Document, Dialogs);
-    StructureCommands = new TStructureCommands(this, Dialogs);
+    StructureCommands = new TStructureCommands({this, Document, Dialogs, MenuItem_Edit, TreeView_Entities,
+                                                TreeModel_Entities, StatusBar_Panels[0], StatusBar_Panels[1], View3D,
+                                                Inspector, [this] { RebuildEntityTree(); },
+                                                [this] { TreeView_EntitiesClick(this); }});
 }
 
 void TMainForm::CreateEditHistory()
