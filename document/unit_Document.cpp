@@ -36,24 +36,11 @@ void TDocument::SetFileName(const QString &AFileName)
 
 void TDocument::Open(const QString &AFileName, const TModelLoader &Load)
 {
-    TModelLoadOutcome Outcome;
-    try {
-        Outcome = LoadModelFile(*Model, AFileName, Load);
-    } catch (...) {
-        SetFileName(AFileName);
-        ReadFrom = AFileName;
-        emit ModelReplaced();
-        // The steps name entities of the model that is gone; the changes stay as unsaved
-        // as they were.
-        ClearHistory(true);
-        throw;
-    }
-    if (!Outcome.Read())
-        throw EMS3D_FileError(OpenRefusalText(Outcome, AFileName));
-    SetFileName(AFileName);
-    ReadFrom = AFileName;
-    emit ModelReplaced();
-    ClearHistory();
+    ReplaceModelWith(AFileName, AFileName, [&] {
+        const TModelLoadOutcome Outcome = LoadModelFile(*Model, AFileName, Load);
+        if (!Outcome.Read())
+            throw EMS3D_FileError(OpenRefusalText(Outcome, AFileName));
+    });
 }
 
 void TDocument::TakeIn(const TMS3D_Model &Imported, const QString &AFileName)
@@ -64,14 +51,36 @@ void TDocument::TakeIn(const TMS3D_Model &Imported, const QString &AFileName)
     QBuffer Out(&Bytes);
     Out.open(QIODevice::WriteOnly);
     Imported.SaveToStream(Out);
-    Open(AFileName, [&Bytes](TMS3D_Model &Model, const QString &) {
+    // No file holds these bytes, so no save can drop what they never read.
+    ReplaceModelWith(AFileName, QString(), [&] {
         QBuffer In(&Bytes);
         In.open(QIODevice::ReadOnly);
-        Model.LoadFromStream(In);
+        Model->LoadFromStream(In);
     });
-    // No file holds these bytes, so no save can drop what they never read.
-    ReadFrom.clear();
     SetModified(true);
+}
+
+void TDocument::ReplaceModelWith(const QString &AFileName, const QString &AReadFrom, const std::function<void()> &Read)
+{
+    try {
+        Read();
+    } catch (const EMS3D_FileError &) {
+        // Raised before anything in the model changed.
+        throw;
+    } catch (...) {
+        // Part of the file is in the model now, so the document names that file.
+        SetFileName(AFileName);
+        ReadFrom = AReadFrom;
+        emit ModelReplaced();
+        // The steps name entities of the model that is gone; the changes stay as unsaved
+        // as they were.
+        ClearHistory(true);
+        throw;
+    }
+    SetFileName(AFileName);
+    ReadFrom = AReadFrom;
+    emit ModelReplaced();
+    ClearHistory();
 }
 
 void TDocument::Save(const QString &AFileName)

@@ -100,6 +100,9 @@ private:
     bool RenamesParent(const TEntityAddress &Entity, const QByteArray &Before, const QByteArray &After);
 
     void SetFileName(const QString &AFileName);
+    // Read puts a new model in place, named AFileName and read from the file AReadFrom
+    // (none for bytes no file holds). An EMS3D_FileError from Read says nothing changed.
+    void ReplaceModelWith(const QString &AFileName, const QString &AReadFrom, const std::function<void()> &Read);
 
     std::unique_ptr<TMS3D_Model> Model;
     TEditHistory *EditHistory = nullptr;

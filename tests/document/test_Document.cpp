@@ -1,12 +1,13 @@
 // The document's signals: one "entity changed" for a panel's update and for each undo and
 // redo of it, the modified state following the history, and one signal each for a new
-// model and new problems.
+// model and new problems; an open, a save and a model taken in naming it.
 
 #include "edit/unit_EditedBytes.h"
 #include "document/unit_Document.h"
 #include "document/unit_EditHistory.h"
 
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QUndoStack>
 
 #include <gtest/gtest.h>
@@ -65,4 +66,45 @@ TEST(Document, ANewModelAndNewProblemsAreAnnounced)
     EXPECT_EQ(ProblemsChanged.count(), 1);
     ASSERT_EQ(Document.Problems().size(), 1u);
     EXPECT_EQ(Document.Problems()[0].Entity, TEntityAddress::Vertex(3));
+}
+
+// An open, a save and a model taken in each name the document, and the model's own name,
+// which the export and the command line read, is always the same.
+TEST(Document, OpenSaveAndTakeInNameTheDocumentAndItsModelAlike)
+{
+    QTemporaryDir Dir;
+    const QString Opened = Dir.filePath(QStringLiteral("opened.ms3d"));
+    TMS3D_Model().SaveToFile(Opened);
+    TDocument Document;
+    QSignalSpy Replaced(&Document, &TDocument::ModelReplaced);
+    EXPECT_TRUE(Document.FileName().isEmpty());
+
+    Document.Open(Opened);
+    EXPECT_EQ(Document.FileName(), Opened);
+    EXPECT_EQ(Replaced.count(), 1);
+    EXPECT_FALSE(Document.Modified());
+    // A refused open changes nothing.
+    const QString Missing = Dir.filePath(QStringLiteral("missing.ms3d"));
+    EXPECT_THROW(Document.Open(Missing), EMS3D_FileError);
+    EXPECT_EQ(Document.FileName(), Opened);
+    EXPECT_EQ(Replaced.count(), 1);
+
+    const QString Saved = Dir.filePath(QStringLiteral("saved.ms3d"));
+    Document.SetModified(true);
+    Document.Save(Saved);
+    EXPECT_EQ(Document.FileName(), Saved);
+    EXPECT_EQ(Document.GetModel()->FileName, Saved);
+    EXPECT_FALSE(Document.Modified());
+
+    TMS3D_Model Imported;
+    Imported.Materials.emplace_back(&Imported);
+    Imported.NumMaterials = 1;
+    const QString Taken = Dir.filePath(QStringLiteral("taken.glb"));
+    Document.TakeIn(Imported, Taken);
+    EXPECT_EQ(Document.FileName(), Taken);
+    EXPECT_EQ(Document.GetModel()->FileName, Taken);
+    EXPECT_EQ(Document.GetModel()->NumMaterials, 1);
+    EXPECT_EQ(Replaced.count(), 2);
+    EXPECT_TRUE(Document.Modified());
+    EXPECT_EQ(Document.History().Stack->count(), 0);
 }
