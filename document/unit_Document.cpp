@@ -157,11 +157,6 @@ bool TDocument::EditStructure(const QString &Label, const TEntityAddress &Focus,
     return true;
 }
 
-void TDocument::ReplaceModel()
-{
-    emit ModelReplaced();
-}
-
 void TDocument::ClearHistory(bool KeepModified)
 {
     const bool WasModified = IsModified;

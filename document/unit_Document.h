@@ -1,6 +1,6 @@
 #pragma once
 
-// The open model and what belongs to it: the model itself, the file it came from, the
+// The open model and what belongs to it: the model itself, its one file name, the
 // undo history, whether it holds unsaved changes and what the last check found. The
 // window, the panes and the view learn of every change through its signals, so that a
 // change made in one place reaches all of them the same way: a panel's update, an undo
@@ -43,7 +43,7 @@ public:
     bool Modified() const { return IsModified; }
     void SetModified(bool AModified);
 
-    // Loads FileName into the model in place with Load (the model's own reading when
+    // Loads AFileName into the model in place with Load (the model's own reading when
     // empty), which then names the document; the history goes and nothing is unsaved.
     // When nothing was read, raises EMS3D_FileError with the open's message and changes
     // nothing. When Load raises anything else, part of the file is in the model: the
@@ -70,8 +70,6 @@ public:
     // copies only those.
     bool EditStructure(const QString &Label, const TEntityAddress &Focus,
                        const std::function<bool(TMS3D_Model &)> &Edit, TModelLists Lists = TModelLists::All);
-    // The model was loaded or cleared in place: its earlier entities are gone.
-    void ReplaceModel();
     // The steps name entities of a model that is gone. The unsaved changes go with them
     // unless KeepModified says they still stand.
     void ClearHistory(bool KeepModified = false);

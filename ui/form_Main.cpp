@@ -47,6 +47,12 @@ const QString FileFilter = QStringLiteral("Milkshape3d Binary File (*.ms3d)");
 constexpr std::array CategoryKinds = {TEntityKind::Vertex, TEntityKind::Triangle, TEntityKind::Group,
                                       TEntityKind::Material, TEntityKind::Joint};
 
+TEntityPanels PanelsOf(const TMainForm &Form)
+{
+    return {Form.FrameModel,    Form.FrameVertex, Form.FrameTriangle,    Form.FrameGroup,
+            Form.FrameMaterial, Form.FrameJoint,  Form.FrameKeyFramePos, Form.FrameKeyFrameRot};
+}
+
 bool IsWithin(QModelIndex Node, const QModelIndex &Ancestor)
 {
     for (Node = Node.parent(); Node.isValid(); Node = Node.parent())
@@ -225,7 +231,7 @@ void TMainForm::CreateEditHistory()
 
 void TMainForm::RefreshPanelsOf(const TEntityAddress &Entity, QObject *By)
 {
-    WithPanelOf(Panels(), ResolveEntity(*Model(), Entity), [By](auto *Panel, auto *Shown) {
+    WithPanelOf(PanelsOf(*this), ResolveEntity(*Model(), Entity), [By](auto *Panel, auto *Shown) {
         if (Panel->Entity == Shown && Panel != By)
             Panel->ShowEntity(Shown, Panel->OnModified);
     });
@@ -273,12 +279,6 @@ void TMainForm::CreatePanels()
                        QSize(10, 10));
     resize(size() + Host->Growth());
     FitToScreen(this, Splitter1, size(), DesignedParts);
-}
-
-TEntityPanels TMainForm::Panels() const
-{
-    return {FrameModel, FrameVertex, FrameTriangle, FrameGroup, FrameMaterial, FrameJoint, FrameKeyFramePos,
-            FrameKeyFrameRot};
 }
 
 std::array<TEditorFrame *, 7> TMainForm::EntityPanels() const
@@ -536,7 +536,7 @@ void TMainForm::TreeView_EntitiesClick(QObject *)
         Panel->show();
         UnappliedTyping->Showing(Panel, *Address, Node);
     };
-    WithPanelOf(Panels(), ResolveEntity(*Model(), *Address), Show);
+    WithPanelOf(PanelsOf(*this), ResolveEntity(*Model(), *Address), Show);
 }
 
 void TMainForm::RebuildEntityTree()

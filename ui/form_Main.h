@@ -25,7 +25,6 @@ class QStatusBar;
 class TDocument;
 class TEditHistory;
 class TEditorFrame;
-struct TEntityPanels;
 class TFrameGroup;
 class TFrameJoint;
 class TFrameKeyFramePos;
@@ -153,8 +152,6 @@ private:
     void RefreshPanelsOf(const TEntityAddress &Entity, QObject *By);
     void SetTitle();
     void HideEntityPanels();
-    // The panel of each kind of entity.
-    TEntityPanels Panels() const;
     // Every panel but the model's, which shows the model itself and outlives every clear.
     std::array<TEditorFrame *, 7> EntityPanels() const;
     // Asks about unsaved changes before they would be lost; false when the user cancelled.

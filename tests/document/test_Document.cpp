@@ -60,7 +60,7 @@ TEST(Document, ANewModelAndNewProblemsAreAnnounced)
     TDocument Document;
     QSignalSpy Replaced(&Document, &TDocument::ModelReplaced);
     QSignalSpy ProblemsChanged(&Document, &TDocument::ProblemsChanged);
-    Document.ReplaceModel();
+    Document.TakeIn(TMS3D_Model(), QStringLiteral("new.glb"));
     EXPECT_EQ(Replaced.count(), 1);
     Document.SetProblems({{TEntityAddress::Vertex(3), QStringLiteral("vertex-bone-id"), QStringLiteral("m")}});
     EXPECT_EQ(ProblemsChanged.count(), 1);
