@@ -1,10 +1,10 @@
 #include "document/unit_Document.h"
 
-#include "edit/unit_ModelSnapshot.h"
-#include "model/unit_FileName.h"
-#include "edit/unit_StructureEdits.h"
-#include "edit/unit_EditedBytes.h"
 #include "document/unit_EditHistory.h"
+#include "edit/unit_EditedBytes.h"
+#include "edit/unit_ModelSnapshot.h"
+#include "edit/unit_StructureEdits.h"
+#include "model/unit_FileName.h"
 
 #include <QBuffer>
 #include <QUndoStack>

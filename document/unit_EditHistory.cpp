@@ -1,7 +1,7 @@
 #include "document/unit_EditHistory.h"
 
-#include "edit/unit_ModelSnapshot.h"
 #include "edit/unit_EditedBytes.h"
+#include "edit/unit_ModelSnapshot.h"
 
 #include <QUndoStack>
 

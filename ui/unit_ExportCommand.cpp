@@ -1,8 +1,8 @@
 #include "ui/unit_ExportCommand.h"
 
+#include "document/unit_Document.h"
 #include "ui/editors/unit_UserAction.h"
 #include "ui/form_Export.h"
-#include "document/unit_Document.h"
 
 #include <QAction>
 #include <QMenu>

@@ -1,5 +1,7 @@
 #include "ui/unit_StructureCommands.h"
 
+#include "document/unit_Document.h"
+#include "document/unit_EditHistory.h"
 #include "edit/unit_KeyFrameEdits.h"
 #include "edit/unit_StructureEdits.h"
 #include "scene/unit_SceneEuler.h"
@@ -8,8 +10,6 @@
 #include "ui/editors/unit_UserAction.h"
 #include "ui/panes/unit_ProblemFixes.h"
 #include "ui/unit_EntityTree.h"
-#include "document/unit_Document.h"
-#include "document/unit_EditHistory.h"
 #include "ui/unit_ViewLink.h"
 #include "ui/view3d/frame_AnimationBar.h"
 #include "ui/view3d/frame_View3D.h"

@@ -1,7 +1,7 @@
 #include "ui/unit_ViewLink.h"
 
-#include "model/unit_EntityAddress.h"
 #include "document/unit_Document.h"
+#include "model/unit_EntityAddress.h"
 #include "ui/unit_EntityTree.h"
 #include "ui/unit_SidePanes.h"
 #include "ui/view3d/frame_View3D.h"

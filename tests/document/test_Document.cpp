@@ -2,9 +2,9 @@
 // redo of it, the modified state following the history, and one signal each for a new
 // model and new problems; an open, a save and a model taken in naming it.
 
-#include "edit/unit_EditedBytes.h"
 #include "document/unit_Document.h"
 #include "document/unit_EditHistory.h"
+#include "edit/unit_EditedBytes.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>

@@ -1,8 +1,8 @@
 #include "ui/panes/unit_ModelInspector.h"
 
+#include "document/unit_Document.h"
 #include "ui/panes/pane_Problems.h"
 #include "ui/panes/pane_Properties.h"
-#include "document/unit_Document.h"
 #include "ui/unit_EntityTree.h"
 #include "ui/unit_SidePanes.h"
 

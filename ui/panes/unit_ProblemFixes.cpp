@@ -1,11 +1,11 @@
 #include "ui/panes/unit_ProblemFixes.h"
 
+#include "document/unit_Document.h"
 #include "edit/unit_ModelFixes.h"
 #include "ui/editors/unit_UserAction.h"
-#include "ui/unit_Dialogs.h"
 #include "ui/panes/pane_Problems.h"
 #include "ui/panes/unit_ModelInspector.h"
-#include "document/unit_Document.h"
+#include "ui/unit_Dialogs.h"
 
 #include <QAction>
 #include <QDockWidget>

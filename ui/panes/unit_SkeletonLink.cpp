@@ -1,10 +1,10 @@
 #include "ui/panes/unit_SkeletonLink.h"
 
-#include "model/unit_EntityAddress.h"
+#include "document/unit_Document.h"
 #include "edit/unit_EditedBytes.h"
+#include "model/unit_EntityAddress.h"
 #include "ui/panes/pane_Skeleton.h"
 #include "ui/panes/unit_SkeletonHierarchy.h"
-#include "document/unit_Document.h"
 #include "ui/unit_EntityTree.h"
 #include "ui/unit_SidePanes.h"
 

@@ -4,13 +4,13 @@
 #include "tests/ui/support_WindowTest.h"
 
 #include "analysis/unit_ModelCheck.h"
+#include "document/unit_Document.h"
+#include "document/unit_EditHistory.h"
 #include "ui/editors/frame_Joint.h"
 #include "ui/form_Main.h"
 #include "ui/panes/pane_Skeleton.h"
 #include "ui/panes/unit_SkeletonHierarchy.h"
 #include "ui/panes/unit_SkeletonLink.h"
-#include "document/unit_Document.h"
-#include "document/unit_EditHistory.h"
 #include "ui/unit_StructureCommands.h"
 
 #include <QDockWidget>
