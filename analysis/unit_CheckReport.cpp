@@ -1,6 +1,7 @@
 #include "analysis/unit_CheckReport.h"
 
 #include "model/unit_FileName.h"
+#include "model/unit_ModelLoad.h"
 
 #include <QFileInfo>
 #include <QStringList>
@@ -256,21 +257,7 @@ TMS3D_SeverityCounts CountSeverities(const std::vector<TMS3D_Problem> &Problems)
 
 QString LoadModelForCheck(const QString &FileName, TMS3D_Model &Model)
 {
-    // The model's own reading opens by the name's exact bytes, never blocks on a pipe or a
-    // device and says why it refuses one; only what it passes over in silence is told here.
-    switch (FileName8::EntryKind(FileName)) {
-    case FileName8::TEntry::Missing: return QStringLiteral("%1: no such file").arg(FileName);
-    case FileName8::TEntry::Folder: return QStringLiteral("%1: is a folder, not a file").arg(FileName);
-    case FileName8::TEntry::File:
-    case FileName8::TEntry::Other:
-    case FileName8::TEntry::Unreachable: break;
-    }
-    try {
-        Model.LoadFromFile(FileName);
-    } catch (const EMS3D_FileError &Error) {
-        return QStringLiteral("%1: cannot be read: %2").arg(FileName, QString::fromUtf8(Error.what()));
-    }
-    return {};
+    return LoadRefusalLine(LoadModelFile(Model, FileName), FileName);
 }
 
 bool HoldsNoModel(const TMS3D_LoadResult &Load)

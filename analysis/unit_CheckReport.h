@@ -56,9 +56,10 @@ struct TMS3D_SeverityCounts
 TMS3D_SeverityCounts CountSeverities(const std::vector<TMS3D_Problem> &Problems);
 TMS3D_Severity ProblemSeverity(const TMS3D_Problem &Problem);
 
-// Loads FileName into Model. Returns an empty text on success, else a message that
-// names the file and the reason ("FILE: no such file", "FILE: cannot open: reason").
-// A refused or cut-short file counts as read: the check reports it.
+// Loads FileName into Model as the window's open does (model/unit_ModelLoad). Returns an
+// empty text on success, else the line that names the file and the reason ("FILE: no
+// such file", "FILE: cannot be read: reason"). A refused or cut-short file counts as
+// read: the check reports it.
 QString LoadModelForCheck(const QString &FileName, TMS3D_Model &Model);
 
 // Whether what a load read is no model at all: the file does not start with the model's

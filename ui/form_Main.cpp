@@ -1,5 +1,7 @@
 #include "ui/form_Main.h"
 
+#include "document/unit_Document.h"
+#include "document/unit_EditHistory.h"
 #include "model/unit_FileName.h"
 #include "ui/editors/frame_Group.h"
 #include "ui/editors/frame_Joint.h"
@@ -13,6 +15,7 @@
 #include "ui/editors/unit_UserAction.h"
 #include "ui/panes/unit_ModelInspector.h"
 #include "ui/panes/unit_SkeletonLink.h"
+#include "ui/unit_EditMenu.h"
 #include "ui/unit_ExportCommand.h"
 #include "ui/unit_FileDrop.h"
 #include "ui/unit_GltfImportCommand.h"
@@ -20,8 +23,6 @@
 #include "ui/unit_PanelOfEntity.h"
 #include "ui/unit_HelpMenu.h"
 #include "ui/unit_WindowFit.h"
-#include "ui/unit_Document.h"
-#include "ui/unit_EditHistory.h"
 #include "ui/unit_LoadReport.h"
 #include "ui/unit_StructureCommands.h"
 #include "ui/unit_TextureBrowse.h"
@@ -45,6 +46,12 @@ const QString FileFilter = QStringLiteral("Milkshape3d Binary File (*.ms3d)");
 
 constexpr std::array CategoryKinds = {TEntityKind::Vertex, TEntityKind::Triangle, TEntityKind::Group,
                                       TEntityKind::Material, TEntityKind::Joint};
+
+TEntityPanels PanelsOf(const TMainForm &Form)
+{
+    return {Form.FrameModel,    Form.FrameVertex, Form.FrameTriangle,    Form.FrameGroup,
+            Form.FrameMaterial, Form.FrameJoint,  Form.FrameKeyFramePos, Form.FrameKeyFrameRot};
+}
 
 bool IsWithin(QModelIndex Node, const QModelIndex &Ancestor)
 {
@@ -79,12 +86,14 @@ bool TMainForm::Modified() const
 
 const QString &TMainForm::CurrentFileName() const
 {
-    return Document->CurrentFileName;
+    // What the window calls a model that no file holds yet.
+    static const QString Blank = QStringLiteral("Blank MS3D");
+    return Document->FileName().isEmpty() ? Blank : Document->FileName();
 }
 
 TMS3D_Model *TMainForm::Model() const
 {
-    return Document->Model.get();
+    return Document->GetModel();
 }
 
 void TMainForm::CreateControls()
@@ -189,7 +198,6 @@ void TMainForm::FormCreate(QObject *)
 {
     TreeModel_Entities->Clear();
     Document->SetModified(false);
-    Document->CurrentFileName = QStringLiteral("Blank MS3D");
     SetTitle();
     LoadModelFile = [](TMS3D_Model &AModel, const QString &FileName) { AModel.LoadFromFile(FileName); };
     MakeFixedNodes();
@@ -203,15 +211,19 @@ void TMainForm::FormCreate(QObject *)
     // Before the structure commands: a change of structure drops the typing before the
     // tree is filled again.
     UnappliedTyping = new TUnappliedTyping(this, TreeView_Entities, TreeModel_Entities, Document, Dialogs);
-    StructureCommands = new TStructureCommands(this, Dialogs);
+    StructureCommands = new TStructureCommands({this, Document, Dialogs, MenuItem_Edit, TreeView_Entities,
+                                                TreeModel_Entities, StatusBar_Panels[0], StatusBar_Panels[1], View3D,
+                                                Inspector, [this] { RebuildEntityTree(); },
+                                                [this] { TreeView_EntitiesClick(this); }});
 }
 
 void TMainForm::CreateEditHistory()
 {
-    EditHistory = Document->History;
-    MenuItem_Edit = EditHistory->AddMenu(menuBar(), MenuItem_View->menuAction());
-    MenuItem_Undo = EditHistory->UndoAction;
-    MenuItem_Redo = EditHistory->RedoAction;
+    EditHistory = &Document->History();
+    const TEditMenu Edit = AddEditMenu(*EditHistory->Stack, menuBar(), MenuItem_View->menuAction());
+    MenuItem_Edit = Edit.Menu;
+    MenuItem_Undo = Edit.Undo;
+    MenuItem_Redo = Edit.Redo;
     connect(Document, &TDocument::EntityChanged, this, [this](const TEntityAddress &Entity, QObject *By) {
         RunUserAction([&] { RefreshPanelsOf(Entity, By); });
     });
@@ -219,7 +231,7 @@ void TMainForm::CreateEditHistory()
 
 void TMainForm::RefreshPanelsOf(const TEntityAddress &Entity, QObject *By)
 {
-    WithPanelOf(*this, ResolveEntity(*Model(), Entity), [By](auto *Panel, auto *Shown) {
+    WithPanelOf(PanelsOf(*this), ResolveEntity(*Model(), Entity), [By](auto *Panel, auto *Shown) {
         if (Panel->Entity == Shown && Panel != By)
             Panel->ShowEntity(Shown, Panel->OnModified);
     });
@@ -291,7 +303,7 @@ void TMainForm::FormDestroy(QObject *)
     Drop(FrameJoint), Drop(FrameKeyFramePos), Drop(FrameKeyFrameRot);
     TreeModel_Entities->DetachModel();
     View3D->ModelGone();
-    Document->Model.reset();
+    Document->ReleaseModel();
 }
 
 void TMainForm::SetTitle()
@@ -370,39 +382,19 @@ void TMainForm::OpenMS3DFile(const QString &FileName)
     const FileName8::TEntry Entry = FileName8::EntryKind(FileName);
     if (Entry == FileName8::TEntry::Missing || Entry == FileName8::TEntry::Folder)
         throw EMS3D_FileError(QStringLiteral("Cannot open file %1").arg(FileName8::ForDisplay(FileName)));
-    // A refused open leaves the model as it was, and so its record and name: a later save
-    // must still know what the model never read, and must not offer the refused file.
-    const TMS3D_LoadResult Earlier = Model()->LastLoad;
-    const QString EarlierName = Model()->FileName;
-    const auto KeepEarlier = [&] {
-        Model()->LastLoad = Earlier;
-        Model()->FileName = EarlierName;
-    };
-    // Cleared, so that only a load that read the file leaves a record.
-    Model()->LastLoad = TMS3D_LoadResult();
+    // A refused open raises before anything changed: the tree and panels still fit the model.
     try {
-        LoadModelFile(*Model(), FileName);
+        Document->Open(FileName, LoadModelFile);
     } catch (const EMS3D_FileError &) {
-        // Raised before anything in the model changed: the tree and panels still fit it.
-        KeepEarlier();
         throw;
     } catch (...) {
-        // Part of the file is in the model now, so the window names that file.
-        Document->CurrentFileName = FileName;
+        // Part of the file is in the model now, and the document names that file.
         SetTitle();
         ForgetOldEntities();
         throw;
     }
-    if (Model()->LastLoad.Status == TMS3D_LoadResult::TStatus::NotLoaded) {
-        // The file went away after it was looked at.
-        KeepEarlier();
-        throw EMS3D_FileError(QStringLiteral("Cannot open file %1").arg(FileName8::ForDisplay(FileName)));
-    }
-    Document->CurrentFileName = FileName;
     SetTitle();
-    Document->ReplaceModel();
     RebuildEntityTree();
-    Document->ClearHistory();
     TreeView_Entities->SelectNode(NodeModel);
     TreeView_EntitiesClick(this);
     ReportLastLoad();
@@ -411,11 +403,7 @@ void TMainForm::OpenMS3DFile(const QString &FileName)
 void TMainForm::ForgetOldEntities()
 {
     HideEntityPanels();
-    Document->ReplaceModel();
     RebuildEntityTree();
-    // The steps name entities of the model that is gone; the changes stay as unsaved as
-    // they were.
-    Document->ClearHistory(true);
 }
 
 void TMainForm::ReportLastLoad()
@@ -427,7 +415,8 @@ void TMainForm::ReportLastLoad()
 
 bool TMainForm::ConfirmSaveAs(const QString &Name)
 {
-    for (const QString &Question : {SaveLossQuestion(*Model(), Name), ForeignFileQuestion(Name)})
+    const QString Loss = Document->SaveDropsUnread(Name) ? SaveLossQuestion(*Model(), Name) : QString();
+    for (const QString &Question : {Loss, ForeignFileQuestion(Name)})
         if (!Question.isEmpty() && !Dialogs->AskYesNo(this, ApplicationTitle(), Question))
             return false;
     return true;
@@ -438,13 +427,8 @@ bool TMainForm::SaveWithDialog()
     const std::optional<QString> Name = Dialogs->ExecFileDialog(this, SaveDialogRequest(CurrentFileName()));
     if (!Name || !ConfirmSaveAs(*Name))
         return false;
-    Model()->SaveToFile(*Name);
-    // The file now holds what the model holds: nothing more is lost by saving over it.
-    if (FileName8::SameFile(*Name, Model()->FileName))
-        Model()->LastLoad.TrailingCut = false;
-    Document->CurrentFileName = *Name;
+    Document->Save(*Name);
     SetTitle();
-    Document->MarkSaved();
     return true;
 }
 
@@ -552,7 +536,7 @@ void TMainForm::TreeView_EntitiesClick(QObject *)
         Panel->show();
         UnappliedTyping->Showing(Panel, *Address, Node);
     };
-    WithPanelOf(*this, ResolveEntity(*Model(), *Address), Show);
+    WithPanelOf(PanelsOf(*this), ResolveEntity(*Model(), *Address), Show);
 }
 
 void TMainForm::RebuildEntityTree()

@@ -1,8 +1,8 @@
 #include "ui/unit_ExportCommand.h"
 
+#include "document/unit_Document.h"
 #include "ui/editors/unit_UserAction.h"
 #include "ui/form_Export.h"
-#include "ui/unit_Document.h"
 
 #include <QAction>
 #include <QMenu>
@@ -34,17 +34,17 @@ TFileDialogRequest TExportCommand::FileRequest(const QString &ModelFileName, TEx
 
 void TExportCommand::Run()
 {
-    TFormExport Form(*Document->Model, Window);
+    TFormExport Form(*Document->GetModel(), Window);
     if (!Dialogs->ExecDialog(Window, Form))
         return;
     const TExportOptions Options = Form.Options();
-    std::optional<QString> Name = Dialogs->ExecFileDialog(Window, FileRequest(Document->Model->FileName, Options.Format));
+    std::optional<QString> Name = Dialogs->ExecFileDialog(Window, FileRequest(Document->FileName(), Options.Format));
     if (!Name)
         return;
     // A name typed without the format's extension gets it.
     if (ExportFormatOfName(*Name) != Options.Format)
         *Name += QLatin1Char('.') + ExportSuffix(Options.Format);
-    const TExportResult Result = ExportModel(*Document->Model, *Name, Options);
+    const TExportResult Result = ExportModel(*Document->GetModel(), *Name, Options);
     const QString Error = WriteExport(Result, *Name);
     if (!Error.isEmpty()) {
         Dialogs->ShowError(Window, ApplicationTitle(), Error);

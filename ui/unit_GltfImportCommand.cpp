@@ -4,7 +4,7 @@
 #include "model/unit_MS3D.h"
 #include "ui/editors/unit_UserAction.h"
 #include "ui/form_Main.h"
-#include "ui/unit_Document.h"
+#include "document/unit_Document.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -99,11 +99,11 @@ void TGltfImportCommand::ImportFile(const QString &FileName)
 // A save marks the document unmodified; the images then go beside the saved file.
 void TGltfImportCommand::WriteImagesOnSave(bool Modified)
 {
-    if (Modified || PendingImages.empty() || IsGltfName(Form->Document->CurrentFileName))
+    if (Modified || PendingImages.empty() || IsGltfName(Form->Document->FileName()))
         return;
     const std::vector<TGltfImage> Images = std::move(PendingImages);
     PendingImages.clear();
     QString Error;
-    if (!WriteGltfImages(Images, Form->Document->CurrentFileName, Form->Model()->SourceMode, &Error))
+    if (!WriteGltfImages(Images, Form->Document->FileName(), Form->Model()->SourceMode, &Error))
         Form->Dialogs->ShowWarning(Form, ImportCaption, Error);
 }

@@ -33,9 +33,6 @@ QString LoadWarningText(const TMS3D_Model &Model, const QString &FileName)
 
 QString SaveLossQuestion(const TMS3D_Model &Model, const QString &Target)
 {
-    if (Model.LastLoad.Status != TMS3D_LoadResult::TStatus::Accepted || !Model.LastLoad.TrailingCut
-        || !FileName8::SameFile(Target, Model.FileName))
-        return QString();
     return QStringLiteral("%1 goes on after the first %2 bytes that follow its last joint, and that rest was "
                           "never read. Saving over it drops the rest for good. Save over %1 anyway?")
         .arg(FileName8::ForDisplay(Target), QString::number(Model.TrailingBytes.size()));

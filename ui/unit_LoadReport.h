@@ -11,9 +11,9 @@
 // The warning after loading FileName, or empty when the file was read whole.
 QString LoadWarningText(const TMS3D_Model &Model, const QString &FileName);
 
-// The question to ask before Model is saved as Target, or empty when nothing would be
-// lost: only a save over the file that was loaded with its tail cut at the limit loses
-// what the model never held.
+// The question to ask before Model is saved as Target when that save drops what the
+// model never held: only a save over the file that was loaded with its tail cut at the
+// limit does (the document knows when).
 QString SaveLossQuestion(const TMS3D_Model &Model, const QString &Target);
 
 // The question to ask before a save replaces Target when Target holds something that is

@@ -1,6 +1,6 @@
 #pragma once
 
-// Which of the window's editor panels shows an entity of each kind.
+// Which of the editor panels shows an entity of each kind.
 
 #include "model/unit_EntityAddress.h"
 #include "ui/editors/frame_Group.h"
@@ -11,9 +11,21 @@
 #include "ui/editors/frame_Model.h"
 #include "ui/editors/frame_Triangle.h"
 #include "ui/editors/frame_Vertex.h"
-#include "ui/form_Main.h"
 
 #include <variant>
+
+// The panel of each kind, as the window made them.
+struct TEntityPanels
+{
+    TFrameModel *Model = nullptr;
+    TFrameVertex *Vertex = nullptr;
+    TFrameTriangle *Triangle = nullptr;
+    TFrameGroup *Group = nullptr;
+    TFrameMaterial *Material = nullptr;
+    TFrameJoint *Joint = nullptr;
+    TFrameKeyFramePos *KeyFramePos = nullptr;
+    TFrameKeyFrameRot *KeyFrameRot = nullptr;
+};
 
 namespace PanelOfEntity {
 
@@ -29,17 +41,17 @@ TOverloaded(TCases...) -> TOverloaded<TCases...>;
 // Calls Act(Panel, Entity) with the panel that shows the entity's kind. Nodes without an
 // entity have no panel.
 template <typename TAct>
-void WithPanelOf(const TMainForm &Form, const TEntityRef &Entity, TAct Act)
+void WithPanelOf(const TEntityPanels &Panels, const TEntityRef &Entity, TAct Act)
 {
     std::visit(TOverloaded{
-                   [&](TMS3D_Model *Shown) { Act(Form.FrameModel, Shown); },
-                   [&](TMS3D_Vertex *Shown) { Act(Form.FrameVertex, Shown); },
-                   [&](TMS3D_Triangle *Shown) { Act(Form.FrameTriangle, Shown); },
-                   [&](TMS3D_Group *Shown) { Act(Form.FrameGroup, Shown); },
-                   [&](TMS3D_Material *Shown) { Act(Form.FrameMaterial, Shown); },
-                   [&](TMS3D_Joint *Shown) { Act(Form.FrameJoint, Shown); },
-                   [&](TMS3D_KeyFramePos *Shown) { Act(Form.FrameKeyFramePos, Shown); },
-                   [&](TMS3D_KeyFrameRot *Shown) { Act(Form.FrameKeyFrameRot, Shown); },
+                   [&](TMS3D_Model *Shown) { Act(Panels.Model, Shown); },
+                   [&](TMS3D_Vertex *Shown) { Act(Panels.Vertex, Shown); },
+                   [&](TMS3D_Triangle *Shown) { Act(Panels.Triangle, Shown); },
+                   [&](TMS3D_Group *Shown) { Act(Panels.Group, Shown); },
+                   [&](TMS3D_Material *Shown) { Act(Panels.Material, Shown); },
+                   [&](TMS3D_Joint *Shown) { Act(Panels.Joint, Shown); },
+                   [&](TMS3D_KeyFramePos *Shown) { Act(Panels.KeyFramePos, Shown); },
+                   [&](TMS3D_KeyFrameRot *Shown) { Act(Panels.KeyFrameRot, Shown); },
                    [](auto) {},
                },
                Entity);

@@ -1,15 +1,15 @@
 #include "ui/unit_StructureCommands.h"
 
+#include "document/unit_Document.h"
+#include "document/unit_EditHistory.h"
 #include "edit/unit_KeyFrameEdits.h"
 #include "edit/unit_StructureEdits.h"
 #include "scene/unit_SceneEuler.h"
 #include "scene/unit_ScenePose.h"
 #include "text/unit_Numbers.h"
 #include "ui/editors/unit_UserAction.h"
-#include "ui/form_Main.h"
 #include "ui/panes/unit_ProblemFixes.h"
-#include "ui/unit_Document.h"
-#include "ui/unit_EditHistory.h"
+#include "ui/unit_EntityTree.h"
 #include "ui/unit_ViewLink.h"
 #include "ui/view3d/frame_AnimationBar.h"
 #include "ui/view3d/frame_View3D.h"
@@ -55,16 +55,16 @@ void ShowModelStatus(QLabel *Rate, QLabel *Frames, const TMS3D_Model &Model)
     Frames->setText(QStringLiteral("Total frames: ") + QString::number(Model.TotalFrames));
 }
 
-TStructureCommands::TStructureCommands(TMainForm *AForm, TDialogs *ADialogs) : QObject(AForm), Form(AForm)
+TStructureCommands::TStructureCommands(TStructureCommandsParts AParts) : QObject(AParts.Window), Parts(std::move(AParts))
 {
-    QMenu *Menu = Form->MenuItem_Edit;
+    QMenu *Menu = Parts.EditMenu;
     Menu->addSeparator();
     MenuItem_Delete = Menu->addAction(QStringLiteral("&Delete"));
     MenuItem_Delete->setObjectName(QStringLiteral("MenuItem_Delete"));
     MenuItem_Delete->setShortcut(QKeySequence::Delete);
     // Only while the tree has the focus: in a box, Delete deletes characters.
     MenuItem_Delete->setShortcutContext(Qt::WidgetShortcut);
-    Form->TreeView_Entities->addAction(MenuItem_Delete);
+    Parts.Tree->addAction(MenuItem_Delete);
     MenuItem_SortKeyFrames = Menu->addAction(QStringLiteral("&Sort Keyframes by Time"));
     MenuItem_SortKeyFrames->setObjectName(QStringLiteral("MenuItem_SortKeyFrames"));
     MenuItem_AddKeyFrameRot = Menu->addAction(QStringLiteral("Add &Rotation Keyframe at Current Frame"));
@@ -78,19 +78,19 @@ TStructureCommands::TStructureCommands(TMainForm *AForm, TDialogs *ADialogs) : Q
     connect(MenuItem_Delete, &QAction::triggered, this, [this] { RunUserAction([this] { DeleteSelected(); }); });
     connect(MenuItem_SortKeyFrames, &QAction::triggered, this,
             [this] { RunUserAction([this] { SortSelectedKeyFrames(); }); });
-    connect(Form->TreeView_Entities->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+    connect(Parts.Tree->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TStructureCommands::SelectionChanged);
-    connect(Form->Document, &TDocument::ModelRestructured, this,
+    connect(Parts.Document, &TDocument::ModelRestructured, this,
             [this](const TEntityAddress &Focus) { RunUserAction([&] { Restructured(Focus); }); });
-    connect(Form->Document, &TDocument::EntityChanged, this,
+    connect(Parts.Document, &TDocument::EntityChanged, this,
             [this](const TEntityAddress &Entity) { EntityChanged(Entity); });
-    Fixes = new TProblemFixes(Form, ADialogs);
+    Fixes = new TProblemFixes(Parts.Window, Parts.Inspector, Parts.Document, Parts.Dialogs);
     SelectionChanged();
 }
 
 std::optional<TEntityAddress> TStructureCommands::Selected() const
 {
-    return TEntityTreeModel::AddressOf(Form->TreeView_Entities->SelectedNode());
+    return TEntityTreeModel::AddressOf(Parts.Tree->SelectedNode());
 }
 
 void TStructureCommands::SelectionChanged()
@@ -113,7 +113,7 @@ void TStructureCommands::DeleteSelected()
         return;
     QString Why;
     const QString Label = QStringLiteral("Delete ") + TEditHistory::Label(*Address);
-    Form->Document->EditStructure(
+    Parts.Document->EditStructure(
         Label, *Address, [&](TMS3D_Model &Model) { return DeleteEntity(Model, *Address, &Why); },
         ListsChangedByDelete(Address->Kind));
     if (!Why.isEmpty())
@@ -127,7 +127,7 @@ void TStructureCommands::SortSelectedKeyFrames()
     if (!Address || Address->Owner().Kind != TEntityKind::Joint)
         return;
     const TEntityAddress Joint = Address->Owner();
-    Form->Document->EditStructure(QStringLiteral("Sort Keyframes of ") + TEditHistory::Label(Joint), Joint,
+    Parts.Document->EditStructure(QStringLiteral("Sort Keyframes of ") + TEditHistory::Label(Joint), Joint,
                                   [&](TMS3D_Model &Model) { return SortKeyFrames(Model, Joint.Index); });
 }
 
@@ -137,10 +137,10 @@ void TStructureCommands::AddKeyFrameAtCurrentFrame(TEntityKind Kind)
     if (!Address || Address->Owner().Kind != TEntityKind::Joint)
         return;
     const int JointIndex = Address->Owner().Index;
-    const TMS3D_Model &Model = *Form->Model();
+    const TMS3D_Model &Model = *Parts.Document->GetModel();
     const TMS3D_Joint &Joint = Model.Joints.at(std::size_t(JointIndex));
     const QString What = Kind == TEntityKind::KeyFrameRot ? QStringLiteral("rotation") : QStringLiteral("position");
-    const float Frame = Form->View3D->Pane->AnimationBar->Frame();
+    const float Frame = Parts.View->Pane->AnimationBar->Frame();
     if (Frame < 1)
         throw std::runtime_error(QStringLiteral("Cannot add a %1 keyframe: the 3D view shows the rest pose. "
                                                 "Choose a frame in its animation bar first.")
@@ -161,7 +161,7 @@ void TStructureCommands::AddKeyFrameAtCurrentFrame(TEntityKind Kind)
     const TEntityAddress Added = {Kind, JointIndex, Place};
     QString Why;
     const QString Step = Kind == TEntityKind::KeyFrameRot ? QStringLiteral("Rotation") : QStringLiteral("Position");
-    Form->Document->EditStructure(
+    Parts.Document->EditStructure(
         QStringLiteral("Add %1 Keyframe to %2").arg(Step, TEditHistory::Label(Address->Owner())), Added,
         [&](TMS3D_Model &Edited) { return AddKeyFrame(Edited, JointIndex, Kind, Time, Values, &Why); });
     if (!Why.isEmpty())
@@ -172,18 +172,18 @@ void TStructureCommands::AddKeyFrameAtCurrentFrame(TEntityKind Kind)
 
 void TStructureCommands::Restructured(const TEntityAddress &Focus)
 {
-    Form->RebuildEntityTree();
-    const QModelIndex Node = NodeFor(*Form->TreeModel_Entities, Focus);
+    Parts.RebuildTree();
+    const QModelIndex Node = NodeFor(*Parts.TreeModel, Focus);
     for (QModelIndex Up = Node.parent(); Up.isValid(); Up = Up.parent())
-        Form->TreeView_Entities->expand(Up);
-    Form->TreeView_Entities->SelectNode(Node);
-    Form->TreeView_Entities->scrollTo(Node);
+        Parts.Tree->expand(Up);
+    Parts.Tree->SelectNode(Node);
+    Parts.Tree->scrollTo(Node);
     // The panel shows the entity now at that place, also when the selection stayed.
-    Form->TreeView_EntitiesClick(Form);
+    Parts.ShowSelected();
 }
 
 void TStructureCommands::EntityChanged(const TEntityAddress &Entity)
 {
-    Form->TreeModel_Entities->RefreshEntity(Entity);
-    ShowModelStatus(Form->StatusBar_Panels[0], Form->StatusBar_Panels[1], *Form->Model());
+    Parts.TreeModel->RefreshEntity(Entity);
+    ShowModelStatus(Parts.RateStatus, Parts.FramesStatus, *Parts.Document->GetModel());
 }

@@ -12,19 +12,45 @@
 
 #include <QObject>
 
+#include <functional>
 #include <optional>
 
 class QAction;
+class QLabel;
+class QMenu;
+class QWidget;
 class TDialogs;
-class TMainForm;
+class TDocument;
+class TEntityTreeModel;
+class TEntityTreeView;
+class TModelInspector;
 class TProblemFixes;
+class TViewLink;
+
+// What the commands act on and through, as the window made it.
+struct TStructureCommandsParts
+{
+    QWidget *Window = nullptr; // the commands' parent and the parent of their questions
+    TDocument *Document = nullptr;
+    TDialogs *Dialogs = nullptr;
+    QMenu *EditMenu = nullptr;
+    TEntityTreeView *Tree = nullptr;
+    TEntityTreeModel *TreeModel = nullptr;
+    QLabel *RateStatus = nullptr;
+    QLabel *FramesStatus = nullptr;
+    TViewLink *View = nullptr;            // whose animation bar gives the current frame
+    TModelInspector *Inspector = nullptr; // whose Problems pane gets the fixes
+    // Fills the tree from the model again; shows the panel of the node selected in it.
+    std::function<void()> RebuildTree;
+    std::function<void()> ShowSelected;
+};
 
 class TStructureCommands : public QObject
 {
     Q_OBJECT
 
 public:
-    TStructureCommands(TMainForm *AForm, TDialogs *ADialogs);
+    explicit TStructureCommands(TStructureCommandsParts AParts);
 
     QAction *MenuItem_Delete = nullptr;
     QAction *MenuItem_SortKeyFrames = nullptr;
@@ -44,10 +70,9 @@ private:
     void Restructured(const TEntityAddress &Focus);
     void EntityChanged(const TEntityAddress &Entity);
 
-    TMainForm *Form;
+    TStructureCommandsParts Parts;
 };
 
-class QLabel;
 class TMS3D_Model;
 
 // The status bar's two panels: frame rate and total frames.

@@ -1,9 +1,9 @@
 #include "ui/unit_UnappliedTyping.h"
 
+#include "document/unit_Document.h"
+#include "document/unit_EditHistory.h"
 #include "ui/editors/unit_EditorFrame.h"
 #include "ui/unit_Dialogs.h"
-#include "ui/unit_Document.h"
-#include "ui/unit_EditHistory.h"
 #include "ui/unit_EntityTree.h"
 
 #include <utility>

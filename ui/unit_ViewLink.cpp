@@ -1,7 +1,7 @@
 #include "ui/unit_ViewLink.h"
 
+#include "document/unit_Document.h"
 #include "model/unit_EntityAddress.h"
-#include "ui/unit_Document.h"
 #include "ui/unit_EntityTree.h"
 #include "ui/unit_SidePanes.h"
 #include "ui/view3d/frame_View3D.h"
@@ -45,7 +45,7 @@ void TViewLink::PaneVisibilityChanged(bool Visible)
     if (!Visible || !Behind)
         return;
     Behind = false;
-    Pane->ShowModel(Document->Model.get(), Document->CurrentFileName);
+    Pane->ShowModel(Document->GetModel(), Document->FileName());
     TreeSelectionChanged();
 }
 
@@ -77,7 +77,7 @@ void TViewLink::TreeSelectionChanged()
 {
     if (!Clicking && TreePalette)
         Tree->setPalette(*std::exchange(TreePalette, std::nullopt));
-    const TMS3D_Model *Model = Document->Model.get();
+    const TMS3D_Model *Model = Document->GetModel();
     const QModelIndex Node = Tree->SelectedNode();
     if (!Model || !Pane->Scene.Model || Behind)
         return;

@@ -4,15 +4,15 @@
 #include "support_WindowTest.h"
 #include "tests/support/fixture_files.h"
 
+#include "document/unit_EditHistory.h"
+#include "edit/unit_EditedBytes.h"
 #include "ui/editors/frame_Joint.h"
 #include "ui/editors/frame_KeyframePos.h"
 #include "ui/editors/frame_KeyframeRot.h"
 #include "ui/editors/frame_Material.h"
 #include "ui/editors/frame_Model.h"
-#include "ui/editors/unit_EditedBytes.h"
 #include "ui/editors/unit_EditorFrame.h"
 #include "ui/form_Main.h"
-#include "ui/unit_EditHistory.h"
 
 #include <QAction>
 #include <QApplication>

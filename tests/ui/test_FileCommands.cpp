@@ -2,6 +2,17 @@
 
 #include "tests/ui/support_MainForm.h"
 
+#include "export/unit_Export.h"
+#include "ui/panes/pane_Problems.h"
+#include "ui/panes/unit_ModelInspector.h"
+#include "ui/unit_StructureCommands.h"
+#include "ui/unit_ViewLink.h"
+#include "ui/view3d/frame_View3D.h"
+
+#include <QImage>
+
+#include <algorithm>
+
 namespace {
 
 TEST_F(MainForm, OpenReplacesTreeAndStatusAndShowsTheModel)
@@ -349,3 +360,41 @@ TEST_F(MainForm, OpensRealModelFiles)
 }
 
 } // namespace
+
+// A model saved into another folder is then that file's: the 3D view, the check and the
+// export all look for its textures beside the saved file, none beside the opened one.
+TEST_F(MainForm, AfterASaveElsewhereTheViewTheCheckAndTheExportLookBesideTheSavedFile)
+{
+    ASSERT_TRUE(QDir(Dir.path()).mkpath(QStringLiteral("opened")));
+    ASSERT_TRUE(QDir(Dir.path()).mkpath(QStringLiteral("saved")));
+    QImage Skin(2, 2, QImage::Format_RGB32);
+    Skin.fill(Qt::red);
+    ASSERT_TRUE(Skin.save(PathOf(QStringLiteral("opened/skin.png"))));
+    Open(WriteModel(QStringLiteral("opened/model.ms3d"), [](TMS3D_Model &Model) {
+        BuildSampleModel(Model);
+        Model.Materials[0].SetTexture("skin.png");
+    }));
+    const QString Saved = PathOf(QStringLiteral("saved/model.ms3d"));
+    Save(Saved);
+    ASSERT_TRUE(Dialogs.Errors.empty());
+
+    const auto TextureMissing = [this] {
+        Form->MenuItem_CheckModel->trigger();
+        const std::vector<TMS3D_Problem> &Found = Form->Inspector->Problems->Problems();
+        return std::any_of(Found.begin(), Found.end(),
+                           [](const TMS3D_Problem &Problem) { return Problem.Code == QStringLiteral("texture-missing"); });
+    };
+    // The view reads the model again after a change of its structure.
+    Select({0, 1, 0});
+    Form->StructureCommands->MenuItem_Delete->trigger();
+    TExportOptions Gltf;
+    Gltf.Format = TExportFormat::Gltf;
+    const TExportResult Export = ExportModel(*Form->Model(), PathOf(QStringLiteral("copy.gltf")), Gltf);
+    const bool ExportFindsTexture = std::any_of(Export.Files.begin(), Export.Files.end(), [](const TExportFile &File) {
+        return File.Name.endsWith(QStringLiteral(".png"));
+    });
+    EXPECT_EQ(Form->View3D->Pane->Scene.ModelFolder, QFileInfo(Saved).absolutePath());
+    EXPECT_TRUE(TextureMissing());
+    EXPECT_FALSE(ExportFindsTexture);
+    EXPECT_EQ(Form->Model()->FileName, Saved);
+}

@@ -1,9 +1,9 @@
 // File, Import…: a glTF model in the window as if opened, its warnings shown once, and
 // the first save proposing NAME.ms3d and writing the images the glTF file held inside.
 
+#include "document/unit_Document.h"
 #include "tests/import/gltf_builder.h"
 #include "tests/ui/support_WindowTest.h"
-#include "ui/unit_Document.h"
 #include "ui/unit_GltfImportCommand.h"
 
 #include <QAction>

@@ -3,9 +3,9 @@
 
 #include "tests/ui/support_MainForm.h"
 
+#include "document/unit_EditHistory.h"
 #include "ui/editors/frame_Joint.h"
 #include "ui/editors/frame_Model.h"
-#include "ui/unit_EditHistory.h"
 
 #include <QUndoStack>
 

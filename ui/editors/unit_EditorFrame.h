@@ -4,9 +4,9 @@
 // each box to one value of its entity, in the order Update reads them; showing, updating
 // and the "Use Degrees" refill then run here, the same way for every panel.
 
+#include "edit/unit_EditedBytes.h"
 #include "edit/unit_SectionEdit.h"
 #include "model/unit_MS3D.h"
-#include "ui/editors/unit_EditedBytes.h"
 #include "text/unit_Numbers.h"
 #include "ui/editors/unit_PanelLayout.h"
 #include "text/unit_Text8.h"

@@ -1,8 +1,8 @@
 #include "ui/panes/unit_ModelInspector.h"
 
+#include "document/unit_Document.h"
 #include "ui/panes/pane_Problems.h"
 #include "ui/panes/pane_Properties.h"
-#include "ui/unit_Document.h"
 #include "ui/unit_EntityTree.h"
 #include "ui/unit_SidePanes.h"
 
@@ -33,7 +33,7 @@ TModelInspector::TModelInspector(TSidePanes *Panes, TEntityTreeView *ATree, TEnt
 
 const TMS3D_Model *TModelInspector::Model() const
 {
-    return Document->Model.get();
+    return Document->GetModel();
 }
 
 void TModelInspector::ModelReloaded()
@@ -77,7 +77,7 @@ void TModelInspector::RunCheck()
     CheckPending = false;
     const TMS3D_Model *Current = Model();
     // Textures are looked for where the 3D view looks for them: beside the file.
-    const QString Folder = QFileInfo(Document->CurrentFileName).absolutePath();
+    const QString Folder = QFileInfo(Document->FileName()).absolutePath();
     Document->SetProblems(Current ? ::CheckModel(*Current, ModelSections, Folder) : std::vector<TMS3D_Problem>());
 }
 

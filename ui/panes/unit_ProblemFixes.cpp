@@ -1,11 +1,11 @@
 #include "ui/panes/unit_ProblemFixes.h"
 
+#include "document/unit_Document.h"
 #include "edit/unit_ModelFixes.h"
 #include "ui/editors/unit_UserAction.h"
-#include "ui/form_Main.h"
 #include "ui/panes/pane_Problems.h"
 #include "ui/panes/unit_ModelInspector.h"
-#include "ui/unit_Document.h"
+#include "ui/unit_Dialogs.h"
 
 #include <QAction>
 #include <QDockWidget>
@@ -13,9 +13,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TProblemFixes::TProblemFixes(TMainForm *AForm, TDialogs *ADialogs) : QObject(AForm), Form(AForm), Dialogs(ADialogs)
+TProblemFixes::TProblemFixes(QWidget *AWindow, TModelInspector *AInspector, TDocument *ADocument, TDialogs *ADialogs)
+    : QObject(AWindow), Window(AWindow), Inspector(AInspector), Document(ADocument), Dialogs(ADialogs)
 {
-    TPaneProblems *List = Form->Inspector->Problems;
+    TPaneProblems *List = Inspector->Problems;
     auto *Pane = new QWidget;
     auto *Column = new QVBoxLayout(Pane);
     Column->setContentsMargins(0, 0, 0, 0);
@@ -30,7 +31,7 @@ TProblemFixes::TProblemFixes(TMainForm *AForm, TDialogs *ADialogs) : QObject(AFo
     Row->addWidget(Button_FixAll);
     Row->addStretch(1);
     Column->addLayout(Row);
-    Form->Inspector->ProblemsPane->setWidget(Pane);
+    Inspector->ProblemsPane->setWidget(Pane);
 
     MenuItem_Fix = new QAction(QStringLiteral("&Fix"), List);
     MenuItem_FixAll = new QAction(QStringLiteral("Fix &All of This Kind"), List);
@@ -52,7 +53,7 @@ TProblemFixes::TProblemFixes(TMainForm *AForm, TDialogs *ADialogs) : QObject(AFo
 
 const TMS3D_Problem *TProblemFixes::Selected() const
 {
-    const TPaneProblems *List = Form->Inspector->Problems;
+    const TPaneProblems *List = Inspector->Problems;
     const int Row = List->currentIndex().row();
     if (Row < 0 || Row >= int(List->Problems().size()))
         return nullptr;
@@ -71,16 +72,16 @@ bool TProblemFixes::Confirm(const TMS3D_Problem &Problem) const
 {
     if (Problem.Code != QLatin1String(MS3D_ProblemCode::SectionInconsistent))
         return true;
-    return Dialogs->AskYesNo(Form, ApplicationTitle(),
+    return Dialogs->AskYesNo(Window, ApplicationTitle(),
                              QStringLiteral("The bytes after the joints do not read as the later sections. Drop all "
                                             "%1 bytes after the joints (comments, vertex weights, joint colours "
                                             "and what follows them)?")
-                                 .arg(Form->Model()->TrailingBytes.size()));
+                                 .arg(Document->GetModel()->TrailingBytes.size()));
 }
 
 void TProblemFixes::SelectRow(int Row)
 {
-    TPaneProblems *List = Form->Inspector->Problems;
+    TPaneProblems *List = Inspector->Problems;
     const int Rows = int(List->Problems().size());
     if (Rows > 0)
         List->setCurrentIndex(List->model()->index(std::min(Row, Rows - 1), 0));
@@ -92,12 +93,12 @@ void TProblemFixes::FixSelected()
     if (!Found || !HasFix(Found->Code) || !Confirm(*Found))
         return;
     const TMS3D_Problem Problem = *Found;
-    const int Row = Form->Inspector->Problems->currentIndex().row();
+    const int Row = Inspector->Problems->currentIndex().row();
     const QString Label = QStringLiteral("Fix ") + ProblemEntityName(Problem)
         + (ProblemIndex(Problem) ? QLatin1Char(' ') + QString::number(*ProblemIndex(Problem)) : QString())
         + QStringLiteral(": ") + Problem.Code;
-    Form->Document->EditStructure(Label, Problem.Entity.value_or(TEntityAddress::Model()),
-                                  [&](TMS3D_Model &Model) { return FixProblem(Model, Problem).has_value(); });
+    Document->EditStructure(Label, Problem.Entity.value_or(TEntityAddress::Model()),
+                            [&](TMS3D_Model &Model) { return FixProblem(Model, Problem).has_value(); });
     SelectRow(Row);
 }
 
@@ -107,10 +108,10 @@ void TProblemFixes::FixAllOfKind()
     if (!Found || !HasFix(Found->Code) || !Confirm(*Found))
         return;
     const TMS3D_Problem Problem = *Found;
-    const int Row = Form->Inspector->Problems->currentIndex().row();
-    const std::vector<TMS3D_Problem> All = Form->Document->Problems();
-    Form->Document->EditStructure(QStringLiteral("Fix All ") + Problem.Code,
-                                  Problem.Entity.value_or(TEntityAddress::Model()),
-                                  [&](TMS3D_Model &Model) { return !FixAllOfCode(Model, All, Problem.Code).empty(); });
+    const int Row = Inspector->Problems->currentIndex().row();
+    const std::vector<TMS3D_Problem> All = Document->Problems();
+    Document->EditStructure(QStringLiteral("Fix All ") + Problem.Code,
+                            Problem.Entity.value_or(TEntityAddress::Model()),
+                            [&](TMS3D_Model &Model) { return !FixAllOfCode(Model, All, Problem.Code).empty(); });
     SelectRow(Row);
 }

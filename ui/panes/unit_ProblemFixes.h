@@ -9,8 +9,10 @@
 
 class QAction;
 class QPushButton;
+class QWidget;
 class TDialogs;
-class TMainForm;
+class TDocument;
+class TModelInspector;
 struct TMS3D_Problem;
 
 class TProblemFixes : public QObject
@@ -18,7 +20,8 @@ class TProblemFixes : public QObject
     Q_OBJECT
 
 public:
-    TProblemFixes(TMainForm *AForm, TDialogs *ADialogs);
+    // Window asks the questions; the buttons go under Inspector's list of problems.
+    TProblemFixes(QWidget *AWindow, TModelInspector *AInspector, TDocument *ADocument, TDialogs *ADialogs);
 
     QPushButton *Button_Fix = nullptr;
     QPushButton *Button_FixAll = nullptr;
@@ -35,6 +38,8 @@ private:
     bool Confirm(const TMS3D_Problem &Problem) const;
     void SelectRow(int Row);
 
-    TMainForm *Form;
+    QWidget *Window;
+    TModelInspector *Inspector;
+    TDocument *Document;
     TDialogs *Dialogs;
 };

@@ -1,10 +1,10 @@
 #include "ui/panes/unit_SkeletonLink.h"
 
+#include "document/unit_Document.h"
+#include "edit/unit_EditedBytes.h"
 #include "model/unit_EntityAddress.h"
-#include "ui/editors/unit_EditedBytes.h"
 #include "ui/panes/pane_Skeleton.h"
 #include "ui/panes/unit_SkeletonHierarchy.h"
-#include "ui/unit_Document.h"
 #include "ui/unit_EntityTree.h"
 #include "ui/unit_SidePanes.h"
 
@@ -17,7 +17,7 @@ TSkeletonLink::TSkeletonLink(TSidePanes *Panes, TEntityTreeView *ATree, TEntityT
     Pane = new TPaneSkeleton;
     Dock = Panes->AddPane(QStringLiteral("Skeleton"), Pane, true);
     Pane->CanDropJoint = [this](int Joint, int NewParent) {
-        return Document->Model && CanReparentJoint(*Document->Model, Joint, NewParent);
+        return Document->GetModel() && CanReparentJoint(*Document->GetModel(), Joint, NewParent);
     };
     Pane->DropJoint = [this](int Joint, int NewParent) { DropJoint(Joint, NewParent); };
     connect(Pane, &TPaneSkeleton::JointSelected, this, &TSkeletonLink::PaneJointSelected);
@@ -35,7 +35,7 @@ TSkeletonLink::TSkeletonLink(TSidePanes *Panes, TEntityTreeView *ATree, TEntityT
 
 void TSkeletonLink::ShowJoints()
 {
-    Pane->ShowJoints(Document->Model.get());
+    Pane->ShowJoints(Document->GetModel());
     // The numbers may name other joints now; the tree says which joint is meant.
     Pane->SelectJoint(TreeJoint());
 }
@@ -68,7 +68,7 @@ void TSkeletonLink::PaneJointSelected(int Joint)
 
 bool TSkeletonLink::DropJoint(int Joint, int NewParent)
 {
-    TMS3D_Model *Model = Document->Model.get();
+    TMS3D_Model *Model = Document->GetModel();
     if (!Model || !CanReparentJoint(*Model, Joint, NewParent))
         return false;
     TMS3D_Joint &Moved = Model->Joints[std::size_t(Joint)];

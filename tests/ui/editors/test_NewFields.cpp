@@ -4,11 +4,11 @@
 
 #include "panel_testing.h"
 
+#include "edit/unit_EditedBytes.h"
 #include "ui/editors/frame_Group.h"
 #include "ui/editors/frame_Material.h"
 #include "ui/editors/frame_Triangle.h"
 #include "ui/editors/frame_Vertex.h"
-#include "ui/editors/unit_EditedBytes.h"
 
 #include <QPushButton>
 

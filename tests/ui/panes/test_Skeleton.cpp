@@ -4,13 +4,13 @@
 #include "tests/ui/support_WindowTest.h"
 
 #include "analysis/unit_ModelCheck.h"
+#include "document/unit_Document.h"
+#include "document/unit_EditHistory.h"
 #include "ui/editors/frame_Joint.h"
 #include "ui/form_Main.h"
 #include "ui/panes/pane_Skeleton.h"
 #include "ui/panes/unit_SkeletonHierarchy.h"
 #include "ui/panes/unit_SkeletonLink.h"
-#include "ui/unit_Document.h"
-#include "ui/unit_EditHistory.h"
 #include "ui/unit_StructureCommands.h"
 
 #include <QDockWidget>
@@ -226,7 +226,7 @@ TEST_F(Skeleton, ADropSetsTheParentAsOneUndoStep)
     EXPECT_EQ(Pane()->SelectedJoint(), 2);
     EXPECT_TRUE(Form->Modified());
 
-    Form->EditHistory->UndoAction->trigger();
+    Form->MenuItem_Undo->trigger();
     EXPECT_EQ(SavedBytes(*Form->Model(), Dir.filePath(QStringLiteral("after.ms3d"))), Original);
     EXPECT_EQ(Shape(*Pane()), QStringLiteral("0(1(2)) 3 4 5"));
 

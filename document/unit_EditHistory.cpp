@@ -1,12 +1,8 @@
-#include "ui/unit_EditHistory.h"
+#include "document/unit_EditHistory.h"
 
+#include "edit/unit_EditedBytes.h"
 #include "edit/unit_ModelSnapshot.h"
-#include "ui/editors/unit_EditedBytes.h"
 
-#include <QAction>
-#include <QKeySequence>
-#include <QMenu>
-#include <QMenuBar>
 #include <QSignalBlocker>
 #include <QUndoStack>
 
@@ -156,22 +152,6 @@ QString TEditHistory::Label(const TEntityAddress &Place)
     if (Place.IsKeyFrame())
         return EntityCaption(Place.Owner()) + QLatin1Char(' ') + EntityCaption(Place);
     return EntityCaption(Place);
-}
-
-QMenu *TEditHistory::AddMenu(QMenuBar *Bar, QAction *Before)
-{
-    auto *Menu = new QMenu(QStringLiteral("&Edit"), Bar);
-    Bar->insertMenu(Before, Menu);
-    Menu->setObjectName(QStringLiteral("MenuItem_Edit"));
-    UndoAction = Stack->createUndoAction(Menu);
-    UndoAction->setObjectName(QStringLiteral("MenuItem_Undo"));
-    UndoAction->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Z)});
-    RedoAction = Stack->createRedoAction(Menu);
-    RedoAction->setObjectName(QStringLiteral("MenuItem_Redo"));
-    RedoAction->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
-    Menu->addAction(UndoAction);
-    Menu->addAction(RedoAction);
-    return Menu;
 }
 
 void TEditHistory::RecordUpdate(const TEntityAddress &Place, const QByteArray &Before, const QByteArray &After)

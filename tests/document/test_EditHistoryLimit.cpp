@@ -2,11 +2,11 @@
 // go first, the kept ones still give back exact bytes, and the saved state is only
 // reached while its step is kept.
 
+#include "document/unit_Document.h"
+#include "document/unit_EditHistory.h"
+#include "edit/unit_EditedBytes.h"
 #include "edit/unit_StructureEdits.h"
 #include "tests/analysis/analysis_testing.h"
-#include "ui/editors/unit_EditedBytes.h"
-#include "ui/unit_Document.h"
-#include "ui/unit_EditHistory.h"
 
 #include <QUndoStack>
 
@@ -22,32 +22,32 @@ class HistoryLimit : public ::testing::Test
 protected:
     void SetUp() override
     {
-        Document.Model->Materials.emplace_back(Document.Model.get());
-        Document.Model->NumMaterials = 1;
+        Document.GetModel()->Materials.emplace_back(Document.GetModel());
+        Document.GetModel()->NumMaterials = 1;
         States.push_back(Bytes());
     }
 
-    QByteArray Bytes() { return EditedBytes(Document.Model->Materials[0]); }
+    QByteArray Bytes() { return EditedBytes(Document.GetModel()->Materials[0]); }
 
     // Each step holds the material's bytes twice; the limit keeps Kept of them.
     void KeepSteps(int Kept)
     {
         Rename(0);
-        const qint64 Step = Document.History->Held();
+        const qint64 Step = Document.History().Held();
         Document.ClearHistory();
         States.resize(1);
-        Document.History->SetLimit(Step * Kept + Step / 2);
+        Document.History().SetLimit(Step * Kept + Step / 2);
     }
 
     void Rename(int I)
     {
         const QByteArray Before = Bytes();
-        Document.Model->Materials[0].SetName("m" + QByteArray::number(I));
+        Document.GetModel()->Materials[0].SetName("m" + QByteArray::number(I));
         Document.RecordEdit(TEntityAddress::Material(0), Before, Bytes(), nullptr);
         States.push_back(Bytes());
     }
 
-    QUndoStack &Stack() { return *Document.History->Stack; }
+    QUndoStack &Stack() { return *Document.History().Stack; }
 
     TDocument Document;
     std::vector<QByteArray> States;
@@ -59,7 +59,7 @@ TEST_F(HistoryLimit, TheOldestStepsGoAndTheKeptOnesUndoExactly)
     for (int I = 1; I <= 10; ++I)
         Rename(I);
     EXPECT_EQ(Stack().count(), 3);
-    EXPECT_LE(Document.History->Held(), Document.History->Limit());
+    EXPECT_LE(Document.History().Held(), Document.History().Limit());
     for (int Undone = 1; Undone <= 3; ++Undone) {
         Stack().undo();
         EXPECT_EQ(Bytes().toHex(), States[std::size_t(10 - Undone)].toHex());
@@ -80,7 +80,7 @@ TEST_F(HistoryLimit, TheSavedStateIsOnlyReachedWhileItsStepIsKept)
 {
     for (const int Saved : {2, 6, 7, 8, 10}) {
         SCOPED_TRACE(Saved);
-        Document.History->SetLimit(TEditHistory::DefaultLimit());
+        Document.History().SetLimit(TEditHistory::DefaultLimit());
         Document.ClearHistory();
         States.resize(1);
         KeepSteps(3);
@@ -105,10 +105,10 @@ TEST_F(HistoryLimit, TheSavedStateIsOnlyReachedWhileItsStepIsKept)
 // A change of structure larger than the whole limit is still one step to undo, alone.
 TEST_F(HistoryLimit, TheNewestStepStaysWhateverItsSize)
 {
-    TMS3D_Model &Model = *Document.Model;
+    TMS3D_Model &Model = *Document.GetModel();
     Model.Clear();
     BuildCleanModel(Model);
-    Document.History->SetLimit(1);
+    Document.History().SetLimit(1);
     std::vector<QByteArray> Files = {SaveBytes(Model)};
     for (int Deleted = 0; Deleted < 3; ++Deleted) {
         ASSERT_TRUE(Document.EditStructure(QStringLiteral("Delete"), TEntityAddress::Joint(0), [](TMS3D_Model &M) {
@@ -117,7 +117,7 @@ TEST_F(HistoryLimit, TheNewestStepStaysWhateverItsSize)
         Files.push_back(SaveBytes(Model));
         EXPECT_EQ(Stack().count(), 1);
     }
-    EXPECT_GT(Document.History->Held(), 1);
+    EXPECT_GT(Document.History().Held(), 1);
     Stack().undo();
     EXPECT_EQ(SaveBytes(Model), Files[2]);
     EXPECT_FALSE(Stack().canUndo());

@@ -18,9 +18,6 @@
 #include <memory>
 
 
-class QAction;
-class QMenu;
-class QMenuBar;
 class QUndoStack;
 class TMS3D_Model;
 class TModelSnapshot;
@@ -41,12 +38,6 @@ public:
     // The step's name, in the tree's words: "MS3D Model", "Joint# 3",
     // "Joint# 3 keyFramesRot# 0".
     static QString Label(const TEntityAddress &Place);
-
-    // "&Edit" with Undo and Redo, their texts naming the step; placed before the menu of
-    // Before, or last when that is null.
-    QMenu *AddMenu(QMenuBar *Bar, QAction *Before);
-    QAction *UndoAction = nullptr;
-    QAction *RedoAction = nullptr;
 
     // An update that has already changed the entity from Before to After.
     void RecordUpdate(const TEntityAddress &Place, const QByteArray &Before, const QByteArray &After);

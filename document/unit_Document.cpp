@@ -1,17 +1,20 @@
-#include "ui/unit_Document.h"
+#include "document/unit_Document.h"
 
+#include "document/unit_EditHistory.h"
+#include "edit/unit_EditedBytes.h"
 #include "edit/unit_ModelSnapshot.h"
 #include "edit/unit_StructureEdits.h"
-#include "ui/editors/unit_EditedBytes.h"
-#include "ui/unit_EditHistory.h"
+#include "model/unit_FileName.h"
 
+#include <QBuffer>
 #include <QUndoStack>
 
 #include <algorithm>
 
 TDocument::TDocument(QObject *Parent) : QObject(Parent), Model(std::make_unique<TMS3D_Model>())
 {
-    History = new TEditHistory(*Model, this);
+    EditHistory = new TEditHistory(*Model, this);
+    TEditHistory *History = EditHistory;
     connect(History->Stack, &QUndoStack::cleanChanged, this, [this](bool Clean) { SetModified(!Clean); });
     connect(History, &TEditHistory::Restored, this,
             [this](const TEntityAddress &Entity) { emit EntityChanged(Entity, nullptr); });
@@ -22,7 +25,84 @@ TDocument::TDocument(QObject *Parent) : QObject(Parent), Model(std::make_unique<
 TDocument::~TDocument()
 {
     // The steps write into the model; none may outlive it.
-    History->Clear();
+    EditHistory->Clear();
+}
+
+void TDocument::SetFileName(const QString &AFileName)
+{
+    CurrentFileName = AFileName;
+    Model->FileName = AFileName;
+}
+
+void TDocument::Open(const QString &AFileName, const TModelLoader &Load)
+{
+    ReplaceModelWith(AFileName, AFileName, [&] {
+        const TModelLoadOutcome Outcome = LoadModelFile(*Model, AFileName, Load);
+        if (!Outcome.Read())
+            throw EMS3D_FileError(OpenRefusalText(Outcome, AFileName));
+    });
+}
+
+void TDocument::TakeIn(const TMS3D_Model &Imported, const QString &AFileName)
+{
+    // Through the model's own bytes, so that what is taken in is what an open of them
+    // would give, and the model stays the same object.
+    QByteArray Bytes;
+    QBuffer Out(&Bytes);
+    Out.open(QIODevice::WriteOnly);
+    Imported.SaveToStream(Out);
+    // No file holds these bytes, so no save can drop what they never read.
+    ReplaceModelWith(AFileName, QString(), [&] {
+        QBuffer In(&Bytes);
+        In.open(QIODevice::ReadOnly);
+        Model->LoadFromStream(In);
+    });
+    SetModified(true);
+}
+
+void TDocument::ReplaceModelWith(const QString &AFileName, const QString &AReadFrom, const std::function<void()> &Read)
+{
+    try {
+        Read();
+    } catch (const EMS3D_FileError &) {
+        // Raised before anything in the model changed.
+        throw;
+    } catch (...) {
+        // Part of the file is in the model now, so the document names that file.
+        SetFileName(AFileName);
+        ReadFrom = AReadFrom;
+        emit ModelReplaced();
+        // The steps name entities of the model that is gone; the changes stay as unsaved
+        // as they were.
+        ClearHistory(true);
+        throw;
+    }
+    SetFileName(AFileName);
+    ReadFrom = AReadFrom;
+    emit ModelReplaced();
+    ClearHistory();
+}
+
+void TDocument::Save(const QString &AFileName)
+{
+    Model->SaveToFile(AFileName);
+    // The file now holds what the model holds: nothing more is lost by saving over it.
+    if (FileName8::SameFile(AFileName, ReadFrom))
+        Model->LastLoad.TrailingCut = false;
+    SetFileName(AFileName);
+    MarkSaved();
+}
+
+bool TDocument::SaveDropsUnread(const QString &Target) const
+{
+    return Model->LastLoad.Status == TMS3D_LoadResult::TStatus::Accepted && Model->LastLoad.TrailingCut
+        && FileName8::SameFile(Target, ReadFrom);
+}
+
+void TDocument::ReleaseModel()
+{
+    EditHistory->Clear();
+    Model.reset();
 }
 
 void TDocument::SetModified(bool AModified)
@@ -38,7 +118,7 @@ void TDocument::RecordEdit(const TEntityAddress &Entity, const QByteArray &Befor
 {
     if (RenamesParent(Entity, Before, After))
         return;
-    History->RecordUpdate(Entity, Before, After);
+    EditHistory->RecordUpdate(Entity, Before, After);
     emit EntityChanged(Entity, By);
 }
 
@@ -72,26 +152,21 @@ bool TDocument::EditStructure(const QString &Label, const TEntityAddress &Focus,
     auto Before = std::make_unique<TModelSnapshot>(*Model, Lists);
     if (!Edit(*Model))
         return false;
-    History->RecordStructure(Label, std::move(Before), Focus);
+    EditHistory->RecordStructure(Label, std::move(Before), Focus);
     emit ModelRestructured(Focus);
     return true;
-}
-
-void TDocument::ReplaceModel()
-{
-    emit ModelReplaced();
 }
 
 void TDocument::ClearHistory(bool KeepModified)
 {
     const bool WasModified = IsModified;
-    History->Clear();
+    EditHistory->Clear();
     SetModified(KeepModified && WasModified);
 }
 
 void TDocument::MarkSaved()
 {
-    History->SetClean();
+    EditHistory->SetClean();
     SetModified(false);
 }
 

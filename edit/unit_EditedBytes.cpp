@@ -1,4 +1,4 @@
-#include "ui/editors/unit_EditedBytes.h"
+#include "edit/unit_EditedBytes.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-// The open model and what belongs to it: the model itself, the file it came from, the
+// The open model and what belongs to it: the model itself, its one file name, the
 // undo history, whether it holds unsaved changes and what the last check found. The
 // window, the panes and the view learn of every change through its signals, so that a
 // change made in one place reaches all of them the same way: a panel's update, an undo
@@ -10,6 +10,7 @@
 #include "edit/unit_ModelSnapshot.h"
 #include "model/unit_EntityAddress.h"
 #include "model/unit_MS3D.h"
+#include "model/unit_ModelLoad.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -29,14 +30,34 @@ public:
     explicit TDocument(QObject *Parent = nullptr);
     ~TDocument() override;
 
-    // The same object for the whole run: opening a file reloads it in place.
-    std::unique_ptr<TMS3D_Model> Model;
-    QString CurrentFileName = QStringLiteral("Blank MS3D");
+    // The same object for the whole run: opening a file reloads it in place. Null only
+    // once the window that shows it has let it go.
+    TMS3D_Model *GetModel() const { return Model.get(); }
+    // The file opened, saved or taken in last; empty before any. The 3D view, the check
+    // and the export look for textures beside it. The model's own FileName, which the
+    // export and the command line read, is kept equal to it.
+    const QString &FileName() const { return CurrentFileName; }
     // Each update that changed something is one step; Modified follows its clean state.
-    TEditHistory *History = nullptr;
+    TEditHistory &History() const { return *EditHistory; }
 
     bool Modified() const { return IsModified; }
     void SetModified(bool AModified);
+
+    // Loads AFileName into the model in place with Load (the model's own reading when
+    // empty), which then names the document; the history goes and nothing is unsaved.
+    // When nothing was read, raises EMS3D_FileError with the open's message and changes
+    // nothing. When Load raises anything else, part of the file is in the model: the
+    // document takes the file's name, says "model replaced", keeps its changes unsaved,
+    // and the error passes on.
+    void Open(const QString &AFileName, const TModelLoader &Load = {});
+    // Imported, brought in from another format, stands in the model as if opened from
+    // AFileName (its textures are looked for beside it), and none of it is saved yet.
+    void TakeIn(const TMS3D_Model &Imported, const QString &AFileName);
+    // Writes the model to AFileName, which then names the document; nothing is unsaved.
+    void Save(const QString &AFileName);
+    // Whether saving as Target drops what the model never read: the tail of the file it
+    // was read from, cut at the model's limit, when Target is that file.
+    bool SaveDropsUnread(const QString &Target) const;
 
     // A panel's update changed the entity's bytes from Before to After: one undo step.
     // By is the panel, which already shows the change.
@@ -49,13 +70,13 @@ public:
     // copies only those.
     bool EditStructure(const QString &Label, const TEntityAddress &Focus,
                        const std::function<bool(TMS3D_Model &)> &Edit, TModelLists Lists = TModelLists::All);
-    // The model was loaded or cleared in place: its earlier entities are gone.
-    void ReplaceModel();
     // The steps name entities of a model that is gone. The unsaved changes go with them
     // unless KeepModified says they still stand.
     void ClearHistory(bool KeepModified = false);
-    // The model was written to CurrentFileName: what it holds now is what is saved.
+    // What the model holds now is what is saved.
     void MarkSaved();
+    // The window that shows the model lets it go: nothing may write into it after this.
+    void ReleaseModel();
 
     const std::vector<TMS3D_Problem> &Problems() const { return CurrentProblems; }
     void SetProblems(std::vector<TMS3D_Problem> Problems);
@@ -76,6 +97,16 @@ private:
     // change of the structure that renames them too. Returns whether it was.
     bool RenamesParent(const TEntityAddress &Entity, const QByteArray &Before, const QByteArray &After);
 
+    void SetFileName(const QString &AFileName);
+    // Read puts a new model in place, named AFileName and read from the file AReadFrom
+    // (none for bytes no file holds). An EMS3D_FileError from Read says nothing changed.
+    void ReplaceModelWith(const QString &AFileName, const QString &AReadFrom, const std::function<void()> &Read);
+
+    std::unique_ptr<TMS3D_Model> Model;
+    TEditHistory *EditHistory = nullptr;
+    QString CurrentFileName;
+    // The file the model's bytes were read from, for what a save over it would drop.
+    QString ReadFrom;
     bool IsModified = false;
     std::vector<TMS3D_Problem> CurrentProblems;
 };

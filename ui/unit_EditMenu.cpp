@@ -1,0 +1,24 @@
+#include "ui/unit_EditMenu.h"
+
+#include <QAction>
+#include <QKeySequence>
+#include <QMenu>
+#include <QMenuBar>
+#include <QUndoStack>
+
+TEditMenu AddEditMenu(QUndoStack &Stack, QMenuBar *Bar, QAction *Before)
+{
+    TEditMenu Edit;
+    Edit.Menu = new QMenu(QStringLiteral("&Edit"), Bar);
+    Bar->insertMenu(Before, Edit.Menu);
+    Edit.Menu->setObjectName(QStringLiteral("MenuItem_Edit"));
+    Edit.Undo = Stack.createUndoAction(Edit.Menu);
+    Edit.Undo->setObjectName(QStringLiteral("MenuItem_Undo"));
+    Edit.Undo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Z)});
+    Edit.Redo = Stack.createRedoAction(Edit.Menu);
+    Edit.Redo->setObjectName(QStringLiteral("MenuItem_Redo"));
+    Edit.Redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    Edit.Menu->addAction(Edit.Undo);
+    Edit.Menu->addAction(Edit.Redo);
+    return Edit;
+}
