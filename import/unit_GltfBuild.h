@@ -24,6 +24,9 @@ inline constexpr int GltfMaxTriangles = 65535;
 inline constexpr int GltfMaxGroups = 255;
 inline constexpr int GltfMaxMaterials = 128;
 inline constexpr int GltfMaxJoints = 65535;
+// Nodes beyond the joints and mesh nodes only carry transforms to bake in: sixteen for
+// every joint a model can hold is more than any real file has.
+inline constexpr int GltfMaxNodes = 16 * 65536;
 // A vertex names its joints by signed bytes.
 inline constexpr int GltfMaxBoundJoint = 127;
 
@@ -90,6 +93,9 @@ struct TGltfBuild
 QJsonObject GltfOwnExtras(const QJsonObject &Object);
 // A text from extras as the model's 8-bit bytes.
 QByteArray GltfText8(const QJsonValue &Value);
+// A name as the model's 8-bit bytes: cut at its first NUL byte, where a model's name ends,
+// and to the 31 bytes a name holds; each cut is added to Changes.
+QByteArray GltfName8(const QString &Given, QStringList &Changes);
 // A number or null (non-finite) from extras; false when absent or of another kind.
 bool GltfExtraFloat(const QJsonObject &Extras, const char *Key, float &Out);
 bool GltfExtraFloats(const QJsonObject &Extras, const char *Key, float *Out, int N);

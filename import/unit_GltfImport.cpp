@@ -35,6 +35,21 @@ QByteArray GltfText8(const QJsonValue &Value)
     return StringToText8(Value.toString());
 }
 
+QByteArray GltfName8(const QString &Given, QStringList &Changes)
+{
+    QByteArray Name = StringToText8(Given);
+    const qsizetype Nul = Name.indexOf('\0');
+    if (Nul >= 0) {
+        Name.truncate(Nul);
+        Changes << QStringLiteral("cut at a NUL byte");
+    }
+    if (Name.size() > 31) {
+        Name.truncate(31);
+        Changes << QStringLiteral("cut to 31 bytes");
+    }
+    return Name;
+}
+
 bool GltfExtraFloat(const QJsonObject &Extras, const char *Key, float &Out)
 {
     const QJsonValue Value = Extras.value(QLatin1String(Key));
