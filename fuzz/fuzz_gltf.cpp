@@ -1,8 +1,9 @@
 // Reads any bytes as a glTF file (a .glb container or .gltf JSON, told apart by the
 // container's magic), with no folder to read other files from. A file brought in must
 // give a model the check finds sound, in memory and once saved and read back, whose
-// sections read back whole; a refusal must leave the model empty. The sanitizers and libFuzzer's limits catch reads out of range,
-// hangs and allocations out of proportion to the input.
+// sections read back whole; a refusal must leave the model empty. The sanitizers and
+// libFuzzer's limits catch reads out of range, hangs and allocations out of proportion
+// to the input.
 
 #include "analysis/unit_ModelCheck.h"
 #include "import/unit_GltfImport.h"
