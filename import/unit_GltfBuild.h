@@ -24,9 +24,10 @@ inline constexpr int GltfMaxTriangles = 65535;
 inline constexpr int GltfMaxGroups = 255;
 inline constexpr int GltfMaxMaterials = 128;
 inline constexpr int GltfMaxJoints = 65535;
-// Nodes beyond the joints and mesh nodes only carry transforms to bake in: sixteen for
-// every joint a model can hold is more than any real file has.
-inline constexpr int GltfMaxNodes = 16 * 65536;
+// Nodes beyond the joints and mesh nodes only carry transforms to bake in: 32 for every
+// joint a model can hold is more than any real file has, and keeps the node table and
+// the parsed JSON under a gigabyte.
+inline constexpr int GltfMaxNodes = 32 * 65536;
 // A vertex names its joints by signed bytes.
 inline constexpr int GltfMaxBoundJoint = 127;
 

@@ -139,8 +139,8 @@ TEST(GltfBounds, JsonPastWhatAModelNeedsIsRefusedBeforeItIsBuilt)
          "objects and lists; no model needs more than 4,194,304"},
         {"numbers past the values a model needs", Repeated(R"("extras":[)", "0", (qint64(1) << 24) + 1, "]}"),
          "values; no model needs more than 16,777,216"},
-        {"nodes past what a model can use", Repeated(R"("nodes":[)", "{}", 16 * 65536 + 1, "]}"),
-         "the file has 1,048,577 nodes; a model needs at most 1,048,576"},
+        {"nodes past what a model can use", Repeated(R"("nodes":[)", "{}", 32 * 65536 + 1, "]}"),
+         "the file has 2,097,153 nodes; a model needs at most 2,097,152"},
         {"brackets inside a string count for nothing", Repeated(R"("extras":")", "{[", (qint64(1) << 22) + 1, "\"}"),
          nullptr},
     };
