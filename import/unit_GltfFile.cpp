@@ -118,9 +118,10 @@ bool HasScheme(const QString &Uri)
 // Qt's parser holds every value of the JSON as an entry of its own and every object and
 // list as a block of them, many times the bytes each takes in the text: a file of 250 MB
 // of "{}," would take all memory. So the text's objects, lists and values are counted
-// first, outside its strings, against what the largest model needs (about 30 objects and
-// lists and 100 values for each of its 65,535 joints with their animation, and fewer for
-// everything else), with room to spare.
+// first, outside its strings, against what the largest model needs: the export writes
+// about 31 objects and lists and 160 values for each of a model's 65,535 joints with
+// their animation, and a few values for each vertex and triangle, which comes to half
+// and two thirds of these bounds.
 void CheckJsonSize(const QByteArray &Json)
 {
     qint64 Containers = 0, Separators = 0;
