@@ -73,7 +73,13 @@ TAnimation ReadAnimation(TGltfBuild &Build, int Index)
         if (Out.Interpolation != QLatin1String("LINEAR") && Out.Interpolation != QLatin1String("STEP")
             && Out.Interpolation != QLatin1String("CUBICSPLINE"))
             throw EGltfError(QStringLiteral("%1: interpolation \"%2\" is not one glTF has").arg(Where, Out.Interpolation));
-        Out.Input = &File.Accessor(GltfIndex(File, Sampler, "input", "accessors", Where), "SCALAR");
+        // Linear keys become keyframes one for one: more than a joint holds are refused
+        // before they are read.
+        const int InputIndex = GltfIndex(File, Sampler, "input", "accessors", Where);
+        const int Keys = File.Reader(InputIndex, "SCALAR").Count;
+        if (Out.Interpolation == QLatin1String("LINEAR") && Keys > MaxKeys)
+            throw EGltfError(QStringLiteral("%1: a sampler has %2 keys; a joint holds at most %3 keyframes").arg(Where).arg(GltfCount(Keys)).arg(GltfCount(MaxKeys)));
+        Out.Input = &File.Accessor(InputIndex, "SCALAR");
         Out.Output = &File.Accessor(GltfIndex(File, Sampler, "output", "accessors", Where), Out.Rotation ? "VEC4" : "VEC3");
         const int Per = Out.Interpolation == QLatin1String("CUBICSPLINE") ? 3 : 1;
         if (qint64(Out.Output->Count) != qint64(Out.Input->Count) * Per)

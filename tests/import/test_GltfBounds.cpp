@@ -65,9 +65,10 @@ bool SucceedsWithin(qint64 Extra, const std::function<bool()> &Import)
 } // namespace
 
 // A few hundred bytes of JSON name a 256 MiB buffer whose accessors span all of it, while
-// the triangles use three vertices; two primitives share the accessors. The buffer is a
-// file with a hole, so the test needs no disk.
-TEST(GltfBounds, OnlyTheVerticesTheTrianglesUseAreRead)
+// the triangles use three vertices; two primitives share the accessors. With a joint, an
+// animation's keys span it too. The buffer is a file with a hole, so the test needs no
+// disk.
+TEST(GltfBounds, OnlyWhatTheModelKeepsIsRead)
 {
     constexpr qint64 BufferBytes = qint64(256) * 1024 * 1024;
     QTemporaryDir Dir;
@@ -81,39 +82,64 @@ TEST(GltfBounds, OnlyTheVerticesTheTrianglesUseAreRead)
     ASSERT_EQ(ftruncate(Fd, BufferBytes), 0);
     close(Fd);
 
-    TGltfBuilder B;
-    B.Root["buffers"] = QJsonArray{QJsonObject{{"byteLength", double(BufferBytes)}, {"uri", "big.bin"}}};
-    B.Root["bufferViews"] = QJsonArray{QJsonObject{{"buffer", 0}, {"byteLength", double(BufferBytes)}},
-                                       QJsonObject{{"buffer", 0}, {"byteOffset", 36}, {"byteLength", 6}}};
-    B.Append("accessors", {{"bufferView", 0}, {"componentType", 5126}, {"count", double(BufferBytes / 12)}, {"type", "VEC3"}});
-    B.Append("accessors", {{"bufferView", 0}, {"componentType", 5126}, {"count", double(BufferBytes / 8)}, {"type", "VEC2"}});
-    B.Append("accessors", {{"bufferView", 1}, {"componentType", 5123}, {"count", 3}, {"type", "SCALAR"}});
-    const QJsonObject Primitive{{"attributes", QJsonObject{{"POSITION", 0}, {"NORMAL", 0}, {"TEXCOORD_0", 1}}}, {"indices", 2}};
-    B.Append("meshes", {{"primitives", QJsonArray{Primitive, Primitive}}});
-    B.Append("nodes", {{"mesh", 0}});
-    B.Finish();
-    const QString File = Dir.filePath(QStringLiteral("small.gltf"));
-    QFile Out(File);
-    ASSERT_TRUE(Out.open(QIODevice::WriteOnly));
-    Out.write(QJsonDocument(B.Root).toJson(QJsonDocument::Compact));
-    Out.close();
-
-    const auto Import = [&] {
-        TMS3D_Model Model;
-        const TGltfImportResult Result = ImportGltfFile(File, Model);
-        if (!Result.Ok)
-            std::fprintf(stderr, "%s\n", qPrintable(Result.Error));
-        return Result.Ok && Model.Vertices.size() == 3 && Model.Triangles.size() == 2 && Model.Groups.size() == 2
-            && Model.Vertices[1].Position[0] == 1.0f;
+    const struct
+    {
+        const char *What;
+        bool Animated;
+        const char *Expected; // part of the refusal, none when it imports
+    } Cases[] = {
+        {"vertices", false, nullptr},
+        {"linear keys past what a joint holds", true, "a sampler has 67,108,864 keys; a joint holds at most 65,535"},
     };
-    if (AddressSanitizer) {
-        // Its shadow memory alone takes terabytes of address space.
-        EXPECT_TRUE(Import());
-        GTEST_SKIP() << "no address space limit under AddressSanitizer";
+    for (const auto &Case : Cases) {
+        SCOPED_TRACE(Case.What);
+        TGltfBuilder B;
+        B.Root["buffers"] = QJsonArray{QJsonObject{{"byteLength", double(BufferBytes)}, {"uri", "big.bin"}}};
+        B.Root["bufferViews"] = QJsonArray{QJsonObject{{"buffer", 0}, {"byteLength", double(BufferBytes)}},
+                                           QJsonObject{{"buffer", 0}, {"byteOffset", 36}, {"byteLength", 6}}};
+        B.Append("accessors", {{"bufferView", 0}, {"componentType", 5126}, {"count", double(BufferBytes / 12)}, {"type", "VEC3"}});
+        B.Append("accessors", {{"bufferView", 0}, {"componentType", 5126}, {"count", double(BufferBytes / 8)}, {"type", "VEC2"}});
+        B.Append("accessors", {{"bufferView", 1}, {"componentType", 5123}, {"count", 3}, {"type", "SCALAR"}});
+        const QJsonObject Primitive{{"attributes", QJsonObject{{"POSITION", 0}, {"NORMAL", 0}, {"TEXCOORD_0", 1}}}, {"indices", 2}};
+        B.Append("meshes", {{"primitives", QJsonArray{Primitive, Primitive}}});
+        if (Case.Animated) {
+            B.Append("accessors", {{"bufferView", 0}, {"componentType", 5126}, {"count", double(BufferBytes / 4)}, {"type", "SCALAR"}});
+            B.Append("nodes", {{"mesh", 0}, {"skin", 0}});
+            B.Append("nodes", {{"name", "joint"}});
+            B.Append("skins", {{"joints", QJsonArray{1}}});
+            B.Append("animations", {{"samplers", QJsonArray{QJsonObject{{"input", 3}, {"output", 0}}}},
+                                    {"channels", QJsonArray{QJsonObject{{"sampler", 0}, {"target", QJsonObject{{"node", 1}, {"path", "translation"}}}}}}});
+        } else {
+            B.Append("nodes", {{"mesh", 0}});
+        }
+        B.Finish();
+        const QString File = Dir.filePath(QStringLiteral("small.gltf"));
+        QFile Out(File);
+        ASSERT_TRUE(Out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        Out.write(QJsonDocument(B.Root).toJson(QJsonDocument::Compact));
+        Out.close();
+
+        const auto Import = [&] {
+            TMS3D_Model Model;
+            const TGltfImportResult Result = ImportGltfFile(File, Model);
+            if (Case.Expected)
+                return !Result.Ok && Result.Error.contains(QLatin1String(Case.Expected));
+            if (!Result.Ok)
+                std::fprintf(stderr, "%s\n", qPrintable(Result.Error));
+            return Result.Ok && Model.Vertices.size() == 3 && Model.Triangles.size() == 2 && Model.Groups.size() == 2
+                && Model.Vertices[1].Position[0] == 1.0f;
+        };
+        if (AddressSanitizer) {
+            // Its shadow memory alone takes terabytes of address space.
+            EXPECT_TRUE(Import());
+            continue;
+        }
+        // The buffer, whose read Qt rounds up to the next power of two of address space,
+        // and room for the model and the parser: expanding one accessor took 512 MiB more.
+        EXPECT_TRUE(SucceedsWithin(2 * BufferBytes + 192 * 1024 * 1024, Import));
     }
-    // The buffer, whose read Qt rounds up to the next power of two of address space, and
-    // room for the model and the parser: expanding one accessor took 512 MiB more.
-    EXPECT_TRUE(SucceedsWithin(2 * BufferBytes + 192 * 1024 * 1024, Import));
+    if (AddressSanitizer)
+        GTEST_SKIP() << "imported without an address space limit under AddressSanitizer";
 }
 
 // The JSON is counted before Qt's parser builds it; each file is a little past one bound.
