@@ -66,8 +66,8 @@ bool SucceedsWithin(qint64 Extra, const std::function<bool()> &Import)
 
 // A few hundred bytes of JSON name a 256 MiB buffer whose accessors span all of it, while
 // the triangles use three vertices; two primitives share the accessors. With a joint, an
-// animation's keys span it too. The buffer is a file with a hole, so the test needs no
-// disk.
+// animation's times span it too, its values being the vertices'. The buffer is a file
+// with a hole, so the test needs no disk.
 TEST(GltfBounds, OnlyWhatTheModelKeepsIsRead)
 {
     constexpr qint64 BufferBytes = qint64(256) * 1024 * 1024;
@@ -85,11 +85,13 @@ TEST(GltfBounds, OnlyWhatTheModelKeepsIsRead)
     const struct
     {
         const char *What;
-        bool Animated;
-        const char *Expected; // part of the refusal, none when it imports
+        const char *Interpolation; // none for no animation
+        qint64 Times;
+        const char *Expected;      // part of the refusal, none when it imports
     } Cases[] = {
-        {"vertices", false, nullptr},
-        {"linear keys past what a joint holds", true, "a sampler has 67,108,864 keys; a joint holds at most 65,535"},
+        {"vertices", nullptr, 0, nullptr},
+        {"linear keys past what a joint holds", "LINEAR", (BufferBytes - 64) / 4, "a sampler has 67,108,848 keys; a joint holds at most 65,535"},
+        {"step keys, all at time 0, sampled at the frames", "STEP", BufferBytes / 12, nullptr},
     };
     for (const auto &Case : Cases) {
         SCOPED_TRACE(Case.What);
@@ -102,12 +104,13 @@ TEST(GltfBounds, OnlyWhatTheModelKeepsIsRead)
         B.Append("accessors", {{"bufferView", 1}, {"componentType", 5123}, {"count", 3}, {"type", "SCALAR"}});
         const QJsonObject Primitive{{"attributes", QJsonObject{{"POSITION", 0}, {"NORMAL", 0}, {"TEXCOORD_0", 1}}}, {"indices", 2}};
         B.Append("meshes", {{"primitives", QJsonArray{Primitive, Primitive}}});
-        if (Case.Animated) {
-            B.Append("accessors", {{"bufferView", 0}, {"componentType", 5126}, {"count", double(BufferBytes / 4)}, {"type", "SCALAR"}});
+        if (Case.Interpolation) {
+            // Past the vertices, where the buffer holds zeros.
+            B.Append("accessors", {{"bufferView", 0}, {"byteOffset", 64}, {"componentType", 5126}, {"count", double(Case.Times)}, {"type", "SCALAR"}});
             B.Append("nodes", {{"mesh", 0}, {"skin", 0}});
             B.Append("nodes", {{"name", "joint"}});
             B.Append("skins", {{"joints", QJsonArray{1}}});
-            B.Append("animations", {{"samplers", QJsonArray{QJsonObject{{"input", 3}, {"output", 0}}}},
+            B.Append("animations", {{"samplers", QJsonArray{QJsonObject{{"input", 3}, {"output", 0}, {"interpolation", Case.Interpolation}}}},
                                     {"channels", QJsonArray{QJsonObject{{"sampler", 0}, {"target", QJsonObject{{"node", 1}, {"path", "translation"}}}}}}});
         } else {
             B.Append("nodes", {{"mesh", 0}});
@@ -122,12 +125,13 @@ TEST(GltfBounds, OnlyWhatTheModelKeepsIsRead)
         const auto Import = [&] {
             TMS3D_Model Model;
             const TGltfImportResult Result = ImportGltfFile(File, Model);
-            if (Case.Expected)
-                return !Result.Ok && Result.Error.contains(QLatin1String(Case.Expected));
             if (!Result.Ok)
                 std::fprintf(stderr, "%s\n", qPrintable(Result.Error));
+            if (Case.Expected)
+                return !Result.Ok && Result.Error.contains(QLatin1String(Case.Expected));
             return Result.Ok && Model.Vertices.size() == 3 && Model.Triangles.size() == 2 && Model.Groups.size() == 2
-                && Model.Vertices[1].Position[0] == 1.0f;
+                && Model.Vertices[1].Position[0] == 1.0f
+                && (!Case.Interpolation || (Model.Joints.size() == 1 && Model.Joints[0].KeyFramesTrans.size() == 1));
         };
         if (AddressSanitizer) {
             // Its shadow memory alone takes terabytes of address space.
