@@ -126,11 +126,12 @@ void CheckJsonSize(const QByteArray &Json)
 {
     qint64 Containers = 0, Separators = 0;
     bool InString = false;
-    for (qsizetype I = 0; I < Json.size(); ++I) {
-        const char C = Json[I];
+    const char *P = Json.constData(), *End = P + Json.size();
+    for (; P < End; ++P) {
+        const char C = *P;
         if (InString) {
-            if (C == '\\')
-                ++I;
+            if (C == '\\' && P + 1 < End)
+                ++P;
             else if (C == '"')
                 InString = false;
         } else if (C == '"') {
@@ -403,14 +404,14 @@ void TGltfFile::Spend(qint64 Values) const
 
 const char *TGltfAccessor::Element(qint64 E) const
 {
-    if (SparseCount > 0) {
+    if (SparseCount > 0) [[unlikely]] {
         const int IndexSize = ComponentSize(SparseIndexType);
         qint64 Low = 0, High = SparseCount;
         while (Low < High) {
             const qint64 Middle = Low + (High - Low) / 2;
             const qint64 Target = qint64(Component(SparseIndices + Middle * IndexSize, SparseIndexType, false));
             if (Target == E)
-                return SparseValues + Middle * qint64(ComponentSize(ComponentType)) * Components;
+                return SparseValues + Middle * qint64(ComponentBytes) * Components;
             if (Target < E)
                 Low = Middle + 1;
             else
@@ -423,7 +424,7 @@ const char *TGltfAccessor::Element(qint64 E) const
 double TGltfAccessor::At(qint64 E, int C) const
 {
     const char *P = Element(E);
-    return P ? Component(P + C * ComponentSize(ComponentType), ComponentType, Normalized) : 0.0;
+    return P ? Component(P + C * ComponentBytes, ComponentType, Normalized) : 0.0;
 }
 
 const TGltfAccessor &TGltfFile::Reader(int Index, const char *Types) const
@@ -441,6 +442,7 @@ const TGltfAccessor &TGltfFile::Reader(int Index, const char *Types) const
     auto Out = std::make_unique<TGltfAccessor>();
     Out->ComponentType = GltfInt(Object, "componentType", -1, 0, INT_MAX, Where);
     const int Size = ComponentSize(Out->ComponentType);
+    Out->ComponentBytes = Size;
     if (Size == 0)
         Fail(QStringLiteral("%1: component type %2 is not one glTF has").arg(Where).arg(Out->ComponentType));
     Out->Normalized = Object.value(QLatin1String("normalized")).toBool(false);

@@ -65,6 +65,7 @@ private:
     const char *Data = nullptr; // null: the elements are zeros
     qint64 Stride = 0;
     int ComponentType = 0;
+    int ComponentBytes = 0;
     bool Normalized = false;
     // Sparse replacements: rising element indices and their elements.
     const char *SparseIndices = nullptr;

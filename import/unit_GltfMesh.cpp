@@ -233,9 +233,29 @@ void MakeTriangles(TGltfBuild &Build, const QJsonObject &Primitive, const std::v
 }
 
 // Only the elements the triangles use are read, however large the accessors: the
-// triangles then name the vertices read.
+// triangles then name the vertices read, in the elements' order.
 void ChooseSources(TPrimitive &Out)
 {
+    const std::size_t Corners = Out.Triangles.size() * 3;
+    if (std::size_t(Out.VertexCount) <= 4 * Corners + 1024) {
+        // A table over the elements costs about what the corners do, and no sorting.
+        std::vector<int> Local(std::size_t(Out.VertexCount), -1);
+        for (const auto &T : Out.Triangles) {
+            for (uint32_t C : T)
+                Local[C] = 0;
+        }
+        for (std::size_t E = 0; E < Local.size(); ++E) {
+            if (Local[E] == 0) {
+                Local[E] = int(Out.Source.size());
+                Out.Source.push_back(uint32_t(E));
+            }
+        }
+        for (auto &T : Out.Triangles) {
+            for (uint32_t &C : T)
+                C = uint32_t(Local[C]);
+        }
+        return;
+    }
     for (const auto &T : Out.Triangles)
         Out.Source.insert(Out.Source.end(), T.begin(), T.end());
     std::sort(Out.Source.begin(), Out.Source.end());
