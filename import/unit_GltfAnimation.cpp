@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -20,8 +21,12 @@ struct TChannel
     int Joint = -1;
     bool Rotation = false;
     QString Interpolation;
-    const TGltfValues *Input = nullptr;
-    const TGltfValues *Output = nullptr;
+    // Read straight from the buffer: a sampled channel takes only the keys around its
+    // frames, however many the file gives.
+    const TGltfAccessor *Input = nullptr;
+    const TGltfAccessor *Output = nullptr;
+
+    double Time(qint64 K) const { return Input->At(K, 0); }
 };
 
 struct TAnimation
@@ -73,17 +78,24 @@ TAnimation ReadAnimation(TGltfBuild &Build, int Index)
         if (Out.Interpolation != QLatin1String("LINEAR") && Out.Interpolation != QLatin1String("STEP")
             && Out.Interpolation != QLatin1String("CUBICSPLINE"))
             throw EGltfError(QStringLiteral("%1: interpolation \"%2\" is not one glTF has").arg(Where, Out.Interpolation));
-        Out.Input = &File.Accessor(GltfIndex(File, Sampler, "input", "accessors", Where), "SCALAR");
-        Out.Output = &File.Accessor(GltfIndex(File, Sampler, "output", "accessors", Where), Out.Rotation ? "VEC4" : "VEC3");
+        // Linear keys become keyframes one for one: more than a joint holds are refused
+        // before they are read.
+        Out.Input = &File.Reader(GltfIndex(File, Sampler, "input", "accessors", Where), "SCALAR");
+        if (Out.Interpolation == QLatin1String("LINEAR") && Out.Input->Count > MaxKeys)
+            throw EGltfError(QStringLiteral("%1: a sampler has %2 keys; a joint holds at most %3 keyframes").arg(Where).arg(GltfCount(Out.Input->Count)).arg(GltfCount(MaxKeys)));
+        Out.Output = &File.Reader(GltfIndex(File, Sampler, "output", "accessors", Where), Out.Rotation ? "VEC4" : "VEC3");
         const int Per = Out.Interpolation == QLatin1String("CUBICSPLINE") ? 3 : 1;
         if (qint64(Out.Output->Count) != qint64(Out.Input->Count) * Per)
             throw EGltfError(QStringLiteral("%1: a sampler has %2 values for %3 times").arg(Where).arg(Out.Output->Count).arg(Out.Input->Count));
+        File.Spend(Out.Input->Count);
+        double Previous = -std::numeric_limits<double>::infinity();
         for (int K = 0; K < Out.Input->Count; ++K) {
-            const double T = Out.Input->Values[std::size_t(K)];
-            if (!std::isfinite(T) || (K > 0 && T < Out.Input->Values[std::size_t(K - 1)]))
+            const double T = Out.Time(K);
+            if (!std::isfinite(T) || T < Previous)
                 throw EGltfError(QStringLiteral("%1: a sampler's times are not finite and in order").arg(Where));
+            Previous = T;
         }
-        const double Start = Out.Input->Values.front(), End = Out.Input->Values.back();
+        const double Start = Out.Time(0), End = Out.Time(Out.Input->Count - 1);
         Result.Start = First ? Start : std::min(Result.Start, Start);
         Result.End = First ? End : std::max(Result.End, End);
         First = false;
@@ -95,8 +107,7 @@ TAnimation ReadAnimation(TGltfBuild &Build, int Index)
 // The value of a channel at Time: STEP holds, CUBICSPLINE follows its tangents.
 std::array<double, 4> ValueAt(const TChannel &Channel, double Time)
 {
-    const std::vector<double> &T = Channel.Input->Values;
-    const int N = int(T.size());
+    const int N = Channel.Input->Count;
     const int Width = Channel.Rotation ? 4 : 3;
     const bool Cubic = Channel.Interpolation == QLatin1String("CUBICSPLINE");
     auto Value = [&](int K, int Part) {
@@ -105,13 +116,22 @@ std::array<double, 4> ValueAt(const TChannel &Channel, double Time)
             V[std::size_t(C)] = Channel.Output->At(Cubic ? 3 * K + Part : K, C);
         return V;
     };
-    int K = int(std::upper_bound(T.begin(), T.end(), Time) - T.begin()) - 1;
+    // The last key at or before Time, found by halving since the times rise.
+    int Low = 0, High = N;
+    while (Low < High) {
+        const int Middle = Low + (High - Low) / 2;
+        if (Channel.Time(Middle) <= Time)
+            Low = Middle + 1;
+        else
+            High = Middle;
+    }
+    const int K = Low - 1;
     if (K < 0)
         return Value(0, 1);
     if (K >= N - 1 || !Cubic)
         return Value(K, 1);
-    const double Span = T[std::size_t(K + 1)] - T[std::size_t(K)];
-    const double S = Span > 0 ? (Time - T[std::size_t(K)]) / Span : 0;
+    const double Span = Channel.Time(K + 1) - Channel.Time(K);
+    const double S = Span > 0 ? (Time - Channel.Time(K)) / Span : 0;
     const auto V0 = Value(K, 1), B0 = Value(K, 2), V1 = Value(K + 1, 1), A1 = Value(K + 1, 0);
     std::array<double, 4> Out = {0, 0, 0, 1};
     for (int C = 0; C < Width; ++C) {
@@ -125,21 +145,26 @@ std::array<double, 4> ValueAt(const TChannel &Channel, double Time)
 // The times at which a channel becomes keyframes: its own for LINEAR, else every frame.
 std::vector<double> KeyTimes(TGltfBuild &Build, const TChannel &Channel, double Fps)
 {
-    const std::vector<double> &T = Channel.Input->Values;
-    if (Channel.Interpolation == QLatin1String("LINEAR"))
-        return T;
+    const int N = Channel.Input->Count;
+    if (Channel.Interpolation == QLatin1String("LINEAR")) {
+        std::vector<double> Own(static_cast<std::size_t>(N));
+        for (int K = 0; K < N; ++K)
+            Own[std::size_t(K)] = Channel.Time(K);
+        return Own;
+    }
     Build.WarnOnce(QStringLiteral("animation-sampled"), QStringLiteral("%1 interpolation is sampled at every frame").arg(Channel.Interpolation));
-    const double First = std::ceil(T.front() * Fps), Last = std::floor(T.back() * Fps);
+    const double Front = Channel.Time(0), Back = Channel.Time(N - 1);
+    const double First = std::ceil(Front * Fps), Last = std::floor(Back * Fps);
     if (Last - First > MaxKeys)
         throw EGltfError(QStringLiteral("an animation runs %1 frames; a joint holds at most %2 keyframes").arg(Last - First).arg(GltfCount(MaxKeys)));
-    std::vector<double> Times{T.front()};
+    std::vector<double> Times{Front};
     for (double F = First; F <= Last; ++F) {
         const double Time = F / Fps;
         if (Time > Times.back())
             Times.push_back(Time);
     }
-    if (T.back() > Times.back())
-        Times.push_back(T.back());
+    if (Back > Times.back())
+        Times.push_back(Back);
     return Times;
 }
 

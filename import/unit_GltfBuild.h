@@ -25,6 +25,10 @@ inline constexpr int GltfMaxTriangles = 65535;
 inline constexpr int GltfMaxGroups = 255;
 inline constexpr int GltfMaxMaterials = 128;
 inline constexpr int GltfMaxJoints = 65535;
+// Nodes beyond the joints and mesh nodes only carry transforms to bake in: 32 for every
+// joint a model can hold is more than any real file has, and keeps the node table and
+// the parsed JSON under a gigabyte.
+inline constexpr int GltfMaxNodes = 32 * 65536;
 // A vertex names its joints by signed bytes.
 inline constexpr int GltfMaxBoundJoint = 127;
 
@@ -92,6 +96,9 @@ struct TGltfBuild
 QJsonObject GltfOwnExtras(const QJsonObject &Object);
 // A text from extras as the model's 8-bit bytes.
 QByteArray GltfText8(const QJsonValue &Value);
+// A name as the model's 8-bit bytes: cut at its first NUL byte, where a model's name ends,
+// and to the 31 bytes a name holds; each cut is added to Changes.
+QByteArray GltfName8(const QString &Given, QStringList &Changes);
 // A number or null (non-finite) from extras; false when absent or of another kind.
 bool GltfExtraFloat(const QJsonObject &Extras, const char *Key, float &Out);
 bool GltfExtraFloats(const QJsonObject &Extras, const char *Key, float *Out, int N);

@@ -114,6 +114,39 @@ bool HasScheme(const QString &Uri)
     return Slash < 0 || Colon < Slash;
 }
 
+// Qt's parser holds every value of the JSON as an entry of its own and every object and
+// list as a block of them, many times the bytes each takes in the text: a file of 250 MB
+// of "{}," would take all memory. So the text's objects, lists and values are counted
+// first, outside its strings, against what the largest model needs: the export writes
+// about 31 objects and lists and 160 values for each of a model's 65,535 joints with
+// their animation, and a few values for each vertex and triangle, which comes to half
+// and two thirds of these bounds.
+void CheckJsonSize(const QByteArray &Json)
+{
+    qint64 Containers = 0, Separators = 0;
+    bool InString = false;
+    const char *P = Json.constData(), *End = P + Json.size();
+    for (; P < End; ++P) {
+        const char C = *P;
+        if (InString) {
+            if (C == '\\' && P + 1 < End)
+                ++P;
+            else if (C == '"')
+                InString = false;
+        } else if (C == '"') {
+            InString = true;
+        } else if (C == '{' || C == '[') {
+            ++Containers;
+        } else if (C == ',' || C == ':') {
+            ++Separators;
+        }
+    }
+    if (Containers > GltfMaxJsonContainers)
+        Fail(QStringLiteral("the JSON holds %1 objects and lists; no model needs more than %2").arg(GltfCount(Containers)).arg(GltfCount(GltfMaxJsonContainers)));
+    if (Separators > GltfMaxJsonValues)
+        Fail(QStringLiteral("the JSON holds %1 values; no model needs more than %2").arg(GltfCount(Separators)).arg(GltfCount(GltfMaxJsonValues)));
+}
+
 } // namespace
 
 int GltfInt(const QJsonObject &Object, const char *Key, int Default, int Min, int Max, const QString &Where)
@@ -225,6 +258,7 @@ void TGltfFile::ReadContainer(const QByteArray &Bytes)
         if (Chunk == 0)
             Fail(QStringLiteral("the .glb container holds no JSON"));
     }
+    CheckJsonSize(Json);
     QJsonParseError Error;
     const QJsonDocument Document = QJsonDocument::fromJson(Json, &Error);
     if (Error.error != QJsonParseError::NoError)
@@ -322,14 +356,39 @@ QByteArrayView TGltfFile::View(int Index, qint64 *Stride) const
     return QByteArrayView(Data.constData() + Offset, qsizetype(Length));
 }
 
-void TGltfFile::Spend(qint64 Elements) const
+void TGltfFile::Spend(qint64 Values) const
 {
-    FElementsRead += Elements;
+    FElementsRead += Values;
     if (FElementsRead > FElementBudget)
         Fail(QStringLiteral("the accessors read far more data than the file holds"));
 }
 
-const TGltfValues &TGltfFile::Accessor(int Index, const char *Types) const
+const char *TGltfAccessor::Element(qint64 E) const
+{
+    if (SparseCount > 0) [[unlikely]] {
+        const int IndexSize = ComponentSize(SparseIndexType);
+        qint64 Low = 0, High = SparseCount;
+        while (Low < High) {
+            const qint64 Middle = Low + (High - Low) / 2;
+            const qint64 Target = qint64(Component(SparseIndices + Middle * IndexSize, SparseIndexType, false));
+            if (Target == E)
+                return SparseValues + Middle * qint64(ComponentBytes) * Components;
+            if (Target < E)
+                Low = Middle + 1;
+            else
+                High = Middle;
+        }
+    }
+    return Data ? Data + E * Stride : nullptr;
+}
+
+double TGltfAccessor::At(qint64 E, int C) const
+{
+    const char *P = Element(E);
+    return P ? Component(P + C * ComponentBytes, ComponentType, Normalized) : 0.0;
+}
+
+const TGltfAccessor &TGltfFile::Reader(int Index, const char *Types) const
 {
     const QString Where = AccessorName(Index);
     const QJsonObject Object = this->Object("accessors", Index);
@@ -337,30 +396,27 @@ const TGltfValues &TGltfFile::Accessor(int Index, const char *Types) const
     const QStringList Allowed = QString::fromLatin1(Types).split(QLatin1Char(' '));
     if (!Allowed.contains(Type))
         Fail(QStringLiteral("%1 is of type \"%2\" where %3 is wanted").arg(Where, Type, Allowed.join(QLatin1String(" or "))));
-    const auto Found = FAccessors.find(Index);
-    if (Found != FAccessors.end())
+    const auto Found = FReaders.find(Index);
+    if (Found != FReaders.end())
         return *Found->second;
 
-    const int ComponentType = GltfInt(Object, "componentType", -1, 0, INT_MAX, Where);
-    const int Size = ComponentSize(ComponentType);
+    auto Out = std::make_unique<TGltfAccessor>();
+    Out->ComponentType = GltfInt(Object, "componentType", -1, 0, INT_MAX, Where);
+    const int Size = ComponentSize(Out->ComponentType);
+    Out->ComponentBytes = Size;
     if (Size == 0)
-        Fail(QStringLiteral("%1: component type %2 is not one glTF has").arg(Where).arg(ComponentType));
-    const bool Normalized = Object.value(QLatin1String("normalized")).toBool(false);
-    const int Components = ComponentsOf(Type);
+        Fail(QStringLiteral("%1: component type %2 is not one glTF has").arg(Where).arg(Out->ComponentType));
+    Out->Normalized = Object.value(QLatin1String("normalized")).toBool(false);
+    Out->Components = ComponentsOf(Type);
     const int Count = GltfInt(Object, "count", -1, 1, INT_MAX, Where);
     if (Count < 0)
         Fail(QStringLiteral("%1: \"count\" is missing").arg(Where));
-    const qint64 ElementSize = qint64(Size) * Components;
-
-    auto Values = std::make_unique<TGltfValues>();
-    Values->Count = Count;
-    Values->Components = Components;
+    Out->Count = Count;
+    const qint64 ElementSize = qint64(Size) * Out->Components;
     const int ViewIndex = GltfOptionalIndex(*this, Object, "bufferView", "bufferViews", Where);
     if (ViewIndex < 0) {
-        if (qint64(Count) * Components > ZeroAccessorCap)
+        if (qint64(Count) * Out->Components > ZeroAccessorCap)
             Fail(QStringLiteral("%1 holds %2 elements without data, more than %3").arg(Where).arg(Count).arg(GltfCount(ZeroAccessorCap)));
-        Spend(qint64(Count) * Components);
-        Values->Values.assign(std::size_t(Count) * std::size_t(Components), 0.0);
     } else {
         qint64 Stride = 0;
         const QByteArrayView Data = View(ViewIndex, &Stride);
@@ -372,21 +428,34 @@ const TGltfValues &TGltfFile::Accessor(int Index, const char *Types) const
         if (Offset + Stride * (qint64(Count) - 1) + ElementSize > Data.size())
             Fail(QStringLiteral("%1 runs past the end of its buffer view (%2 elements of %3 bytes, stride %4, from byte %5 of %6)")
                      .arg(Where).arg(Count).arg(ElementSize).arg(Stride).arg(Offset).arg(Data.size()));
-        Spend(qint64(Count) * Components);
-        Values->Values.resize(std::size_t(Count) * std::size_t(Components));
-        for (qint64 E = 0; E < Count; ++E) {
-            const char *P = Data.data() + Offset + E * Stride;
-            for (int C = 0; C < Components; ++C)
-                Values->Values[std::size_t(E * Components + C)] = Component(P + C * Size, ComponentType, Normalized);
-        }
+        Out->Data = Data.data() + Offset;
+        Out->Stride = Stride;
     }
     const QJsonValue Sparse = Object.value(QLatin1String("sparse"));
     if (!Sparse.isUndefined())
-        ReadSparse(Sparse.toObject(), *Values, ComponentType, Normalized);
+        ReadSparse(Sparse.toObject(), *Out);
+    return *FReaders.emplace(Index, std::move(Out)).first->second;
+}
+
+const TGltfValues &TGltfFile::Accessor(int Index, const char *Types) const
+{
+    const TGltfAccessor &Reader = this->Reader(Index, Types);
+    const auto Found = FAccessors.find(Index);
+    if (Found != FAccessors.end())
+        return *Found->second;
+    Spend(qint64(Reader.Count) * Reader.Components);
+    auto Values = std::make_unique<TGltfValues>();
+    Values->Count = Reader.Count;
+    Values->Components = Reader.Components;
+    Values->Values.resize(std::size_t(Reader.Count) * std::size_t(Reader.Components));
+    for (qint64 E = 0; E < Reader.Count; ++E) {
+        for (int C = 0; C < Reader.Components; ++C)
+            Values->Values[std::size_t(E * Reader.Components + C)] = Reader.At(E, C);
+    }
     return *FAccessors.emplace(Index, std::move(Values)).first->second;
 }
 
-void TGltfFile::ReadSparse(const QJsonObject &Sparse, TGltfValues &Out, int ComponentType, bool Normalized) const
+void TGltfFile::ReadSparse(const QJsonObject &Sparse, TGltfAccessor &Out) const
 {
     const QString Where = QStringLiteral("a sparse accessor");
     const int Count = GltfInt(Sparse, "count", -1, 1, Out.Count, Where);
@@ -400,22 +469,24 @@ void TGltfFile::ReadSparse(const QJsonObject &Sparse, TGltfValues &Out, int Comp
     const int IndexSize = ComponentSize(IndexType);
     const QByteArrayView IndexData = View(GltfIndex(*this, Indices, "bufferView", "bufferViews", Where), nullptr);
     const qint64 IndexOffset = GltfInt(Indices, "byteOffset", 0, 0, INT_MAX, Where);
-    const qint64 ElementSize = qint64(ComponentSize(ComponentType)) * Out.Components;
+    const qint64 ElementSize = qint64(ComponentSize(Out.ComponentType)) * Out.Components;
     const QByteArrayView ValueData = View(GltfIndex(*this, Values, "bufferView", "bufferViews", Where), nullptr);
     const qint64 ValueOffset = GltfInt(Values, "byteOffset", 0, 0, INT_MAX, Where);
     if (IndexOffset + qint64(Count) * IndexSize > IndexData.size() || ValueOffset + qint64(Count) * ElementSize > ValueData.size())
         Fail(QStringLiteral("%1 runs past the end of its buffer views").arg(Where));
-    Spend(qint64(Count) * (Out.Components + 1));
+    // The elements are later found by halving the indices, which only works when they rise.
+    Spend(Count);
     qint64 Previous = -1;
     for (qint64 S = 0; S < Count; ++S) {
         const qint64 Target = qint64(Component(IndexData.data() + IndexOffset + S * IndexSize, IndexType, false));
         if (Target <= Previous || Target >= Out.Count)
             Fail(QStringLiteral("%1: index %2 is out of order or past the accessor's %3 elements").arg(Where).arg(Target).arg(Out.Count));
         Previous = Target;
-        for (int C = 0; C < Out.Components; ++C)
-            Out.Values[std::size_t(Target * Out.Components + C)]
-                = Component(ValueData.data() + ValueOffset + S * ElementSize + C * ComponentSize(ComponentType), ComponentType, Normalized);
     }
+    Out.SparseIndices = IndexData.data() + IndexOffset;
+    Out.SparseIndexType = IndexType;
+    Out.SparseCount = Count;
+    Out.SparseValues = ValueData.data() + ValueOffset;
 }
 
 QByteArrayView TGltfFile::ImageData(int Index) const

@@ -35,6 +35,10 @@ public:
 // The most bytes one buffer or image may hold, and the most a whole file may be.
 inline constexpr qint64 GltfFileCap = qint64(256) * 1024 * 1024;
 
+// The most objects and lists, and values, the JSON may hold (see CheckJsonSize).
+inline constexpr qint64 GltfMaxJsonContainers = qint64(1) << 22;
+inline constexpr qint64 GltfMaxJsonValues = qint64(1) << 24;
+
 // An accessor's elements as numbers: Count elements of Components each (normalized
 // integers already scaled as glTF says), row after row.
 struct TGltfValues
@@ -49,6 +53,33 @@ struct TGltfValues
     }
 };
 
+// An accessor checked against its buffer view and read one element at a time, straight
+// from the buffer: the import takes only the elements it keeps, so a few bytes of JSON
+// naming a large buffer cost nothing until its elements are used.
+class TGltfAccessor
+{
+public:
+    int Count = 0;
+    int Components = 0;
+
+    double At(qint64 Element, int Component) const;
+
+private:
+    friend class TGltfFile;
+    const char *Data = nullptr; // null: the elements are zeros
+    qint64 Stride = 0;
+    int ComponentType = 0;
+    int ComponentBytes = 0;
+    bool Normalized = false;
+    // Sparse replacements: rising element indices and their elements.
+    const char *SparseIndices = nullptr;
+    int SparseIndexType = 0;
+    qint64 SparseCount = 0;
+    const char *SparseValues = nullptr;
+
+    const char *Element(qint64 Element) const;
+};
+
 class TGltfFile
 {
 public:
@@ -61,9 +92,14 @@ public:
     // The object at Index of a top-level array; raises when there is none.
     QJsonObject Object(const char *ArrayName, int Index) const;
 
-    // An accessor's elements; Types lists the allowed "SCALAR", "VEC3" ... separated by
-    // spaces. Each accessor is read once and kept.
+    // An accessor to read element by element; Types lists the allowed "SCALAR", "VEC3" ...
+    // separated by spaces. Each is checked once and shared by everything that uses it.
+    const TGltfAccessor &Reader(int Index, const char *Types) const;
+    // An accessor's elements, all of them, read once and kept.
     const TGltfValues &Accessor(int Index, const char *Types) const;
+    // Counts Values numbers the import takes from the accessors against what the file may
+    // make it take in all; raises past it.
+    void Spend(qint64 Values) const;
     // An image's bytes (from its buffer view, data URI or file), valid as long as the file.
     // Images on the same bytes give the same view.
     QByteArrayView ImageData(int Index) const;
@@ -83,6 +119,7 @@ private:
     QByteArray FBinChunk;
     bool FHasBinChunk = false;
     mutable std::map<int, QByteArray> FBuffers;
+    mutable std::map<int, std::unique_ptr<TGltfAccessor>> FReaders;
     mutable std::map<int, std::unique_ptr<TGltfValues>> FAccessors;
     mutable qint64 FElementsRead = 0;
     qint64 FElementBudget = 0;
@@ -92,8 +129,7 @@ private:
     // The bytes of a buffer view, checked against its buffer.
     QByteArrayView View(int Index, qint64 *Stride) const;
     QByteArray UriBytes(const QString &Uri, const QString &What) const;
-    void ReadSparse(const QJsonObject &Sparse, TGltfValues &Out, int ComponentType, bool Normalized) const;
-    void Spend(qint64 Elements) const;
+    void ReadSparse(const QJsonObject &Sparse, TGltfAccessor &Out) const;
 };
 
 // Helpers for JSON fields: a missing field gives Default; a present field of the wrong

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -32,6 +33,21 @@ QJsonObject GltfOwnExtras(const QJsonObject &Object)
 QByteArray GltfText8(const QJsonValue &Value)
 {
     return StringToText8(Value.toString());
+}
+
+QByteArray GltfName8(const QString &Given, QStringList &Changes)
+{
+    QByteArray Name = StringToText8(Given);
+    const qsizetype Nul = Name.indexOf('\0');
+    if (Nul >= 0) {
+        Name.truncate(Nul);
+        Changes << QStringLiteral("cut at a NUL byte");
+    }
+    if (Name.size() > 31) {
+        Name.truncate(31);
+        Changes << QStringLiteral("cut to 31 bytes");
+    }
+    return Name;
 }
 
 bool GltfExtraFloat(const QJsonObject &Extras, const char *Key, float &Out)
@@ -109,6 +125,30 @@ void ReadModelExtras(TGltfBuild &Build)
     GltfExtraFloat(E, GltfExtras::AlphaRef, Build.Sections.AlphaRef);
 }
 
+// A model file's reader takes what follows the joints only up to a limit; comments past
+// it would leave a file that reads as damaged. They are cut from the last one back.
+void FitComments(TGltfBuild &Build, qint64 Size)
+{
+    qint64 Over = Size - TMS3D_Model::DefaultTrailingLimit;
+    if (Over <= 0)
+        return;
+    const qint64 Cut = Over;
+    TMS3D_Sections &S = Build.Sections;
+    auto Shorten = [&Over](QByteArray &Text) {
+        const qint64 Take = std::min<qint64>(Over, Text.size());
+        Text.chop(qsizetype(Take));
+        Over -= Take;
+    };
+    if (S.ModelComment)
+        Shorten(*S.ModelComment);
+    for (auto *List : {&S.JointComments, &S.MaterialComments, &S.GroupComments}) {
+        for (auto It = List->rbegin(); It != List->rend() && Over > 0; ++It)
+            Shorten(It->Text);
+    }
+    Build.Warn(QStringLiteral("comment-cut"), QStringLiteral("the comments are %1 bytes longer than a model file holds after its joints (%2 bytes in all); their ends were cut")
+                                                  .arg(GltfCount(Cut)).arg(GltfCount(TMS3D_Model::DefaultTrailingLimit)));
+}
+
 void FinishModel(TGltfBuild &Build)
 {
     TMS3D_Model &Model = Build.Model;
@@ -130,6 +170,10 @@ void FinishModel(TGltfBuild &Build)
         S.JointColors.resize(Model.Joints.size());
     }
     Model.TrailingBytes = WriteSections(S, int(Model.Vertices.size()), int(Model.Joints.size()));
+    if (Model.TrailingBytes.size() > TMS3D_Model::DefaultTrailingLimit) {
+        FitComments(Build, Model.TrailingBytes.size());
+        Model.TrailingBytes = WriteSections(S, int(Model.Vertices.size()), int(Model.Joints.size()));
+    }
 }
 
 } // namespace

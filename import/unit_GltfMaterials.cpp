@@ -113,11 +113,10 @@ void ReadMaterial(TGltfBuild &Build, int Index, TMS3D_Material &Material, std::m
     const QJsonObject Pbr = Object.value(QLatin1String("pbrMetallicRoughness")).toObject();
     const QJsonObject E = GltfOwnExtras(Object);
     const QString Given = Object.value(QLatin1String("name")).toString();
-    QByteArray Name = StringToText8(Given);
-    if (Name.size() > 31) {
-        Build.Warn(QStringLiteral("material-name"), QStringLiteral("%1: its name \"%2\" is cut to 31 bytes").arg(Where, Given));
-        Name.truncate(31);
-    }
+    QStringList Changes;
+    const QByteArray Name = GltfName8(Given, Changes);
+    if (!Changes.isEmpty())
+        Build.Warn(QStringLiteral("material-name"), QStringLiteral("%1: its name \"%2\" is %3").arg(Where, Given, Changes.join(QLatin1String(", "))));
     Material.SetName(Name);
 
     double Base[4] = {1, 1, 1, 1}, Emissive[3] = {0, 0, 0};

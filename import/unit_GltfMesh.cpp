@@ -40,6 +40,8 @@ struct TPrimitive
     QJsonObject Extras;
     QString MeshName;
     int Material = -1;
+    int VertexCount = 0;          // the accessor's, which the kept extras count in
+    std::vector<uint32_t> Source; // per vertex read: its element in the accessors, rising
     std::vector<TVertexData> Vertices;
     std::vector<std::array<float, 3>> Normals;
     std::vector<std::array<float, 2>> Uv;
@@ -109,11 +111,18 @@ void SetWeights(TGltfBuild &Build, std::vector<std::pair<int, double>> &Influenc
         Vertex.Extra.Weights[I] = uint8_t(I < Count ? Quantized[I] : 0);
 }
 
+// Where the skin puts every read vertex, and its weights, from each set of joints and
+// weights the primitive has.
 void ReadSkin(TGltfBuild &Build, const QJsonObject &Attributes, TPrimitive &Primitive, const std::vector<QVector3D> &Raw,
               std::vector<QVector3D> &RawNormals)
 {
     const int Count = int(Primitive.Vertices.size());
     const int SkinJoints = int(Build.SkinJoint.size());
+    std::vector<int> SkinIndexOf(Build.Joints.size(), -1);
+    for (int S = 0; S < SkinJoints; ++S) {
+        if (Build.SkinJoint[std::size_t(S)] >= 0)
+            SkinIndexOf[std::size_t(Build.SkinJoint[std::size_t(S)])] = S;
+    }
     // Where every joint stands at rest where its bind matrix expects it (up to float
     // rounding), the vertices are kept as stored, bit for bit.
     bool Moves = false;
@@ -128,14 +137,16 @@ void ReadSkin(TGltfBuild &Build, const QJsonObject &Attributes, TPrimitive &Prim
         const QString JointsName = QStringLiteral("JOINTS_%1").arg(Set), WeightsName = QStringLiteral("WEIGHTS_%1").arg(Set);
         if (!Attributes.contains(JointsName) || !Attributes.contains(WeightsName))
             break;
-        const TGltfValues &Joints = Build.File.Accessor(GltfIndex(Build.File, Attributes, JointsName.toLatin1().constData(), "accessors", Primitive.Where), "VEC4");
-        const TGltfValues &Weights = Build.File.Accessor(GltfIndex(Build.File, Attributes, WeightsName.toLatin1().constData(), "accessors", Primitive.Where), "VEC4");
-        if (Joints.Count < Count || Weights.Count < Count)
+        const TGltfAccessor &Joints = Build.File.Reader(GltfIndex(Build.File, Attributes, JointsName.toLatin1().constData(), "accessors", Primitive.Where), "VEC4");
+        const TGltfAccessor &Weights = Build.File.Reader(GltfIndex(Build.File, Attributes, WeightsName.toLatin1().constData(), "accessors", Primitive.Where), "VEC4");
+        if (Joints.Count < Primitive.VertexCount || Weights.Count < Primitive.VertexCount)
             throw EGltfError(QStringLiteral("%1: its joints or weights are fewer than its vertices").arg(Primitive.Where));
+        Build.File.Spend(qint64(Count) * 8);
         for (int V = 0; V < Count; ++V) {
+            const qint64 Element = Primitive.Source[std::size_t(V)];
             for (int C = 0; C < 4; ++C) {
-                const double Weight = Weights.At(V, C);
-                const double Joint = Joints.At(V, C);
+                const double Weight = Weights.At(Element, C);
+                const double Joint = Joints.At(Element, C);
                 if (!(Weight > 0) || !std::isfinite(Weight))
                     continue;
                 if (!(Joint >= 0 && Joint < SkinJoints) || Joint != std::floor(Joint))
@@ -164,10 +175,8 @@ void ReadSkin(TGltfBuild &Build, const QJsonObject &Attributes, TPrimitive &Prim
             double Sum = 0;
             for (const auto &[Joint, Weight] : Influences[std::size_t(V)])
                 Sum += Weight;
-            for (const auto &[Joint, Weight] : Influences[std::size_t(V)]) {
-                const auto SkinIndex = std::find(Build.SkinJoint.begin(), Build.SkinJoint.end(), Joint) - Build.SkinJoint.begin();
-                Blend += Build.SkinMatrix[std::size_t(SkinIndex)] * float(Weight / Sum);
-            }
+            for (const auto &[Joint, Weight] : Influences[std::size_t(V)])
+                Blend += Build.SkinMatrix[std::size_t(SkinIndexOf[std::size_t(Joint)])] * float(Weight / Sum);
             const QVector3D P = Blend.map(Raw[std::size_t(V)]);
             for (int I = 0; I < 3; ++I)
                 Primitive.Vertices[std::size_t(V)].Position[I] = GltfFinite(Build, P[I]);
@@ -179,18 +188,101 @@ void ReadSkin(TGltfBuild &Build, const QJsonObject &Attributes, TPrimitive &Prim
     }
 }
 
+// The corners as elements of the vertex accessors: the indices, or the vertices in order.
+std::vector<uint32_t> ReadCorners(TGltfBuild &Build, const QJsonObject &Primitive, const TPrimitive &Out)
+{
+    const TGltfFile &File = Build.File;
+    std::vector<uint32_t> Corners;
+    const int IndexAccessor = GltfOptionalIndex(File, Primitive, "indices", "accessors", Out.Where);
+    if (IndexAccessor < 0) {
+        Corners.resize(std::size_t(Out.VertexCount));
+        std::iota(Corners.begin(), Corners.end(), 0u);
+        return Corners;
+    }
+    const int Type = GltfInt(File.Object("accessors", IndexAccessor), "componentType", 0, 0, INT_MAX, Out.Where);
+    if (Type != 5121 && Type != 5123 && Type != 5125)
+        throw EGltfError(QStringLiteral("%1: its indices are not unsigned integers").arg(Out.Where));
+    const TGltfValues &Indices = File.Accessor(IndexAccessor, "SCALAR");
+    Corners.resize(std::size_t(Indices.Count));
+    for (int I = 0; I < Indices.Count; ++I) {
+        const double Index = Indices.Values[std::size_t(I)];
+        if (!(Index < Out.VertexCount))
+            throw EGltfError(QStringLiteral("%1: index %2 is past its %3 vertices").arg(Out.Where).arg(qint64(Index)).arg(Out.VertexCount));
+        Corners[std::size_t(I)] = uint32_t(Index);
+    }
+    return Corners;
+}
+
+void MakeTriangles(TGltfBuild &Build, const QJsonObject &Primitive, const std::vector<uint32_t> &Corners, TPrimitive &Out)
+{
+    const int Mode = GltfInt(Primitive, "mode", 4, 0, 6, Out.Where);
+    const int Triangles = TrianglesOf(Mode, qint64(Corners.size()));
+    Out.Triangles.reserve(std::size_t(Triangles));
+    for (int T = 0; T < Triangles; ++T) {
+        if (Mode == 4)
+            Out.Triangles.push_back({Corners[std::size_t(3 * T)], Corners[std::size_t(3 * T + 1)], Corners[std::size_t(3 * T + 2)]});
+        else if (Mode == 5 && T % 2 == 1)
+            Out.Triangles.push_back({Corners[std::size_t(T + 1)], Corners[std::size_t(T)], Corners[std::size_t(T + 2)]});
+        else if (Mode == 5)
+            Out.Triangles.push_back({Corners[std::size_t(T)], Corners[std::size_t(T + 1)], Corners[std::size_t(T + 2)]});
+        else
+            Out.Triangles.push_back({Corners[0], Corners[std::size_t(T + 1)], Corners[std::size_t(T + 2)]});
+    }
+    if (Mode == 4 && Corners.size() % 3 != 0)
+        Build.WarnOnce(QStringLiteral("corners-left"), QStringLiteral("%1: its last %2 indices make no whole triangle and were left out").arg(Out.Where).arg(Corners.size() % 3));
+}
+
+// Only the elements the triangles use are read, however large the accessors: the
+// triangles then name the vertices read, in the elements' order.
+void ChooseSources(TPrimitive &Out)
+{
+    const std::size_t Corners = Out.Triangles.size() * 3;
+    if (std::size_t(Out.VertexCount) <= 4 * Corners + 1024) {
+        // A table over the elements costs about what the corners do, and no sorting.
+        std::vector<int> Local(std::size_t(Out.VertexCount), -1);
+        for (const auto &T : Out.Triangles) {
+            for (uint32_t C : T)
+                Local[C] = 0;
+        }
+        for (std::size_t E = 0; E < Local.size(); ++E) {
+            if (Local[E] == 0) {
+                Local[E] = int(Out.Source.size());
+                Out.Source.push_back(uint32_t(E));
+            }
+        }
+        for (auto &T : Out.Triangles) {
+            for (uint32_t &C : T)
+                C = uint32_t(Local[C]);
+        }
+        return;
+    }
+    for (const auto &T : Out.Triangles)
+        Out.Source.insert(Out.Source.end(), T.begin(), T.end());
+    std::sort(Out.Source.begin(), Out.Source.end());
+    Out.Source.erase(std::unique(Out.Source.begin(), Out.Source.end()), Out.Source.end());
+    for (auto &T : Out.Triangles) {
+        for (uint32_t &C : T)
+            C = uint32_t(std::lower_bound(Out.Source.begin(), Out.Source.end(), C) - Out.Source.begin());
+    }
+}
+
 void ReadPrimitive(TGltfBuild &Build, int NodeIndex, const QJsonObject &Primitive, TPrimitive &Out, bool Skinned)
 {
     const TGltfFile &File = Build.File;
     const QJsonObject Attributes = Primitive.value(QLatin1String("attributes")).toObject();
-    const TGltfValues &Positions = File.Accessor(GltfIndex(File, Attributes, "POSITION", "accessors", Out.Where), "VEC3");
-    const int Count = Positions.Count;
+    const TGltfAccessor &Positions = File.Reader(GltfIndex(File, Attributes, "POSITION", "accessors", Out.Where), "VEC3");
+    Out.VertexCount = Positions.Count;
+    MakeTriangles(Build, Primitive, ReadCorners(Build, Primitive, Out), Out);
+    ChooseSources(Out);
+    const int Count = int(Out.Source.size());
+    File.Spend(qint64(Count) * 3);
     const QMatrix4x4 World = Skinned ? QMatrix4x4() : Build.Nodes[std::size_t(NodeIndex)].World;
     const bool Moved = !IsIdentity(World);
     std::vector<QVector3D> Raw(static_cast<std::size_t>(Count));
     Out.Vertices.resize(std::size_t(Count));
     for (int V = 0; V < Count; ++V) {
-        Raw[std::size_t(V)] = QVector3D(GltfFinite(Build, Positions.At(V, 0)), GltfFinite(Build, Positions.At(V, 1)), GltfFinite(Build, Positions.At(V, 2)));
+        const int E = Out.Source[std::size_t(V)];
+        Raw[std::size_t(V)] = QVector3D(GltfFinite(Build, Positions.At(E, 0)), GltfFinite(Build, Positions.At(E, 1)), GltfFinite(Build, Positions.At(E, 2)));
         const QVector3D P = Moved ? World.map(Raw[std::size_t(V)]) : Raw[std::size_t(V)];
         for (int I = 0; I < 3; ++I)
             Out.Vertices[std::size_t(V)].Position[I] = GltfFinite(Build, P[I]);
@@ -198,21 +290,27 @@ void ReadPrimitive(TGltfBuild &Build, int NodeIndex, const QJsonObject &Primitiv
     std::vector<QVector3D> Normals;
     const int NormalAccessor = GltfOptionalIndex(File, Attributes, "NORMAL", "accessors", Out.Where);
     if (NormalAccessor >= 0) {
-        const TGltfValues &N = File.Accessor(NormalAccessor, "VEC3");
-        if (N.Count < Count)
+        const TGltfAccessor &N = File.Reader(NormalAccessor, "VEC3");
+        if (N.Count < Out.VertexCount)
             throw EGltfError(QStringLiteral("%1: it has fewer normals than vertices").arg(Out.Where));
+        File.Spend(qint64(Count) * 3);
         Normals.resize(std::size_t(Count));
-        for (int V = 0; V < Count; ++V)
-            Normals[std::size_t(V)] = QVector3D(GltfFinite(Build, N.At(V, 0)), GltfFinite(Build, N.At(V, 1)), GltfFinite(Build, N.At(V, 2)));
+        for (int V = 0; V < Count; ++V) {
+            const qint64 E = Out.Source[std::size_t(V)];
+            Normals[std::size_t(V)] = QVector3D(GltfFinite(Build, N.At(E, 0)), GltfFinite(Build, N.At(E, 1)), GltfFinite(Build, N.At(E, 2)));
+        }
     }
     const int UvAccessor = GltfOptionalIndex(File, Attributes, "TEXCOORD_0", "accessors", Out.Where);
     if (UvAccessor >= 0) {
-        const TGltfValues &Uv = File.Accessor(UvAccessor, "VEC2");
-        if (Uv.Count < Count)
+        const TGltfAccessor &Uv = File.Reader(UvAccessor, "VEC2");
+        if (Uv.Count < Out.VertexCount)
             throw EGltfError(QStringLiteral("%1: it has fewer texture coordinates than vertices").arg(Out.Where));
+        File.Spend(qint64(Count) * 2);
         Out.Uv.resize(std::size_t(Count));
-        for (int V = 0; V < Count; ++V)
-            Out.Uv[std::size_t(V)] = {GltfFinite(Build, Uv.At(V, 0)), GltfFinite(Build, Uv.At(V, 1))};
+        for (int V = 0; V < Count; ++V) {
+            const qint64 E = Out.Source[std::size_t(V)];
+            Out.Uv[std::size_t(V)] = {GltfFinite(Build, Uv.At(E, 0)), GltfFinite(Build, Uv.At(E, 1))};
+        }
     }
     if (Skinned)
         ReadSkin(Build, Attributes, Out, Raw, Normals);
@@ -229,41 +327,6 @@ void ReadPrimitive(TGltfBuild &Build, int NodeIndex, const QJsonObject &Primitiv
             Out.Normals[std::size_t(V)] = {GltfFinite(Build, N.x()), GltfFinite(Build, N.y()), GltfFinite(Build, N.z())};
         }
     }
-
-    // Corners: the indices, or the vertices in order.
-    std::vector<uint32_t> Corners;
-    const int IndexAccessor = GltfOptionalIndex(File, Primitive, "indices", "accessors", Out.Where);
-    if (IndexAccessor >= 0) {
-        const int Type = GltfInt(File.Object("accessors", IndexAccessor), "componentType", 0, 0, INT_MAX, Out.Where);
-        if (Type != 5121 && Type != 5123 && Type != 5125)
-            throw EGltfError(QStringLiteral("%1: its indices are not unsigned integers").arg(Out.Where));
-        const TGltfValues &Indices = File.Accessor(IndexAccessor, "SCALAR");
-        Corners.resize(std::size_t(Indices.Count));
-        for (int I = 0; I < Indices.Count; ++I) {
-            const double Index = Indices.Values[std::size_t(I)];
-            if (!(Index < Count))
-                throw EGltfError(QStringLiteral("%1: index %2 is past its %3 vertices").arg(Out.Where).arg(qint64(Index)).arg(Count));
-            Corners[std::size_t(I)] = uint32_t(Index);
-        }
-    } else {
-        Corners.resize(std::size_t(Count));
-        std::iota(Corners.begin(), Corners.end(), 0u);
-    }
-    const int Mode = GltfInt(Primitive, "mode", 4, 0, 6, Out.Where);
-    const int Triangles = TrianglesOf(Mode, qint64(Corners.size()));
-    Out.Triangles.reserve(std::size_t(Triangles));
-    for (int T = 0; T < Triangles; ++T) {
-        if (Mode == 4)
-            Out.Triangles.push_back({Corners[std::size_t(3 * T)], Corners[std::size_t(3 * T + 1)], Corners[std::size_t(3 * T + 2)]});
-        else if (Mode == 5 && T % 2 == 1)
-            Out.Triangles.push_back({Corners[std::size_t(T + 1)], Corners[std::size_t(T)], Corners[std::size_t(T + 2)]});
-        else if (Mode == 5)
-            Out.Triangles.push_back({Corners[std::size_t(T)], Corners[std::size_t(T + 1)], Corners[std::size_t(T + 2)]});
-        else
-            Out.Triangles.push_back({Corners[0], Corners[std::size_t(T + 1)], Corners[std::size_t(T + 2)]});
-    }
-    if (Mode == 4 && Corners.size() % 3 != 0)
-        Build.WarnOnce(QStringLiteral("corners-left"), QStringLiteral("%1: its last %2 indices make no whole triangle and were left out").arg(Out.Where).arg(Corners.size() % 3));
 }
 
 // Every primitive to bring in, after the counts were checked against the model's limits.
@@ -339,6 +402,19 @@ std::vector<int> IntList(const QJsonObject &Extras, const char *Key, std::size_t
     return Result;
 }
 
+// The same for a list the file gives per accessor element, taken at the elements read.
+std::vector<int> IntList(const QJsonObject &Extras, const char *Key, std::size_t Count, int Max,
+                         const std::vector<uint32_t> &Source)
+{
+    std::vector<int> All = IntList(Extras, Key, Count, Max);
+    if (All.empty())
+        return {};
+    std::vector<int> Result(Source.size());
+    for (std::size_t V = 0; V < Source.size(); ++V)
+        Result[V] = All[Source[V]];
+    return Result;
+}
+
 // The model vertex of each primitive vertex and the model triangle of each primitive
 // triangle, as the export kept them; empty when they no longer fit the mesh.
 bool KeptOrder(const std::vector<TPrimitive> &Primitives, std::vector<std::vector<int>> &VertexOf,
@@ -350,7 +426,7 @@ bool KeptOrder(const std::vector<TPrimitive> &Primitives, std::vector<std::vecto
     std::vector<uint8_t> TriangleSeen(TriangleCount, 0);
     std::map<int, const TVertexData *> Kept;
     for (const TPrimitive &P : Primitives) {
-        VertexOf.push_back(IntList(P.Extras, GltfExtras::Vertices, P.Vertices.size(), GltfMaxVertices - 1));
+        VertexOf.push_back(IntList(P.Extras, GltfExtras::Vertices, std::size_t(P.VertexCount), GltfMaxVertices - 1, P.Source));
         TriangleOf.push_back(IntList(P.Extras, GltfExtras::Triangles, P.Triangles.size(), int(TriangleCount) - 1));
         if ((VertexOf.back().empty() && !P.Vertices.empty()) || (TriangleOf.back().empty() && !P.Triangles.empty()))
             return false;
@@ -439,13 +515,13 @@ std::vector<int> GroupOrder(TGltfBuild &Build, const std::vector<TPrimitive> &Pr
 void SetGroup(TGltfBuild &Build, int Index, const QJsonObject &Extras, const QString &Fallback, int Material)
 {
     TMS3D_Group &Group = Build.Model.Groups[std::size_t(Index)];
-    QByteArray Name = StringToText8(Fallback);
+    QString Given = Fallback;
     if (Extras.value(QLatin1String(GltfExtras::GroupName)).isString())
-        Name = GltfText8(Extras.value(QLatin1String(GltfExtras::GroupName)));
-    if (Name.size() > 31) {
-        Build.Warn(QStringLiteral("group-name"), QStringLiteral("group %1: its name \"%2\" is cut to 31 bytes").arg(Index).arg(Text8ToString(Name)));
-        Name.truncate(31);
-    }
+        Given = Extras.value(QLatin1String(GltfExtras::GroupName)).toString();
+    QStringList Changes;
+    const QByteArray Name = GltfName8(Given, Changes);
+    if (!Changes.isEmpty())
+        Build.Warn(QStringLiteral("group-name"), QStringLiteral("group %1: its name \"%2\" is %3").arg(Index).arg(Given, Changes.join(QLatin1String(", "))));
     std::memcpy(Group.Name, Name.constData(), std::size_t(Name.size()));
     int Value;
     if (GltfExtraInt(Extras, GltfExtras::GroupFlags, Value, 0, 255))
@@ -497,7 +573,7 @@ void GltfReadMeshes(TGltfBuild &Build)
     Build.Sections.VertexExtras.assign(std::size_t(VertexCount), {});
     for (std::size_t P = 0; P < Primitives.size(); ++P) {
         const TPrimitive &Primitive = Primitives[P];
-        const std::vector<int> Flags = IntList(Primitive.Extras, GltfExtras::VertexFlags, Primitive.Vertices.size(), 255);
+        const std::vector<int> Flags = IntList(Primitive.Extras, GltfExtras::VertexFlags, std::size_t(Primitive.VertexCount), 255, Primitive.Source);
         for (std::size_t V = 0; V < Primitive.Vertices.size(); ++V) {
             if (VertexOf[P][V] < 0)
                 continue;

@@ -96,6 +96,8 @@ void GltfReadNodes(TGltfBuild &Build)
 {
     const TGltfFile &File = Build.File;
     const int Count = File.Count("nodes");
+    if (Count > GltfMaxNodes)
+        throw EGltfError(QStringLiteral("the file has %1 nodes; a model needs at most %2").arg(GltfCount(Count)).arg(GltfCount(GltfMaxNodes)));
     Build.Nodes.assign(std::size_t(Count), {});
     for (int N = 0; N < Count; ++N) {
         ReadNode(Build, N, Build.Nodes[std::size_t(N)]);
@@ -197,6 +199,36 @@ int ChooseSkin(TGltfBuild &Build)
     return -1;
 }
 
+// For every node, how many nodes are above it and the joint at it or nearest above it
+// (-1 for none), found in one pass over the nodes: walking up from every joint instead
+// costs the depth of the chain for each.
+struct TNodeAbove
+{
+    std::vector<int> Depth;
+    std::vector<int> Joint;
+};
+
+TNodeAbove NodesAbove(const TGltfBuild &Build)
+{
+    const std::size_t Count = Build.Nodes.size();
+    TNodeAbove Above{std::vector<int>(Count, -1), std::vector<int>(Count, -1)};
+    std::vector<int> Walk;
+    for (std::size_t N = 0; N < Count; ++N) {
+        Walk.clear();
+        for (int At = int(N); At >= 0 && Above.Depth[std::size_t(At)] < 0; At = Build.Nodes[std::size_t(At)].Parent)
+            Walk.push_back(At);
+        for (auto It = Walk.rbegin(); It != Walk.rend(); ++It) {
+            const int Parent = Build.Nodes[std::size_t(*It)].Parent;
+            const auto Own = Build.JointOfNode.find(*It);
+            Above.Depth[std::size_t(*It)] = Parent >= 0 ? Above.Depth[std::size_t(Parent)] + 1 : 0;
+            Above.Joint[std::size_t(*It)] = Own != Build.JointOfNode.end() ? Own->second
+                                          : Parent >= 0                    ? Above.Joint[std::size_t(Parent)]
+                                                                           : -1;
+        }
+    }
+    return Above;
+}
+
 // The joints' order: the one the export kept, when every joint node has its own place.
 std::vector<int> JointOrder(const TGltfBuild &Build, const std::vector<int> &SkinNodes)
 {
@@ -215,36 +247,47 @@ std::vector<int> JointOrder(const TGltfBuild &Build, const std::vector<int> &Ski
     return Order;
 }
 
-QByteArray JointName(TGltfBuild &Build, int Joint, const QString &Given, std::set<QByteArray> &Used)
+// Names the joints as a model can hold them, each distinct from the others. A model's
+// name ends at its first NUL byte, so the name is cut there before it is compared.
+struct TJointNames
 {
-    QByteArray Name = StringToText8(Given);
-    QStringList Changes;
-    if (Given.isEmpty()) {
-        Name = "joint" + QByteArray::number(Joint);
-        Changes << QStringLiteral("it has no name");
-    } else if (Text8ToString(Name) != Given) {
-        Changes << QStringLiteral("characters without a byte became '?'");
-    }
-    if (Name.size() > 31) {
-        Name.truncate(31);
-        Changes << QStringLiteral("cut to 31 bytes");
-    }
-    if (Used.count(Name)) {
-        for (int Suffix = 2;; ++Suffix) {
+    std::set<QByteArray> Used;
+    std::map<QByteArray, int> NextSuffix; // keeps many joints of one name linear
+
+    QByteArray Unique(const QByteArray &Name)
+    {
+        if (!Used.count(Name))
+            return Name;
+        int &Next = NextSuffix[Name];
+        for (int Suffix = std::max(Next, 2);; ++Suffix) {
             const QByteArray Tail = "_" + QByteArray::number(Suffix);
             const QByteArray Candidate = Name.left(31 - Tail.size()) + Tail;
             if (!Used.count(Candidate)) {
-                Name = Candidate;
-                break;
+                Next = Suffix + 1;
+                return Candidate;
             }
         }
-        Changes << QStringLiteral("made unique");
     }
-    Used.insert(Name);
+};
+
+QByteArray JointName(TGltfBuild &Build, int Joint, const QString &Given, TJointNames &Names)
+{
+    QStringList Changes;
+    if (Text8ToString(StringToText8(Given)) != Given)
+        Changes << QStringLiteral("characters without a byte became '?'");
+    QByteArray Name = GltfName8(Given, Changes);
+    if (Name.isEmpty()) {
+        Name = "joint" + QByteArray::number(Joint);
+        Changes << QStringLiteral("it has no name");
+    }
+    const QByteArray Unique = Names.Unique(Name);
+    if (Unique != Name)
+        Changes << QStringLiteral("made unique");
+    Names.Used.insert(Unique);
     if (!Changes.isEmpty())
         Build.Warn(QStringLiteral("joint-name"), QStringLiteral("joint %1 \"%2\" is named \"%3\": %4")
-                                                     .arg(Joint).arg(Given, Text8ToString(Name), Changes.join(QLatin1String(", "))));
-    return Name;
+                                                     .arg(Joint).arg(Given, Text8ToString(Unique), Changes.join(QLatin1String(", "))));
+    return Unique;
 }
 
 bool Agrees(float Kept, float Read)
@@ -294,9 +337,11 @@ void ReadSkinMatrices(TGltfBuild &Build, const QJsonObject &Skin, const std::vec
     const int Count = int(SkinNodes.size());
     Build.SkinMatrix.assign(std::size_t(Count), QMatrix4x4());
     const int Accessor = GltfOptionalIndex(Build.File, Skin, "inverseBindMatrices", "accessors", QStringLiteral("skin %1").arg(Build.Skin));
-    const TGltfValues *Inverse = Accessor >= 0 ? &Build.File.Accessor(Accessor, "MAT4") : nullptr;
+    const TGltfAccessor *Inverse = Accessor >= 0 ? &Build.File.Reader(Accessor, "MAT4") : nullptr;
     if (Inverse && Inverse->Count < Count)
         throw EGltfError(QStringLiteral("skin %1 has %2 joints but %3 inverse bind matrices").arg(Build.Skin).arg(Count).arg(Inverse->Count));
+    if (Inverse)
+        Build.File.Spend(qint64(Count) * 16);
     for (int I = 0; I < Count; ++I) {
         QMatrix4x4 M;
         if (Inverse) {
@@ -341,26 +386,24 @@ void GltfReadSkeleton(TGltfBuild &Build)
     const int Count = int(Kept.size());
     Build.SkinJoint.assign(SkinNodes.size(), -1);
     Build.Joints.assign(std::size_t(Count), {});
+    std::vector<int> SkinIndexOfNode(std::size_t(NodeCount), -1);
+    for (std::size_t I = 0; I < SkinNodes.size(); ++I)
+        SkinIndexOfNode[std::size_t(SkinNodes[I])] = int(I);
     for (int J = 0; J < Count; ++J) {
         const int Node = Kept[std::size_t(Order[std::size_t(J)])];
         Build.Joints[std::size_t(J)].Node = Node;
         Build.JointOfNode[Node] = J;
-        Build.SkinJoint[std::size_t(std::find(SkinNodes.begin(), SkinNodes.end(), Node) - SkinNodes.begin())] = J;
+        Build.SkinJoint[std::size_t(SkinIndexOfNode[std::size_t(Node)])] = J;
     }
     // Parents: the nearest joint above; nodes between them make the joint indirect.
+    const TNodeAbove Above = NodesAbove(Build);
     std::vector<int> Depth(std::size_t(Count), 0);
     for (int J = 0; J < Count; ++J) {
         TGltfJointInfo &Info = Build.Joints[std::size_t(J)];
-        int At = Build.Nodes[std::size_t(Info.Node)].Parent;
-        bool Between = false;
-        while (At >= 0 && !Build.JointOfNode.count(At)) {
-            Between = true;
-            At = Build.Nodes[std::size_t(At)].Parent;
-        }
-        Info.Parent = At >= 0 ? Build.JointOfNode[At] : -1;
-        Info.Direct = !Between;
-        for (int Up = Build.Nodes[std::size_t(Info.Node)].Parent; Up >= 0; Up = Build.Nodes[std::size_t(Up)].Parent)
-            ++Depth[std::size_t(J)];
+        const int Parent = Build.Nodes[std::size_t(Info.Node)].Parent;
+        Info.Parent = Parent >= 0 ? Above.Joint[std::size_t(Parent)] : -1;
+        Info.Direct = Parent < 0 || Build.JointOfNode.count(Parent) > 0;
+        Depth[std::size_t(J)] = Above.Depth[std::size_t(Info.Node)];
     }
     std::vector<int> ParentsFirst(static_cast<std::size_t>(Count));
     for (int J = 0; J < Count; ++J)
@@ -369,14 +412,14 @@ void GltfReadSkeleton(TGltfBuild &Build)
 
     TMS3D_Model &Model = Build.Model;
     Model.Joints.reserve(std::size_t(Count));
-    std::set<QByteArray> Used;
+    TJointNames Names;
     bool AnyColor = false;
     for (int J = 0; J < Count; ++J) {
         Model.Joints.emplace_back(&Model);
         TMS3D_Joint &Joint = Model.Joints.back();
         const TGltfNode &Node = Build.Nodes[std::size_t(Build.Joints[std::size_t(J)].Node)];
         const QString Given = Build.File.Object("nodes", Build.Joints[std::size_t(J)].Node).value(QLatin1String("name")).toString();
-        Joint.SetName(JointName(Build, J, Given, Used));
+        Joint.SetName(JointName(Build, J, Given, Names));
         int Flags;
         if (GltfExtraInt(Node.Extras, GltfExtras::JointFlags, Flags, 0, 255))
             Joint.Flags = uint8_t(Flags);
