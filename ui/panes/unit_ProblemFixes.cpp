@@ -69,7 +69,7 @@ void TProblemFixes::SelectionChanged()
 
 bool TProblemFixes::Confirm(const TMS3D_Problem &Problem) const
 {
-    if (Problem.Code != QLatin1String(MS3D_ProblemCode::SectionInconsistent))
+    if (Problem.Code != TMS3D_ProblemCode::SectionInconsistent)
         return true;
     return Dialogs->AskYesNo(Form, ApplicationTitle(),
                              QStringLiteral("The bytes after the joints do not read as the later sections. Drop all "
@@ -95,7 +95,7 @@ void TProblemFixes::FixSelected()
     const int Row = Form->Inspector->Problems->currentIndex().row();
     const QString Label = QStringLiteral("Fix ") + ProblemEntityName(Problem)
         + (ProblemIndex(Problem) ? QLatin1Char(' ') + QString::number(*ProblemIndex(Problem)) : QString())
-        + QStringLiteral(": ") + Problem.Code;
+        + QStringLiteral(": ") + ProblemCodeText(Problem.Code);
     Form->Document->EditStructure(Label, Problem.Entity.value_or(TEntityAddress::Model()),
                                   [&](TMS3D_Model &Model) { return FixProblem(Model, Problem).has_value(); });
     SelectRow(Row);
@@ -109,7 +109,7 @@ void TProblemFixes::FixAllOfKind()
     const TMS3D_Problem Problem = *Found;
     const int Row = Form->Inspector->Problems->currentIndex().row();
     const std::vector<TMS3D_Problem> All = Form->Document->Problems();
-    Form->Document->EditStructure(QStringLiteral("Fix All ") + Problem.Code,
+    Form->Document->EditStructure(QStringLiteral("Fix All ") + ProblemCodeText(Problem.Code),
                                   Problem.Entity.value_or(TEntityAddress::Model()),
                                   [&](TMS3D_Model &Model) { return !FixAllOfCode(Model, All, Problem.Code).empty(); });
     SelectRow(Row);
