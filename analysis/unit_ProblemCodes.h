@@ -30,7 +30,7 @@ enum class TMS3D_ProblemCode {
     ClipRange,
     CommentIndex,
     TextureMissing,
-    ValueNotFinite,
+    ValueNotFinite, // kept last, as the count below is taken from it
 };
 
 inline constexpr std::size_t MS3D_ProblemCodeCount = std::size_t(TMS3D_ProblemCode::ValueNotFinite) + 1;
