@@ -167,7 +167,7 @@ void AppendProblem(QByteArray &Out, const TMS3D_Problem &Problem)
     Out += ",\"keyframe\":";
     Out += Problem.Entity && Problem.Entity->IsKeyFrame() ? QByteArray::number(Problem.Entity->Sub) : QByteArray("null");
     Out += ",\"code\":";
-    AppendJsonString(Out, Problem.Code);
+    AppendJsonString(Out, ProblemCodeText(Problem.Code));
     Out += ",\"severity\":";
     AppendJsonString(Out, QLatin1String(SeverityName(ProblemSeverity(Problem))));
     Out += ",\"message\":";
@@ -239,8 +239,7 @@ TMS3D_FileSummary SummaryOf(const TMS3D_Model &Model, const TMS3D_Sections &Sect
 
 TMS3D_Severity ProblemSeverity(const TMS3D_Problem &Problem)
 {
-    const TMS3D_ProblemCodeInfo *Info = FindProblemCode(Problem.Code.toStdString());
-    return Info ? Info->Severity : TMS3D_Severity::Error;
+    return ProblemCodeInfo(Problem.Code).Severity;
 }
 
 TMS3D_SeverityCounts CountSeverities(const std::vector<TMS3D_Problem> &Problems)
@@ -292,7 +291,8 @@ TMS3D_FileReport CheckFile(const QString &FileName)
 
 QString FormatProblemLine(const QString &FileName, const TMS3D_Problem &Problem)
 {
-    return QStringLiteral("%1: %2: %3: %4").arg(FileName, ProblemPlace(Problem), Problem.Code, Problem.Message);
+    return QStringLiteral("%1: %2: %3: %4")
+        .arg(FileName, ProblemPlace(Problem), ProblemCodeText(Problem.Code), Problem.Message);
 }
 
 QString FormatProblemLines(const std::vector<TMS3D_FileReport> &Reports, const TMS3D_ReportOptions &Options)

@@ -21,7 +21,7 @@
 
 namespace {
 
-using namespace MS3D_ProblemCode;
+using enum TMS3D_ProblemCode;
 
 bool NotFinite(float Value)
 {
@@ -317,9 +317,9 @@ private:
     const TMS3D_ReadExtent Extent;
     std::vector<TMS3D_Problem> Problems;
 
-    void Add(std::optional<TEntityAddress> Where, const char *Code, QString Message)
+    void Add(std::optional<TEntityAddress> Where, TMS3D_ProblemCode Code, QString Message)
     {
-        Problems.push_back({Where, QString::fromLatin1(Code), std::move(Message)});
+        Problems.push_back({Where, Code, std::move(Message)});
     }
 
     template <class TEntity>
@@ -745,6 +745,12 @@ void TChecker::CheckTextures(std::size_t Index)
 }
 
 } // namespace
+
+QString ProblemCodeText(TMS3D_ProblemCode Code)
+{
+    const std::string_view Text = ProblemCodeInfo(Code).Text;
+    return QString::fromLatin1(Text.data(), qsizetype(Text.size()));
+}
 
 QString ProblemEntityName(const TMS3D_Problem &Problem)
 {

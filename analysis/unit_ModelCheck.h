@@ -28,7 +28,7 @@ class TMS3D_Model;
 struct TMS3D_Problem
 {
     std::optional<TEntityAddress> Entity; // none for the file itself
-    QString Code;             // one of MS3D_ProblemCode
+    TMS3D_ProblemCode Code;
     QString Message;          // one line, plain English, numbers in the C locale
 
     bool operator==(const TMS3D_Problem &) const = default;
@@ -45,6 +45,8 @@ std::vector<TMS3D_Problem> CheckModel(const TMS3D_Model &Model);
 // entity's kind ("model", "vertex" ...), and the entity's index, none for the file and
 // the model.
 QString ProblemEntityName(const TMS3D_Problem &Problem);
+// "file-refused" ...: a code as every report and the Problems pane print it.
+QString ProblemCodeText(TMS3D_ProblemCode Code);
 // Bytes from a file as every report quotes them: printable ASCII as it is, every other
 // byte, the quote and the backslash as \xhh, so the quoted text reads back exactly.
 QString EscapedBytes(QByteArrayView Bytes);

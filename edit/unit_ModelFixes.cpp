@@ -13,15 +13,11 @@
 #include <initializer_list>
 #include <optional>
 #include <set>
+#include <string_view>
 
 namespace {
 
-namespace Code = MS3D_ProblemCode;
-
-bool Is(const QString &A, const char *B)
-{
-    return A == QLatin1String(B);
-}
+using Code = TMS3D_ProblemCode;
 
 template <class TList>
 bool InList(int Index, const TList &List)
@@ -258,167 +254,260 @@ bool MendBones(TMS3D_Model &Model, int Vertex)
     return Changed;
 }
 
-// The fix of one problem; what it did, or empty when it changed nothing.
-QString Apply(TMS3D_Model &Model, const TMS3D_Problem &Problem)
+// The fixes of single problems: what each did, or empty when it changed nothing.
+
+QString DropTrailingBytes(TMS3D_Model &Model, const TMS3D_Problem &)
 {
-    const QString &C = Problem.Code;
-    if (Is(C, Code::SectionInconsistent)) {
-        if (Model.TrailingBytes.isEmpty())
-            return {};
-        const qsizetype Dropped = Model.TrailingBytes.size();
-        Model.TrailingBytes.clear();
-        return QStringLiteral("dropped the %1 bytes after the joints").arg(Dropped);
-    }
-    if (Is(C, Code::TriangleVertexIndex)) {
-        const std::optional<int> T = IndexOf(Problem, TEntityKind::Triangle);
-        if (!T || !InList(*T, Model.Triangles))
-            return {};
-        std::vector<bool> Gone(Model.Triangles.size());
-        Gone[std::size_t(*T)] = true;
-        DeleteTriangles(Model, Gone);
-        return QStringLiteral("deleted the triangle");
-    }
-    if (Is(C, Code::TriangleGroupIndex) || Is(C, Code::TriangleGroupMismatch) || Is(C, Code::GroupTriangleIndex))
-        return RebuildGroupLists(Model) ? QStringLiteral("rebuilt the groups' triangle lists") : QString();
-    if (Is(C, Code::GroupMaterialIndex)) {
-        const std::optional<int> G = IndexOf(Problem, TEntityKind::Group);
-        if (!G || !InList(*G, Model.Groups) || Model.Groups[std::size_t(*G)].MaterialIndex == -1)
-            return {};
-        Model.Groups[std::size_t(*G)].MaterialIndex = -1;
-        return QStringLiteral("MaterialIndex set to -1");
-    }
-    if (Is(C, Code::VertexBoneId)) {
-        const std::optional<int> V = IndexOf(Problem, TEntityKind::Vertex);
-        return V && MendBones(Model, *V) ? QStringLiteral("bone ids that are no joint set to -1") : QString();
-    }
-    const std::optional<int> J = IndexOf(Problem, TEntityKind::Joint);
-    if (Is(C, Code::JointParentMissing)) {
-        if (!J || !InList(*J, Model.Joints) || TMS3D_FieldText(Model.Joints[std::size_t(*J)].ParentName).isEmpty())
-            return {};
-        std::memset(Model.Joints[std::size_t(*J)].ParentName, 0, sizeof(TMS3D_Joint::ParentName));
-        return QStringLiteral("made a root");
-    }
-    if (Is(C, Code::JointParentCycle)) {
-        TJointCycles Cycles(Model);
-        return BreakCycle(Model, Problem, Cycles) ? CycleBroken : QString();
-    }
-    if (Is(C, Code::JointNameDuplicate)) {
-        TUniqueJointNames Names(Model);
-        return RenameDuplicate(Model, Problem, Names);
-    }
-    if (Is(C, Code::KeyframeTimeOrder)) {
-        const std::optional<int> Owner =
-            Problem.Entity && Problem.Entity->IsKeyFrame() ? std::optional<int>(Problem.Entity->Index) : J;
-        return Owner && SortKeyFrames(Model, *Owner, true) ? QStringLiteral("keyframes sorted by time") : QString();
-    }
-    if (Is(C, Code::KeyframeAfterEnd))
-        return CoverLatestKey(Model) ? QStringLiteral("TotalFrames raised to %1").arg(Model.TotalFrames) : QString();
-    if (Is(C, Code::FrameRate)) {
-        if (Model.AnimationFPS > 0 && std::isfinite(Model.AnimationFPS))
-            return {};
-        Model.AnimationFPS = 24;
-        return QStringLiteral("AnimationFPS set to 24");
-    }
-    if (Is(C, Code::CommentIndex)) {
-        const int Groups = int(Model.Groups.size()), Materials = int(Model.Materials.size()),
-                  Joints = int(Model.Joints.size());
-        const bool Dropped = EditSections(Model, [&](TMS3D_Sections &S) {
-            const auto Drop = [](std::vector<TMS3D_Comment> &Comments, int Count) {
-                return std::erase_if(Comments, [Count](const TMS3D_Comment &Comment) {
-                           return Comment.Index < 0 || Comment.Index >= Count;
-                       }) > 0;
-            };
-            const bool G = Drop(S.GroupComments, Groups), M = Drop(S.MaterialComments, Materials),
-                       Jn = Drop(S.JointComments, Joints);
-            return G || M || Jn;
-        });
-        return Dropped ? QStringLiteral("dropped the comments of no entity") : QString();
-    }
-    if (Is(C, Code::ValueNotFinite))
-        return Problem.Entity && MendNotFinite(Model, *Problem.Entity)
-            ? QStringLiteral("numbers that were not finite replaced")
-            : QString();
-    return {};
+    if (Model.TrailingBytes.isEmpty())
+        return {};
+    const qsizetype Dropped = Model.TrailingBytes.size();
+    Model.TrailingBytes.clear();
+    return QStringLiteral("dropped the %1 bytes after the joints").arg(Dropped);
 }
 
-bool Selected(const QStringList &Codes, const QString &Code)
+QString DeleteTriangle(TMS3D_Model &Model, const TMS3D_Problem &Problem)
 {
-    return Codes.isEmpty() || Codes.contains(Code);
+    const std::optional<int> T = IndexOf(Problem, TEntityKind::Triangle);
+    if (!T || !InList(*T, Model.Triangles))
+        return {};
+    std::vector<bool> Gone(Model.Triangles.size());
+    Gone[std::size_t(*T)] = true;
+    DeleteTriangles(Model, Gone);
+    return QStringLiteral("deleted the triangle");
+}
+
+QString RebuildLists(TMS3D_Model &Model, const TMS3D_Problem &)
+{
+    return RebuildGroupLists(Model) ? QStringLiteral("rebuilt the groups' triangle lists") : QString();
+}
+
+QString ClearMaterial(TMS3D_Model &Model, const TMS3D_Problem &Problem)
+{
+    const std::optional<int> G = IndexOf(Problem, TEntityKind::Group);
+    if (!G || !InList(*G, Model.Groups) || Model.Groups[std::size_t(*G)].MaterialIndex == -1)
+        return {};
+    Model.Groups[std::size_t(*G)].MaterialIndex = -1;
+    return QStringLiteral("MaterialIndex set to -1");
+}
+
+QString ClearBones(TMS3D_Model &Model, const TMS3D_Problem &Problem)
+{
+    const std::optional<int> V = IndexOf(Problem, TEntityKind::Vertex);
+    return V && MendBones(Model, *V) ? QStringLiteral("bone ids that are no joint set to -1") : QString();
+}
+
+QString MakeRoot(TMS3D_Model &Model, const TMS3D_Problem &Problem)
+{
+    const std::optional<int> J = IndexOf(Problem, TEntityKind::Joint);
+    if (!J || !InList(*J, Model.Joints) || TMS3D_FieldText(Model.Joints[std::size_t(*J)].ParentName).isEmpty())
+        return {};
+    std::memset(Model.Joints[std::size_t(*J)].ParentName, 0, sizeof(TMS3D_Joint::ParentName));
+    return QStringLiteral("made a root");
+}
+
+QString BreakOneCycle(TMS3D_Model &Model, const TMS3D_Problem &Problem)
+{
+    TJointCycles Cycles(Model);
+    return BreakCycle(Model, Problem, Cycles) ? CycleBroken : QString();
+}
+
+QString RenameOne(TMS3D_Model &Model, const TMS3D_Problem &Problem)
+{
+    TUniqueJointNames Names(Model);
+    return RenameDuplicate(Model, Problem, Names);
+}
+
+QString SortKeys(TMS3D_Model &Model, const TMS3D_Problem &Problem)
+{
+    const std::optional<int> Owner = Problem.Entity && Problem.Entity->IsKeyFrame()
+        ? std::optional<int>(Problem.Entity->Index)
+        : IndexOf(Problem, TEntityKind::Joint);
+    return Owner && SortKeyFrames(Model, *Owner, true) ? QStringLiteral("keyframes sorted by time") : QString();
+}
+
+QString CoverKeys(TMS3D_Model &Model, const TMS3D_Problem &)
+{
+    return CoverLatestKey(Model) ? QStringLiteral("TotalFrames raised to %1").arg(Model.TotalFrames) : QString();
+}
+
+QString ResetFrameRate(TMS3D_Model &Model, const TMS3D_Problem &)
+{
+    if (Model.AnimationFPS > 0 && std::isfinite(Model.AnimationFPS))
+        return {};
+    Model.AnimationFPS = 24;
+    return QStringLiteral("AnimationFPS set to 24");
+}
+
+QString DropLostComments(TMS3D_Model &Model, const TMS3D_Problem &)
+{
+    const int Groups = int(Model.Groups.size()), Materials = int(Model.Materials.size()),
+              Joints = int(Model.Joints.size());
+    const bool Dropped = EditSections(Model, [&](TMS3D_Sections &S) {
+        const auto Drop = [](std::vector<TMS3D_Comment> &Comments, int Count) {
+            return std::erase_if(Comments, [Count](const TMS3D_Comment &Comment) {
+                       return Comment.Index < 0 || Comment.Index >= Count;
+                   }) > 0;
+        };
+        const bool G = Drop(S.GroupComments, Groups), M = Drop(S.MaterialComments, Materials),
+                   Jn = Drop(S.JointComments, Joints);
+        return G || M || Jn;
+    });
+    return Dropped ? QStringLiteral("dropped the comments of no entity") : QString();
+}
+
+QString MendNumbers(TMS3D_Model &Model, const TMS3D_Problem &Problem)
+{
+    return Problem.Entity && MendNotFinite(Model, *Problem.Entity)
+        ? QStringLiteral("numbers that were not finite replaced")
+        : QString();
+}
+
+// The fixes that mend every problem of their code at once, where one at a time would not
+// do; OfCode holds only problems of that code.
+
+// Triangles go all at once, so that the places the check named stay right.
+std::vector<TFixDone> DeleteAllTriangles(TMS3D_Model &Model, const std::vector<TMS3D_Problem> &OfCode)
+{
+    std::vector<TFixDone> Done;
+    std::vector<bool> Gone(Model.Triangles.size());
+    for (const TMS3D_Problem &Problem : OfCode)
+        if (const std::optional<int> T = IndexOf(Problem, TEntityKind::Triangle); T && InList(*T, Gone)) {
+            Gone[std::size_t(*T)] = true;
+            Done.push_back({Problem, QStringLiteral("deleted the triangle")});
+        }
+    DeleteTriangles(Model, Gone);
+    return Done;
+}
+
+// One rebuild of the lists mends every problem of these codes.
+std::vector<TFixDone> RebuildListsOnce(TMS3D_Model &Model, const std::vector<TMS3D_Problem> &OfCode)
+{
+    std::vector<TFixDone> Done;
+    if (RebuildGroupLists(Model))
+        for (const TMS3D_Problem &Problem : OfCode)
+            Done.push_back({Problem, QStringLiteral("rebuilt the groups' triangle lists")});
+    return Done;
+}
+
+std::vector<TFixDone> BreakAllCycles(TMS3D_Model &Model, const std::vector<TMS3D_Problem> &OfCode)
+{
+    std::vector<TFixDone> Done;
+    TJointCycles Cycles(Model);
+    for (const TMS3D_Problem &Problem : OfCode)
+        if (BreakCycle(Model, Problem, Cycles))
+            Done.push_back({Problem, CycleBroken});
+    return Done;
+}
+
+// One set of names for all, as each duplicate's number depends on those before it.
+std::vector<TFixDone> RenameAll(TMS3D_Model &Model, const std::vector<TMS3D_Problem> &OfCode)
+{
+    std::vector<TFixDone> Done;
+    TUniqueJointNames Names(Model);
+    for (const TMS3D_Problem &Problem : OfCode)
+        if (QString Action = RenameDuplicate(Model, Problem, Names); !Action.isEmpty())
+            Done.push_back({Problem, std::move(Action)});
+    return Done;
+}
+
+struct TFix
+{
+    TMS3D_ProblemCode Code;
+    QString (*One)(TMS3D_Model &Model, const TMS3D_Problem &Problem);
+    // Null where mending each problem in turn with One is right.
+    std::vector<TFixDone> (*All)(TMS3D_Model &Model, const std::vector<TMS3D_Problem> &OfCode);
+    std::string_view Text; // one line, as the README's table of codes gives it
+};
+
+// Every code with a fix, in the order of MS3D_ProblemCodes; codes not listed have none.
+constexpr TFix Fixes[] = {
+    {Code::SectionInconsistent, DropTrailingBytes, nullptr,
+     "Drop every byte after the joints (the window asks first, naming how many)."},
+    {Code::TriangleVertexIndex, DeleteTriangle, DeleteAllTriangles, "Delete the triangle."},
+    {Code::TriangleGroupIndex, RebuildLists, RebuildListsOnce,
+     "Rebuild the groups' triangle lists from the triangles' GroupIndex; a triangle whose GroupIndex is past the "
+     "groups takes the first group that lists it, or is deleted when none does."},
+    {Code::TriangleGroupMismatch, RebuildLists, RebuildListsOnce,
+     "Rebuild the groups' triangle lists (as for `triangle-group-index`)."},
+    {Code::GroupTriangleIndex, RebuildLists, RebuildListsOnce,
+     "Rebuild the groups' triangle lists (as for `triangle-group-index`)."},
+    {Code::GroupMaterialIndex, ClearMaterial, nullptr, "Set the MaterialIndex to -1."},
+    {Code::VertexBoneId, ClearBones, nullptr, "Set each bone id that is no joint to -1."},
+    {Code::JointParentMissing, MakeRoot, nullptr, "Make the joint a root (empty ParentName)."},
+    {Code::JointParentCycle, BreakOneCycle, BreakAllCycles, "Make the lowest-numbered joint of the cycle a root."},
+    {Code::JointNameDuplicate, RenameOne, RenameAll, "Append the lowest number that makes the name unique."},
+    {Code::KeyframeTimeOrder, SortKeys, nullptr,
+     "Sort both of the joint's keyframe lists by time; of keyframes with equal times only the first stays."},
+    {Code::KeyframeAfterEnd, CoverKeys, nullptr,
+     "Raise TotalFrames to the frame of the latest keyframe (rounded up), so the timeline holds it."},
+    {Code::FrameRate, ResetFrameRate, nullptr, "Set AnimationFPS to 24, the format's default."},
+    {Code::CommentIndex, DropLostComments, nullptr, "Drop the comments that belong to no entity."},
+    {Code::ValueNotFinite, MendNumbers, nullptr,
+     "Set the number to 0; a keyframe's takes the previous keyframe's value (the next one's for the first)."},
+};
+
+const TFix *FixOf(TMS3D_ProblemCode C)
+{
+    for (const TFix &Fix : Fixes)
+        if (Fix.Code == C)
+            return &Fix;
+    return nullptr;
+}
+
+bool Selected(const std::vector<TMS3D_ProblemCode> &Codes, TMS3D_ProblemCode C)
+{
+    return Codes.empty() || std::find(Codes.begin(), Codes.end(), C) != Codes.end();
 }
 
 } // namespace
 
-bool HasFix(const QString &Code)
+bool HasFix(TMS3D_ProblemCode C)
 {
-    return !ProblemFixText(Code.toStdString()).empty();
+    return FixOf(C) != nullptr;
+}
+
+std::string_view ProblemFixText(TMS3D_ProblemCode C)
+{
+    const TFix *Fix = FixOf(C);
+    return Fix ? Fix->Text : std::string_view();
 }
 
 std::optional<TFixDone> FixProblem(TMS3D_Model &Model, const TMS3D_Problem &Problem)
 {
-    if (!HasFix(Problem.Code) || !StructureEditable(Model, nullptr))
+    const TFix *Fix = FixOf(Problem.Code);
+    if (!Fix || !StructureEditable(Model, nullptr))
         return std::nullopt;
-    QString Action = Apply(Model, Problem);
+    QString Action = Fix->One(Model, Problem);
     if (Action.isEmpty())
         return std::nullopt;
     return TFixDone{Problem, std::move(Action)};
 }
 
-std::vector<TFixDone> FixAllOfCode(TMS3D_Model &Model, const std::vector<TMS3D_Problem> &Problems, const QString &Code)
+std::vector<TFixDone> FixAllOfCode(TMS3D_Model &Model, const std::vector<TMS3D_Problem> &Problems, TMS3D_ProblemCode C)
 {
     std::vector<TFixDone> Done;
-    if (!HasFix(Code) || !StructureEditable(Model, nullptr))
+    const TFix *Fix = FixOf(C);
+    if (!Fix || !StructureEditable(Model, nullptr))
         return Done;
     std::vector<TMS3D_Problem> OfCode;
     for (const TMS3D_Problem &Problem : Problems)
-        if (Problem.Code == Code)
+        if (Problem.Code == C)
             OfCode.push_back(Problem);
     if (OfCode.empty())
         return Done;
-    // Triangles go all at once, so that the places the check named stay right.
-    if (Is(Code, Code::TriangleVertexIndex)) {
-        std::vector<bool> Gone(Model.Triangles.size());
-        for (const TMS3D_Problem &Problem : OfCode)
-            if (const std::optional<int> T = IndexOf(Problem, TEntityKind::Triangle); T && InList(*T, Gone)) {
-                Gone[std::size_t(*T)] = true;
-                Done.push_back({Problem, QStringLiteral("deleted the triangle")});
-            }
-        DeleteTriangles(Model, Gone);
-        return Done;
-    }
-    // One rebuild of the lists mends every problem of these codes.
-    if (Is(Code, Code::TriangleGroupIndex) || Is(Code, Code::TriangleGroupMismatch)
-        || Is(Code, Code::GroupTriangleIndex)) {
-        if (RebuildGroupLists(Model))
-            for (const TMS3D_Problem &Problem : OfCode)
-                Done.push_back({Problem, QStringLiteral("rebuilt the groups' triangle lists")});
-        return Done;
-    }
-    if (Is(Code, Code::JointParentCycle)) {
-        TJointCycles Cycles(Model);
-        for (const TMS3D_Problem &Problem : OfCode)
-            if (BreakCycle(Model, Problem, Cycles))
-                Done.push_back({Problem, CycleBroken});
-        return Done;
-    }
-    // One set of names for all, as each duplicate's number depends on those before it.
-    if (Is(Code, Code::JointNameDuplicate)) {
-        TUniqueJointNames Names(Model);
-        for (const TMS3D_Problem &Problem : OfCode)
-            if (QString Action = RenameDuplicate(Model, Problem, Names); !Action.isEmpty())
-                Done.push_back({Problem, std::move(Action)});
-        return Done;
-    }
+    if (Fix->All)
+        return Fix->All(Model, OfCode);
     for (const TMS3D_Problem &Problem : OfCode)
         if (std::optional<TFixDone> One = FixProblem(Model, Problem))
             Done.push_back(std::move(*One));
     return Done;
 }
 
-std::vector<TFixDone> FixModel(TMS3D_Model &Model, const QStringList &Codes)
+std::vector<TFixDone> FixModel(TMS3D_Model &Model, const std::vector<TMS3D_ProblemCode> &Codes)
 {
     std::vector<TFixDone> Done;
     // A code whose fix changed nothing is not tried again, so the loop ends.
-    std::set<QString> Spent;
+    std::set<TMS3D_ProblemCode> Spent;
     // Each round mends every problem of one code; a model needs a few. The bound only
     // keeps a fix that undoes another's work from running for ever.
     for (int Round = 0; Round < 256; ++Round) {
@@ -445,5 +534,5 @@ QString FixLine(const TFixDone &Done)
     QString Where = ProblemEntityName(Done.Problem);
     if (const std::optional<int> Index = ProblemIndex(Done.Problem))
         Where += QLatin1Char(' ') + QString::number(*Index);
-    return Where + QStringLiteral(": ") + Done.Problem.Code + QStringLiteral(": ") + Done.Action;
+    return Where + QStringLiteral(": ") + ProblemCodeText(Done.Problem.Code) + QStringLiteral(": ") + Done.Action;
 }

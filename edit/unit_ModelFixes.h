@@ -1,20 +1,25 @@
 #pragma once
 
-// Mending what the model check finds, one code at a time. Each code's fix is the one
-// written in MS3D_ProblemFixes (analysis/unit_ProblemCodes.h); a fix changes only what the
-// problem is about, renumbering references as the structure edits do.
+// Mending what the model check finds, one code at a time. One table here gives each code
+// that has a fix its function and the line that says what it does; a fix changes only
+// what the problem is about, renumbering references as the structure edits do.
 
 #include "analysis/unit_ModelCheck.h"
 
 #include <QString>
-#include <QStringList>
 
+#include <optional>
+#include <string_view>
 #include <vector>
 
 class TMS3D_Model;
 
 // Whether problems of Code can be mended here.
-bool HasFix(const QString &Code);
+bool HasFix(TMS3D_ProblemCode Code);
+
+// What mending a problem of Code does, one line as the README's table of codes gives it
+// (the Problems pane's fix and --fix do exactly this), or empty when it has no fix.
+std::string_view ProblemFixText(TMS3D_ProblemCode Code);
 
 // What one fix did, for the problem it mended.
 struct TFixDone
@@ -28,12 +33,13 @@ struct TFixDone
 std::optional<TFixDone> FixProblem(TMS3D_Model &Model, const TMS3D_Problem &Problem);
 
 // Mends every problem of Code among Problems (found in Model as it is now) in one go.
-std::vector<TFixDone> FixAllOfCode(TMS3D_Model &Model, const std::vector<TMS3D_Problem> &Problems, const QString &Code);
+std::vector<TFixDone> FixAllOfCode(TMS3D_Model &Model, const std::vector<TMS3D_Problem> &Problems,
+                                   TMS3D_ProblemCode Code);
 
 // Checks, mends every problem that has a fix (only those of Codes when it is not empty),
 // and checks again, until no such problem is left or a fix no longer helps. Returns every
 // fix applied, in order.
-std::vector<TFixDone> FixModel(TMS3D_Model &Model, const QStringList &Codes = {});
+std::vector<TFixDone> FixModel(TMS3D_Model &Model, const std::vector<TMS3D_ProblemCode> &Codes = {});
 
 // "vertex 3: vertex-bone-id: BoneId set to -1", as --fix prints it.
 QString FixLine(const TFixDone &Done);

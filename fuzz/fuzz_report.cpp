@@ -49,7 +49,7 @@ bool SameProblem(const QJsonObject &Object, const TMS3D_Problem &Problem)
         Problem.Entity && Problem.Entity->IsKeyFrame() ? std::optional<int>(Problem.Entity->Sub) : std::nullopt;
     return Object.size() == 6 && Holds("index", ProblemIndex(Problem)) && Holds("keyframe", Keyframe)
         && Object.value(QLatin1String("entity")).toString() == ProblemEntityName(Problem)
-        && Object.value(QLatin1String("code")).toString() == Problem.Code
+        && FindProblemCode(Object.value(QLatin1String("code")).toString().toStdString()) == Problem.Code
         && Object.value(QLatin1String("severity")).toString() == QLatin1String(SeverityName(ProblemSeverity(Problem)))
         && Object.value(QLatin1String("message")).toString() == ThroughUtf8(Problem.Message);
 }

@@ -43,12 +43,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size)
     for (const TMS3D_Problem &Problem : Problems) {
         // The sections hold comments and their indices, clips in the model comment, extra
         // bone ids, colours and sizes; nothing else can be wrong.
-        if (Problem.Code == QLatin1String(MS3D_ProblemCode::SectionInconsistent))
+        if (Problem.Code == TMS3D_ProblemCode::SectionInconsistent)
             Reported = true;
-        else if (Problem.Code != QLatin1String(MS3D_ProblemCode::VertexBoneId)
-                 && Problem.Code != QLatin1String(MS3D_ProblemCode::ValueNotFinite)
-                 && Problem.Code != QLatin1String(MS3D_ProblemCode::CommentIndex)
-                 && Problem.Code != QLatin1String(MS3D_ProblemCode::ClipRange))
+        else if (Problem.Code != TMS3D_ProblemCode::VertexBoneId && Problem.Code != TMS3D_ProblemCode::ValueNotFinite
+                 && Problem.Code != TMS3D_ProblemCode::CommentIndex && Problem.Code != TMS3D_ProblemCode::ClipRange)
             std::abort();
     }
     if (Reported == Consistent || Model.TrailingBytes != Tail

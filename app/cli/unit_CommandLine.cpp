@@ -64,10 +64,9 @@ TCommandLine ParseFix(bool Alone, const QStringList &Files, const QStringList &C
         return Wrong(QStringLiteral("--fix goes alone, and --code goes with --fix."));
     if (Files.size() != 2)
         return Wrong(QStringLiteral("--fix takes IN and OUT."));
-    if (const QString Error = CheckFixCodes(Codes); !Error.isEmpty())
-        return Wrong(Error);
     TCommandLine Line{TCommandLine::TMode::Fix, false, Files, {}};
-    Line.Codes = Codes;
+    if (const QString Error = ReadFixCodes(Codes, Line.Codes); !Error.isEmpty())
+        return Wrong(Error);
     return Line;
 }
 

@@ -10,6 +10,7 @@
 //   tessarin --fix IN OUT [--code C]... mends IN's problems into OUT (app/cli/unit_FixCommand)
 // plus --help and --version. Qt Core only, so the runs without a window need no display.
 
+#include "analysis/unit_ProblemCodes.h"
 #include "app/cli/unit_ConvertCommand.h"
 #include "app/cli/unit_ImportCommand.h"
 
@@ -17,6 +18,7 @@
 #include <QStringList>
 
 #include <cstdio>
+#include <vector>
 
 struct TCommandLine
 {
@@ -30,7 +32,7 @@ struct TCommandLine
     int MaxProblems = -1; // problems listed per file; -1 for all
     TConvertLine Convert = {};
     TImportLine Import = {};
-    QStringList Codes = {}; // --fix: the codes to mend, all when empty
+    std::vector<TMS3D_ProblemCode> Codes = {}; // --fix: the codes to mend, all when empty
 };
 
 // Exit statuses of the runs without a window.

@@ -7,20 +7,23 @@
 
 #include <new>
 
-QString CheckFixCodes(const QStringList &Codes)
+QString ReadFixCodes(const QStringList &Texts, std::vector<TMS3D_ProblemCode> &Codes)
 {
-    for (const QString &Code : Codes) {
-        if (!FindProblemCode(Code.toStdString()))
-            return QStringLiteral("--code %1: the check has no such code.").arg(Code);
-        if (!HasFix(Code))
-            return QStringLiteral("--code %1: problems of this code have no fix.").arg(Code);
+    for (const QString &Text : Texts) {
+        const std::optional<TMS3D_ProblemCode> Code = FindProblemCode(Text.toStdString());
+        if (!Code)
+            return QStringLiteral("--code %1: the check has no such code.").arg(Text);
+        if (!HasFix(*Code))
+            return QStringLiteral("--code %1: problems of this code have no fix.").arg(Text);
+        Codes.push_back(*Code);
     }
     return {};
 }
 
 namespace {
 
-int FixFile(const QString &In, const QString &Out, const QStringList &Codes, std::FILE *Output, std::FILE *Err)
+int FixFile(const QString &In, const QString &Out, const std::vector<TMS3D_ProblemCode> &Codes, std::FILE *Output,
+            std::FILE *Err)
 {
     TMS3D_Model Model;
     QString Error = LoadModelForCheck(In, Model);
@@ -49,7 +52,7 @@ int FixFile(const QString &In, const QString &Out, const QStringList &Codes, std
 
 } // namespace
 
-int RunFix(const QString &In, const QString &Out, const QStringList &Codes, std::FILE *Output, std::FILE *Err)
+int RunFix(const QString &In, const QString &Out, const std::vector<TMS3D_ProblemCode> &Codes, std::FILE *Output, std::FILE *Err)
 {
     try {
         return FixFile(In, Out, Codes, Output, Err);

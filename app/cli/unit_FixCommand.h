@@ -4,14 +4,19 @@
 // those of the codes named, when some are), prints one line per fix applied and writes
 // the result to OUT as a save writes a file (OUT may be IN). No window, no display.
 
+#include "analysis/unit_ProblemCodes.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <cstdio>
+#include <vector>
 
-// What is wrong with the codes given to --code, or empty when each is a code with a fix.
-QString CheckFixCodes(const QStringList &Codes);
+// The codes given to --code, as Texts names them, into Codes. Returns what is wrong with
+// them, or empty when each is a code with a fix.
+QString ReadFixCodes(const QStringList &Texts, std::vector<TMS3D_ProblemCode> &Codes);
 
 // Returns 0, or 2 when IN cannot be read as a model or OUT cannot be written (a message on
 // Err says which and why).
-int RunFix(const QString &In, const QString &Out, const QStringList &Codes, std::FILE *Output, std::FILE *Err);
+int RunFix(const QString &In, const QString &Out, const std::vector<TMS3D_ProblemCode> &Codes, std::FILE *Output,
+           std::FILE *Err);

@@ -104,7 +104,8 @@ void BM_Check(benchmark::State &State)
         benchmark::DoNotOptimize(Problems.data());
     }
     if (!Problems.empty())
-        State.SkipWithError(("the clean model has problems, the first: " + Problems[0].Code + ": " + Problems[0].Message)
+        State.SkipWithError(("the clean model has problems, the first: " + ProblemCodeText(Problems[0].Code) + ": "
+                             + Problems[0].Message)
                                 .toStdString()
                                 .c_str());
 }

@@ -3,6 +3,7 @@
 
 #include "analysis/unit_CheckReport.h"
 #include "analysis_testing.h"
+#include "problem_code_printing.h"
 #include "model/unit_FileName.h"
 
 #include <QDir>
@@ -16,9 +17,11 @@
 
 namespace {
 
-TMS3D_Problem Problem(std::optional<TEntityAddress> Entity, const char *Code, const QString &Message)
+using C = TMS3D_ProblemCode;
+
+TMS3D_Problem Problem(std::optional<TEntityAddress> Entity, TMS3D_ProblemCode Code, const QString &Message)
 {
-    return {Entity, QString::fromLatin1(Code), Message};
+    return {Entity, Code, Message};
 }
 
 void WriteFile(const QString &Name, const QByteArray &Bytes)
@@ -38,12 +41,12 @@ TEST(CheckReport, ProblemLines)
         const char *Line;
     };
     const std::vector<TCase> Cases = {
-        {Problem(TEntityAddress::Triangle(12), "triangle-vertex-index", "corner 0 is vertex 9"),
+        {Problem(TEntityAddress::Triangle(12), C::TriangleVertexIndex, "corner 0 is vertex 9"),
          "a b.ms3d: triangle 12: triangle-vertex-index: corner 0 is vertex 9"},
-        {Problem(std::nullopt, "file-refused", "x"), "a b.ms3d: file: file-refused: x"},
-        {Problem(TEntityAddress::Model(), "value-not-finite", "AnimationFPS is nan"),
+        {Problem(std::nullopt, C::FileRefused, "x"), "a b.ms3d: file: file-refused: x"},
+        {Problem(TEntityAddress::Model(), C::ValueNotFinite, "AnimationFPS is nan"),
          "a b.ms3d: model: value-not-finite: AnimationFPS is nan"},
-        {Problem(TEntityAddress::Joint(0), "joint-parent-cycle", "m"), "a b.ms3d: joint 0: joint-parent-cycle: m"},
+        {Problem(TEntityAddress::Joint(0), C::JointParentCycle, "m"), "a b.ms3d: joint 0: joint-parent-cycle: m"},
     };
     std::vector<TMS3D_FileReport> Reports(1, {QStringLiteral("a b.ms3d"), {}, {}, {}});
     QString Expected;
@@ -64,13 +67,13 @@ TEST(CheckReport, JsonListsEveryFileWithCountsInfoAndProblems)
     Model.AnimationFPS = 0.1f;
     const TMS3D_FileSummary Summary = SummaryOf(Model, ParseSections(Model));
     const std::vector<TMS3D_FileReport> Reports = {
-        {QStringLiteral("one.ms3d"), {}, {Problem(std::nullopt, "file-cut-short", Awkward)}, Summary},
+        {QStringLiteral("one.ms3d"), {}, {Problem(std::nullopt, C::FileCutShort, Awkward)}, Summary},
         {QStringLiteral("clean.ms3d"), {}, {}, Summary},
         {QStringLiteral("dir/t\"wo.ms3d"),
          {},
-         {Problem(TEntityAddress::Vertex(0), "vertex-bone-id", "a"),
-          Problem(TEntityAddress::KeyFramePos(2, 65534), "keyframe-time-order", "b"),
-          Problem(TEntityAddress::Joint(1), "joint-name-duplicate", "c")},
+         {Problem(TEntityAddress::Vertex(0), C::VertexBoneId, "a"),
+          Problem(TEntityAddress::KeyFramePos(2, 65534), C::KeyframeTimeOrder, "b"),
+          Problem(TEntityAddress::Joint(1), C::JointNameDuplicate, "c")},
          Summary},
         {QStringLiteral("gone.ms3d"), QStringLiteral("gone.ms3d: no such file"), {}, {}},
     };
@@ -131,7 +134,7 @@ TEST(CheckReport, JsonListsEveryFileWithCountsInfoAndProblems)
 
     // Bytes of a name that are not text stay apart from a name that shows them as text.
     const auto FileOf = [](const QString &Name) {
-        const TMS3D_FileReport Report{Name, {}, {Problem(std::nullopt, "file-refused", "x")}, {}};
+        const TMS3D_FileReport Report{Name, {}, {Problem(std::nullopt, C::FileRefused, "x")}, {}};
         return QJsonDocument::fromJson(FormatReportJson({Report})).object()["files"][0].toObject()["file"].toString();
     };
     const QString Bytes = FileOf(FileName8::FromBytes("inv\xff\xfe\xc3(.ms3d"));
@@ -148,15 +151,15 @@ TEST(CheckReport, CappedLinesAndTheSummaryLine)
 {
     const TMS3D_FileReport Report{QStringLiteral("m.ms3d"),
                                   {},
-                                  {Problem(TEntityAddress::KeyFrameRot(3, 5), "keyframe-time-order", "a"),
-                                   Problem(TEntityAddress::Joint(1), "joint-name-duplicate", "b"),
-                                   Problem(TEntityAddress::Joint(2), "joint-name-duplicate", "c")},
+                                  {Problem(TEntityAddress::KeyFrameRot(3, 5), C::KeyframeTimeOrder, "a"),
+                                   Problem(TEntityAddress::Joint(1), C::JointNameDuplicate, "b"),
+                                   Problem(TEntityAddress::Joint(2), C::JointNameDuplicate, "c")},
                                   {}};
     EXPECT_EQ(FormatProblemLines({Report}, {true, 1, false}),
               "m.ms3d: joint 3 rotation keyframe 5: keyframe-time-order: a\n"
               "m.ms3d: 2 more problems not listed\n");
     const TMS3D_FileReport Clean{QStringLiteral("c"), {}, {}, {}};
-    const TMS3D_FileReport Broken{QStringLiteral("b"), {}, {Problem(std::nullopt, "file-refused", "x")}, {}};
+    const TMS3D_FileReport Broken{QStringLiteral("b"), {}, {Problem(std::nullopt, C::FileRefused, "x")}, {}};
     const TMS3D_FileReport Gone{QStringLiteral("g"), QStringLiteral("g: no such file"), {}, {}};
     EXPECT_EQ(FormatSummaryLine({Clean}), "1 file: 0 with errors, 0 with warnings\n");
     EXPECT_EQ(FormatSummaryLine({Report, Broken, Clean, Gone}), "4 files: 1 with errors, 1 with warnings, 1 not read\n");
@@ -181,13 +184,13 @@ TEST(CheckReport, CheckFileReadsChecksOrSaysWhyNot)
     const TMS3D_FileReport Broken = CheckFile(Dir.filePath("broken.ms3d"));
     EXPECT_TRUE(Broken.ReadError.isEmpty());
     ASSERT_EQ(Broken.Problems.size(), 1u);
-    EXPECT_EQ(Broken.Problems[0].Code, MS3D_ProblemCode::GroupMaterialIndex);
+    EXPECT_EQ(Broken.Problems[0].Code, TMS3D_ProblemCode::GroupMaterialIndex);
 
     // A file that ends inside the model's id it starts with is a model cut short.
     WriteFile(Dir.filePath("start.ms3d"), "MS3D");
     const TMS3D_FileReport Start = CheckFile(Dir.filePath("start.ms3d"));
     ASSERT_EQ(Start.Problems.size(), 1u);
-    EXPECT_EQ(Start.Problems[0].Code, MS3D_ProblemCode::FileCutShort);
+    EXPECT_EQ(Start.Problems[0].Code, TMS3D_ProblemCode::FileCutShort);
     EXPECT_EQ(Start.Problems[0].Message, "the data ends after 4 bytes, inside the header");
 
     // Three bytes that do not start the model's id are no model cut short, but no model;

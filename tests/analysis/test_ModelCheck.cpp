@@ -27,13 +27,13 @@ const QString Joint = QStringLiteral("joint");
 const QString Rot = QStringLiteral("rotation keyframe");
 const QString Pos = QStringLiteral("position keyframe");
 } // namespace K
-namespace Code = MS3D_ProblemCode;
+using Code = TMS3D_ProblemCode;
 
 struct TFound
 {
     QString Entity;
     std::optional<int> Index;
-    QString Code;
+    TMS3D_ProblemCode Code;
     int Keyframe = -1; // a keyframe's place in its joint's list
     bool operator==(const TFound &) const = default;
 };
@@ -41,7 +41,7 @@ struct TFound
 void PrintTo(const TFound &F, std::ostream *Out)
 {
     *Out << F.Entity.toStdString() << ' ' << (F.Index ? std::to_string(*F.Index) : "-") << ' '
-         << F.Code.toStdString();
+         << ProblemCodeInfo(F.Code).Text;
     if (F.Keyframe >= 0)
         *Out << " keyframe " << F.Keyframe;
 }
@@ -213,15 +213,14 @@ TEST(ModelCheck, EachPlantedProblemIsFoundOnceAndNothingElse)
             EXPECT_FALSE(Problem.Message.isEmpty());
             EXPECT_FALSE(Problem.Message.contains(QLatin1Char('\n')));
             // Reported on what its definition says.
-            const TMS3D_ProblemCodeInfo *Info = FindProblemCode(Problem.Code.toStdString());
-            ASSERT_NE(Info, nullptr) << Problem.Code.toStdString();
+            const TMS3D_ProblemCodeInfo &Info = ProblemCodeInfo(Problem.Code);
             const QString Where = ProblemEntityName(Problem);
-            if (Info->Entity == "any entity")
+            if (Info.Entity == "any entity")
                 EXPECT_NE(Where, K::File);
-            else if (Info->Entity == "keyframe")
+            else if (Info.Entity == "keyframe")
                 EXPECT_TRUE(Where.endsWith(QStringLiteral(" keyframe"))) << Where.toStdString();
             else
-                EXPECT_EQ(Where.toStdString(), Info->Entity);
+                EXPECT_EQ(Where.toStdString(), Info.Entity);
         }
     }
 }
@@ -272,7 +271,7 @@ TEST(ModelCheck, ARefusedFileGetsOnlyThatProblemAndACutOneNothingMadeUp)
     {
         const char *What;
         QByteArray Bytes;
-        const char *Code;
+        TMS3D_ProblemCode Code;
         const char *Message;
     };
     const std::vector<TCase> Cases = {
@@ -334,7 +333,7 @@ TEST(ModelCheck, RealFilesShowOnlyWhatIsThere)
             EXPECT_EQ(Problems.front(), (TFound{K::File, std::nullopt, Code::FileCutShort}));
             for (const TFound &Wanted : {TFound{K::Group, 0, Code::GroupTriangleIndex},
                                          TFound{K::Joint, 0, Code::ValueNotFinite}})
-                EXPECT_NE(std::find(Problems.begin(), Problems.end(), Wanted), Problems.end()) << Wanted.Code.toStdString();
+                EXPECT_NE(std::find(Problems.begin(), Problems.end(), Wanted), Problems.end()) << ProblemCodeInfo(Wanted.Code).Text;
             EXPECT_EQ(std::count_if(Problems.begin(), Problems.end(),
                                     [](const TFound &F) { return F.Code == Code::KeyframeTimeOrder; }),
                       1);

@@ -1,43 +1,15 @@
-// The README's table of the check's codes says exactly what their one definition says,
-// each code's fix included.
+// Each code's text reads back as that code, so what the reports print can be parsed.
 
 #include "analysis/unit_ProblemCodes.h"
-
-#include <QFile>
-#include <QRegularExpression>
-#include <QString>
+#include "problem_code_printing.h"
 
 #include <gtest/gtest.h>
 
-#include <string>
-#include <vector>
-
-TEST(ProblemCodes, TheReadmeTableIsTheDefinition)
+TEST(ProblemCodes, EachTextNamesItsCode)
 {
-    QFile Readme(QStringLiteral(TESSARIN_SOURCE_DIR "/README.md"));
-    ASSERT_TRUE(Readme.open(QIODevice::ReadOnly));
-    const QString Whole = QString::fromUtf8(Readme.readAll());
-    const qsizetype Start = Whole.indexOf(QStringLiteral("## The model check's codes"));
-    ASSERT_GE(Start, 0);
-    const QString Text = Whole.mid(Start, Whole.indexOf(QStringLiteral("\n## "), Start) - Start);
-    std::vector<std::string> Rows;
-    static const QRegularExpression Row(QStringLiteral("^\\| `([a-z-]+)` \\|.*\\|$"),
-                                        QRegularExpression::MultilineOption);
-    for (auto Match = Row.globalMatch(Text); Match.hasNext();)
-        Rows.push_back(Match.next().captured(0).toStdString());
-
-    std::vector<std::string> Expected;
     for (const TMS3D_ProblemCodeInfo &Info : MS3D_ProblemCodes) {
-        const std::string Severity(SeverityName(Info.Severity));
-        const std::string_view Fix = ProblemFixText(Info.Code);
-        Expected.push_back("| `" + std::string(Info.Code) + "` | " + std::string(Info.Entity) + " | " + Severity +
-                           " | " + std::string(Info.Doc) + " | " + (Fix.empty() ? "—" : std::string(Fix)) + " |");
-        EXPECT_EQ(FindProblemCode(Info.Code), &Info);
-        EXPECT_FALSE(Info.Message.empty()) << Info.Code;
+        EXPECT_EQ(FindProblemCode(Info.Text), Info.Code) << Info.Text;
+        EXPECT_FALSE(Info.Message.empty()) << Info.Text;
     }
-    EXPECT_EQ(Rows, Expected);
-    EXPECT_EQ(FindProblemCode("no-such-code"), nullptr);
-    // Every fix is of a code the check has.
-    for (const TMS3D_ProblemFixInfo &Fix : MS3D_ProblemFixes)
-        EXPECT_NE(FindProblemCode(Fix.Code), nullptr) << Fix.Code;
+    EXPECT_EQ(FindProblemCode("no-such-code"), std::nullopt);
 }

@@ -62,7 +62,7 @@ TEST(Document, ANewModelAndNewProblemsAreAnnounced)
     QSignalSpy ProblemsChanged(&Document, &TDocument::ProblemsChanged);
     Document.TakeIn(TMS3D_Model(), QStringLiteral("new.glb"));
     EXPECT_EQ(Replaced.count(), 1);
-    Document.SetProblems({{TEntityAddress::Vertex(3), QStringLiteral("vertex-bone-id"), QStringLiteral("m")}});
+    Document.SetProblems({{TEntityAddress::Vertex(3), TMS3D_ProblemCode::VertexBoneId, QStringLiteral("m")}});
     EXPECT_EQ(ProblemsChanged.count(), 1);
     ASSERT_EQ(Document.Problems().size(), 1u);
     EXPECT_EQ(Document.Problems()[0].Entity, TEntityAddress::Vertex(3));

@@ -6,13 +6,14 @@
 
 #include "analysis/unit_ProblemCodes.h"
 #include "tests/analysis/analysis_testing.h"
+#include "tests/analysis/problem_code_printing.h"
 
 #include <limits>
 #include <vector>
 
 struct TPlantedProblem
 {
-    const char *Code; // the code the change plants
+    TMS3D_ProblemCode Code; // the code the change plants
     TModelChange Change;
 };
 
@@ -31,7 +32,7 @@ inline void PlantNotFinite(TMS3D_Model &M)
 
 inline const std::vector<TPlantedProblem> &PlantedProblems()
 {
-    namespace C = MS3D_ProblemCode;
+    using C = TMS3D_ProblemCode;
     static const std::vector<TPlantedProblem> Cases = {
         {C::SectionInconsistent, [](TMS3D_Model &M) { M.TrailingBytes += "junk"; }},
         {C::TriangleVertexIndex, [](TMS3D_Model &M) { M.Triangles[0].VertexIndices[1] = 99; }},

@@ -10,40 +10,46 @@
 
 namespace {
 
-QStringList Codes(const std::vector<TMS3D_Problem> &Problems)
+std::vector<TMS3D_ProblemCode> Codes(const std::vector<TMS3D_Problem> &Problems)
 {
-    QStringList All;
+    std::vector<TMS3D_ProblemCode> All;
     for (const TMS3D_Problem &Problem : Problems)
-        All << Problem.Code;
+        All.push_back(Problem.Code);
     return All;
+}
+
+bool Contains(const std::vector<TMS3D_ProblemCode> &Codes, TMS3D_ProblemCode Code)
+{
+    return std::find(Codes.begin(), Codes.end(), Code) != Codes.end();
 }
 
 void ExpectMendedForGood(TMS3D_Model &Model)
 {
-    EXPECT_EQ(Codes(CheckModel(Model)), QStringList());
+    EXPECT_EQ(Codes(CheckModel(Model)), std::vector<TMS3D_ProblemCode>());
     TMS3D_Model Again;
     ThroughFile(Model, Again);
-    EXPECT_EQ(Codes(CheckModel(Again)), QStringList());
+    EXPECT_EQ(Codes(CheckModel(Again)), std::vector<TMS3D_ProblemCode>());
 }
 
 } // namespace
 
 TEST(ModelFixes, EveryCodeWithAFixIsPlantedAndMended)
 {
-    QStringList Planted;
+    std::vector<TMS3D_ProblemCode> Planted;
     for (const TPlantedProblem &Case : PlantedProblems()) {
-        SCOPED_TRACE(Case.Code);
-        Planted << Case.Code;
+        SCOPED_TRACE(ProblemCodeInfo(Case.Code).Text);
+        Planted.push_back(Case.Code);
         TMS3D_Model Model;
         LoadChangedModel(Model, Case.Change);
-        ASSERT_TRUE(Codes(CheckModel(Model)).contains(Case.Code));
+        ASSERT_TRUE(Contains(Codes(CheckModel(Model)), Case.Code));
         const std::vector<TFixDone> Done = FixModel(Model);
         EXPECT_TRUE(std::any_of(Done.begin(), Done.end(), [&](const TFixDone &One) { return One.Problem.Code == Case.Code; }));
         ExpectMendedForGood(Model);
     }
-    QStringList WithFix;
-    for (const TMS3D_ProblemFixInfo &Info : MS3D_ProblemFixes)
-        WithFix << QString::fromLatin1(Info.Code.data(), qsizetype(Info.Code.size()));
+    std::vector<TMS3D_ProblemCode> WithFix;
+    for (const TMS3D_ProblemCodeInfo &Info : MS3D_ProblemCodes)
+        if (HasFix(Info.Code))
+            WithFix.push_back(Info.Code);
     EXPECT_EQ(Planted, WithFix);
 }
 
@@ -51,17 +57,16 @@ TEST(ModelFixes, AllAtOnceAndOnlyTheCodesAsked)
 {
     TMS3D_Model Model;
     LoadChangedModel(Model, PlantEverything);
-    const std::vector<TFixDone> Only = FixModel(Model, {QLatin1String(MS3D_ProblemCode::GroupMaterialIndex)});
+    const std::vector<TFixDone> Only = FixModel(Model, {TMS3D_ProblemCode::GroupMaterialIndex});
     ASSERT_EQ(Only.size(), 1u);
     EXPECT_EQ(FixLine(Only[0]), "group 0: group-material-index: MaterialIndex set to -1");
-    EXPECT_FALSE(Codes(CheckModel(Model)).contains(MS3D_ProblemCode::GroupMaterialIndex));
+    EXPECT_FALSE(Contains(Codes(CheckModel(Model)), TMS3D_ProblemCode::GroupMaterialIndex));
     FixModel(Model);
     ExpectMendedForGood(Model);
 }
 
 TEST(ModelFixes, EachFixDoesWhatItsCodeSays)
 {
-    namespace C = MS3D_ProblemCode;
     TMS3D_Model Model;
     LoadChangedModel(Model, [](TMS3D_Model &M) {
         M.Joints[0].SetParentName("Hand"); // a cycle of three
@@ -118,7 +123,7 @@ QByteArray Numbered(const QByteArray &Base, int N)
     return Base.left(31 - Number.size()) + Number;
 }
 
-const QStringList DuplicateCode = {QLatin1String(MS3D_ProblemCode::JointNameDuplicate)};
+const std::vector<TMS3D_ProblemCode> DuplicateCode = {TMS3D_ProblemCode::JointNameDuplicate};
 
 } // namespace
 
@@ -171,7 +176,7 @@ TEST(ModelFixes, DuplicateJointNamesTakeTheLowestFreeNumber)
             EXPECT_EQ(Done[I].Action, QStringLiteral("renamed to \"%1\"")
                                           .arg(EscapedBytes(Case.Fixed[std::size_t(Renamed[I])])));
         }
-        EXPECT_EQ(Codes(CheckModel(Model)), QStringList());
+        EXPECT_EQ(Codes(CheckModel(Model)), std::vector<TMS3D_ProblemCode>());
     }
 }
 
@@ -219,7 +224,7 @@ TEST(ModelFixes, ThousandsOfDuplicateNames)
         ASSERT_EQ(Fixed[std::size_t(4000 + 2 * I)], Names[std::size_t(4000 + 2 * I)]);
         ASSERT_EQ(Fixed[std::size_t(4001 + 2 * I)], Numbered(Long, I + 1));
     }
-    EXPECT_EQ(Codes(CheckModel(Model)), QStringList());
+    EXPECT_EQ(Codes(CheckModel(Model)), std::vector<TMS3D_ProblemCode>());
 }
 
 // Against the plain search (each number in turn against every joint) on names drawn from
@@ -277,7 +282,7 @@ std::vector<QByteArray> ParentNames(const TMS3D_Model &Model)
     return Names;
 }
 
-const QStringList CycleCode = {QLatin1String(MS3D_ProblemCode::JointParentCycle)};
+const std::vector<TMS3D_ProblemCode> CycleCode = {TMS3D_ProblemCode::JointParentCycle};
 
 } // namespace
 
@@ -316,5 +321,5 @@ TEST(ModelFixes, ThousandsOfJointsOnACycle)
     EXPECT_EQ(FixModel(Model, CycleCode).size(), 1u);
     EXPECT_EQ(TMS3D_FieldText(Model.Joints[0].ParentName), "");
     EXPECT_EQ(TMS3D_FieldText(Model.Joints[2999].ParentName), "j0");
-    EXPECT_EQ(Codes(CheckModel(Model)), QStringList());
+    EXPECT_EQ(Codes(CheckModel(Model)), std::vector<TMS3D_ProblemCode>());
 }

@@ -69,7 +69,7 @@ TEST(GltfRealFiles, ImportSoundOrAreRefusedClearly)
         ASSERT_TRUE(Result.Ok) << Result.Error.toStdString();
         EXPECT_FALSE(Model.Triangles.empty());
         for (const TMS3D_Problem &Problem : CheckModel(Model))
-            ADD_FAILURE() << Problem.Code.toStdString() << ": " << Problem.Message.toStdString();
+            ADD_FAILURE() << ProblemCodeText(Problem.Code).toStdString() << ": " << Problem.Message.toStdString();
     }
 }
 

@@ -382,7 +382,7 @@ TEST_F(MainForm, AfterASaveElsewhereTheViewTheCheckAndTheExportLookBesideTheSave
         Form->MenuItem_CheckModel->trigger();
         const std::vector<TMS3D_Problem> &Found = Form->Inspector->Problems->Problems();
         return std::any_of(Found.begin(), Found.end(),
-                           [](const TMS3D_Problem &Problem) { return Problem.Code == QStringLiteral("texture-missing"); });
+                           [](const TMS3D_Problem &Problem) { return Problem.Code == TMS3D_ProblemCode::TextureMissing; });
     };
     // The view reads the model again after a change of its structure.
     Select({0, 1, 0});

@@ -207,7 +207,7 @@ TEST_F(StructureCommands, TheProblemsPaneMendsEveryPlantedProblem)
     TProblemFixes *Fixes = Form->StructureCommands->Fixes;
     TPaneProblems *List = Form->Inspector->Problems;
     ASSERT_FALSE(Problems().empty());
-    ASSERT_EQ(Problems().front().Code, QStringLiteral("section-inconsistent"));
+    ASSERT_EQ(Problems().front().Code, TMS3D_ProblemCode::SectionInconsistent);
     List->setCurrentIndex(List->model()->index(0, 0));
     ASSERT_TRUE(Fixes->Button_Fix->isEnabled());
     // Dropping the bytes after the joints asks first; no keeps them.
@@ -218,14 +218,14 @@ TEST_F(StructureCommands, TheProblemsPaneMendsEveryPlantedProblem)
     EXPECT_TRUE(Form->Model()->TrailingBytes.isEmpty());
     EXPECT_TRUE(Dialogs.Questions.back().Text.contains(QStringLiteral("Drop all 161 bytes")))
         << Dialogs.Questions.back().Text.toStdString();
-    EXPECT_NE(Problems().front().Code, QStringLiteral("section-inconsistent"));
+    EXPECT_NE(Problems().front().Code, TMS3D_ProblemCode::SectionInconsistent);
     Form->MenuItem_Undo->trigger();
-    EXPECT_EQ(Problems().front().Code, QStringLiteral("section-inconsistent"));
+    EXPECT_EQ(Problems().front().Code, TMS3D_ProblemCode::SectionInconsistent);
     Form->MenuItem_Redo->trigger();
 
     for (int Round = 0; Round < 20 && !Problems().empty(); ++Round) {
         List->setCurrentIndex(List->model()->index(0, 0));
-        ASSERT_TRUE(Fixes->Button_FixAll->isEnabled()) << Problems().front().Code.toStdString();
+        ASSERT_TRUE(Fixes->Button_FixAll->isEnabled()) << ProblemCodeText(Problems().front().Code).toStdString();
         Fixes->Button_FixAll->click();
     }
     EXPECT_TRUE(Problems().empty());

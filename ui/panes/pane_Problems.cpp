@@ -34,8 +34,7 @@ QVariant TProblemListModel::data(const QModelIndex &Index, int Role) const
 {
     if (Role == Qt::DecorationRole && Index.isValid() && Index.column() == ColumnCode
         && Index.row() < int(List.size())) {
-        const TMS3D_ProblemCodeInfo *Info = FindProblemCode(List[std::size_t(Index.row())].Code.toStdString());
-        const TMS3D_Severity Severity = Info ? Info->Severity : TMS3D_Severity::Error;
+        const TMS3D_Severity Severity = ProblemCodeInfo(List[std::size_t(Index.row())].Code).Severity;
         return QApplication::style()->standardIcon(Severity == TMS3D_Severity::Info      ? QStyle::SP_MessageBoxInformation
                                                    : Severity == TMS3D_Severity::Warning ? QStyle::SP_MessageBoxWarning
                                                                                          : QStyle::SP_MessageBoxCritical);
@@ -46,7 +45,7 @@ QVariant TProblemListModel::data(const QModelIndex &Index, int Role) const
     QString Text;
     switch (Index.column()) {
     case ColumnEntity: Text = ProblemPlace(Problem); break;
-    case ColumnCode: Text = Problem.Code; break;
+    case ColumnCode: Text = ProblemCodeText(Problem.Code); break;
     case ColumnMessage: Text = Problem.Message; break;
     default: return {};
     }

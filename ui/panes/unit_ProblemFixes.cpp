@@ -70,7 +70,7 @@ void TProblemFixes::SelectionChanged()
 
 bool TProblemFixes::Confirm(const TMS3D_Problem &Problem) const
 {
-    if (Problem.Code != QLatin1String(MS3D_ProblemCode::SectionInconsistent))
+    if (Problem.Code != TMS3D_ProblemCode::SectionInconsistent)
         return true;
     return Dialogs->AskYesNo(Window, ApplicationTitle(),
                              QStringLiteral("The bytes after the joints do not read as the later sections. Drop all "
@@ -96,7 +96,7 @@ void TProblemFixes::FixSelected()
     const int Row = Inspector->Problems->currentIndex().row();
     const QString Label = QStringLiteral("Fix ") + ProblemEntityName(Problem)
         + (ProblemIndex(Problem) ? QLatin1Char(' ') + QString::number(*ProblemIndex(Problem)) : QString())
-        + QStringLiteral(": ") + Problem.Code;
+        + QStringLiteral(": ") + ProblemCodeText(Problem.Code);
     Document->EditStructure(Label, Problem.Entity.value_or(TEntityAddress::Model()),
                             [&](TMS3D_Model &Model) { return FixProblem(Model, Problem).has_value(); });
     SelectRow(Row);
@@ -110,7 +110,7 @@ void TProblemFixes::FixAllOfKind()
     const TMS3D_Problem Problem = *Found;
     const int Row = Inspector->Problems->currentIndex().row();
     const std::vector<TMS3D_Problem> All = Document->Problems();
-    Document->EditStructure(QStringLiteral("Fix All ") + Problem.Code,
+    Document->EditStructure(QStringLiteral("Fix All ") + ProblemCodeText(Problem.Code),
                             Problem.Entity.value_or(TEntityAddress::Model()),
                             [&](TMS3D_Model &Model) { return !FixAllOfCode(Model, All, Problem.Code).empty(); });
     SelectRow(Row);

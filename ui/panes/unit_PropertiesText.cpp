@@ -100,7 +100,7 @@ public:
         }
         Add(QStringLiteral("Problems"), qint64(Found.size()));
         for (const TMS3D_Problem &Problem : Found)
-            Lines << QStringLiteral("  ") + Problem.Code + QStringLiteral(": ") + Problem.Message;
+            Lines << QStringLiteral("  ") + ProblemCodeText(Problem.Code) + QStringLiteral(": ") + Problem.Message;
     }
 
     void Gone(const QString &What) { Lines << What + QStringLiteral(" is not in the model."); }

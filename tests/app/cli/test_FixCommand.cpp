@@ -3,6 +3,7 @@
 
 #include "analysis/unit_CheckReport.h"
 #include "app/cli/unit_CommandLine.h"
+#include "edit/unit_ModelFixes.h"
 #include "tests/edit/planted_problems.h"
 
 #include <QFile>
@@ -79,10 +80,11 @@ TEST_F(FixCommand, MendsEveryPlantedProblemIntoOutAndLeavesInAlone)
     // the keyframes after the end).
     const QStringList Lines = Fix.Out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     EXPECT_GE(Lines.size(), 8);
-    for (const QString &Line : Lines)
-        EXPECT_TRUE(Line.startsWith(In + QStringLiteral(": "))
-                    && !ProblemFixText(Line.section(QStringLiteral(": "), 2, 2).toStdString()).empty())
-            << Line.toStdString();
+    for (const QString &Line : Lines) {
+        const std::optional<TMS3D_ProblemCode> Code =
+            FindProblemCode(Line.section(QStringLiteral(": "), 2, 2).toStdString());
+        EXPECT_TRUE(Line.startsWith(In + QStringLiteral(": ")) && Code && HasFix(*Code)) << Line.toStdString();
+    }
     EXPECT_TRUE(Fix.Out.startsWith(In + QStringLiteral(": file: section-inconsistent: dropped the ")))
         << Fix.Out.toStdString();
     EXPECT_EQ(FileBytes(In), Before);
@@ -100,8 +102,8 @@ TEST_F(FixCommand, OnlyTheCodesNamedAndInPlace)
     EXPECT_EQ(Fix.Out.count(QLatin1Char('\n')), 3) << Fix.Out.toStdString(); // two parents, one name
     const TMS3D_FileReport Report = CheckFile(In);
     for (const TMS3D_Problem &Problem : Report.Problems) {
-        EXPECT_NE(Problem.Code, "joint-parent-missing");
-        EXPECT_NE(Problem.Code, "joint-name-duplicate");
+        EXPECT_NE(Problem.Code, TMS3D_ProblemCode::JointParentMissing);
+        EXPECT_NE(Problem.Code, TMS3D_ProblemCode::JointNameDuplicate);
     }
     EXPECT_FALSE(Report.Problems.empty());
 }

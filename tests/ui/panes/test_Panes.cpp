@@ -3,6 +3,7 @@
 
 #include "tests/ui/support_WindowTest.h"
 
+#include "tests/analysis/problem_code_printing.h"
 #include "tests/model/ms3d_bytes.h"
 
 #include "ui/editors/frame_Joint.h"
@@ -66,9 +67,9 @@ QByteArray InspectedSections()
     return F.Bytes;
 }
 
-TMS3D_Problem Problem(std::optional<TEntityAddress> Entity, const char *Code)
+TMS3D_Problem Problem(std::optional<TEntityAddress> Entity, TMS3D_ProblemCode Code)
 {
-    return {Entity, QString::fromLatin1(Code), QStringLiteral("what is wrong")};
+    return {Entity, Code, QStringLiteral("what is wrong")};
 }
 
 } // namespace
@@ -80,10 +81,10 @@ TEST(PropertiesText, ShowsEveryFieldWithItsSectionDataAndProblems)
     Model.TrailingBytes = InspectedSections();
     const TMS3D_Sections Sections = ParseSections(Model);
     const std::vector<TMS3D_Problem> Problems = {
-        Problem(std::nullopt, "section-inconsistent"),
-        Problem(TEntityAddress::Vertex(0), "vertex-bone-id"),
-        Problem(TEntityAddress::Triangle(0), "triangle-group-index"),
-        Problem(TEntityAddress::Joint(1), "keyframe-time-order"),
+        Problem(std::nullopt, TMS3D_ProblemCode::SectionInconsistent),
+        Problem(TEntityAddress::Vertex(0), TMS3D_ProblemCode::VertexBoneId),
+        Problem(TEntityAddress::Triangle(0), TMS3D_ProblemCode::TriangleGroupIndex),
+        Problem(TEntityAddress::Joint(1), TMS3D_ProblemCode::KeyframeTimeOrder),
     };
 
     struct TCase
@@ -261,7 +262,7 @@ TEST_F(Panes, CheckModelFindsWhatAnEditChangedAndBringsTheListForward)
     Form->MenuItem_CheckModel->trigger();
     EXPECT_EQ(Form->Inspector->ProblemsPane->windowTitle(), QStringLiteral("Problems (3)"));
     ASSERT_EQ(Form->Inspector->Problems->Problems().size(), 3u);
-    EXPECT_EQ(Form->Inspector->Problems->Problems().front().Code, QStringLiteral("triangle-vertex-index"));
+    EXPECT_EQ(Form->Inspector->Problems->Problems().front().Code, TMS3D_ProblemCode::TriangleVertexIndex);
     QCoreApplication::processEvents();
     EXPECT_FALSE(Form->Inspector->Problems->visibleRegion().isEmpty()) << "the list is the tab in front";
     EXPECT_TRUE(Dialogs.Errors.empty());
@@ -274,8 +275,8 @@ TEST(PaneProblems, MarksSeverityAndSaysWhenThereIsNothing)
     EXPECT_FALSE(Pane.Label_NoProblems->isHidden());
     EXPECT_EQ(Pane.Label_NoProblems->text(), QStringLiteral("No problems found"));
 
-    Pane.SetProblems({{TEntityAddress::Joint(0), QString::fromLatin1(MS3D_ProblemCode::JointParentMissing), QStringLiteral("e")},
-                      {TEntityAddress::Joint(1), QString::fromLatin1(MS3D_ProblemCode::JointNameDuplicate), QStringLiteral("w")}});
+    Pane.SetProblems({{TEntityAddress::Joint(0), TMS3D_ProblemCode::JointParentMissing, QStringLiteral("e")},
+                      {TEntityAddress::Joint(1), TMS3D_ProblemCode::JointNameDuplicate, QStringLiteral("w")}});
     EXPECT_TRUE(Pane.Label_NoProblems->isHidden());
     const auto IconOf = [&](int Row) {
         return Pane.model()->index(Row, 1).data(Qt::DecorationRole).value<QIcon>();

@@ -99,8 +99,8 @@ TEST(PaneSkeleton, ShowsJointsUnderTheFirstJointOfTheirParentNameAndMarksTheRest
         // The same joints as the model check names.
         std::set<int> Checked;
         for (const TMS3D_Problem &Problem : CheckModel(Model))
-            if (Problem.Code == QLatin1String(MS3D_ProblemCode::JointParentMissing)
-                || Problem.Code == QLatin1String(MS3D_ProblemCode::JointParentCycle))
+            if (Problem.Code == TMS3D_ProblemCode::JointParentMissing
+                || Problem.Code == TMS3D_ProblemCode::JointParentCycle)
                 Checked.insert(Problem.Entity->Index);
         std::set<int> Marked;
         for (int Joint = 0; Pane.ItemOf(Joint); ++Joint)
