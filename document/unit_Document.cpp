@@ -9,8 +9,6 @@
 #include <QBuffer>
 #include <QUndoStack>
 
-#include <algorithm>
-
 TDocument::TDocument(QObject *Parent) : QObject(Parent), Model(std::make_unique<TMS3D_Model>())
 {
     EditHistory = new TEditHistory(*Model, this);
@@ -128,19 +126,17 @@ bool TDocument::RenamesParent(const TEntityAddress &Entity, const QByteArray &Be
     if (!Joint)
         return false;
     const QByteArray New = TMS3D_FieldText(Joint->Name);
+    // The step's copy of the model must hold the joint as it was.
     RestoreEditedBytes(*Joint, Before);
     const QByteArray Old = TMS3D_FieldText(Joint->Name);
-    const bool HasChildren = Old != New && !Old.isEmpty() && JointByName(*Model, Old) == Entity.Index
-        && std::any_of(Model->Joints.begin(), Model->Joints.end(),
-                       [&](const TMS3D_Joint &Child) { return TMS3D_FieldText(Child.ParentName) == Old; });
-    if (!HasChildren) {
+    if (!RenameReachesChildren(*Model, Entity.Index, Old, New)) {
         RestoreEditedBytes(*Joint, After);
         return false;
     }
     // The update and the children's new parent name are one step.
-    EditStructure(QStringLiteral("Update ") + TEditHistory::Label(Entity), Entity, [&](TMS3D_Model &) {
+    EditStructure(QStringLiteral("Update ") + TEditHistory::Label(Entity), Entity, [&](TMS3D_Model &Edited) {
         RestoreEditedBytes(*Joint, After);
-        RenameChildren(*Model, Old, New);
+        FollowRename(Edited, Entity.Index, Old);
         return true;
     });
     return true;

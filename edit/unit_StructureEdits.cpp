@@ -338,15 +338,31 @@ bool RenameJoint(TMS3D_Model &Model, int Joint, QByteArrayView Name)
         return false;
     TMS3D_Joint &Renamed = Model.Joints[std::size_t(Joint)];
     const QByteArray Old = TMS3D_FieldText(Renamed.Name);
-    const bool Found = !Old.isEmpty() && JointByName(Model, Old) == Joint;
     char Before[sizeof Renamed.Name];
     std::memcpy(Before, Renamed.Name, sizeof Before);
     Renamed.SetName(Name);
-    bool Changed = std::memcmp(Before, Renamed.Name, sizeof Before) != 0;
-    const QByteArray New = TMS3D_FieldText(Renamed.Name);
-    if (!Found || New == Old)
-        return Changed;
-    return RenameChildren(Model, Old, New) > 0 || Changed;
+    const bool Changed = std::memcmp(Before, Renamed.Name, sizeof Before) != 0;
+    return FollowRename(Model, Joint, Old) > 0 || Changed;
+}
+
+bool RenameReachesChildren(const TMS3D_Model &Model, int Joint, QByteArrayView Old, QByteArrayView New)
+{
+    if (!InList(Joint, Model.Joints) || Old.isEmpty() || Old == New)
+        return false;
+    // Parent names find the first joint of a name.
+    for (int Earlier = 0; Earlier < Joint; ++Earlier)
+        if (TMS3D_FieldText(Model.Joints[std::size_t(Earlier)].Name) == Old)
+            return false;
+    return std::any_of(Model.Joints.begin(), Model.Joints.end(),
+                       [&](const TMS3D_Joint &Child) { return TMS3D_FieldText(Child.ParentName) == Old; });
+}
+
+int FollowRename(TMS3D_Model &Model, int Joint, QByteArrayView Old)
+{
+    if (!InList(Joint, Model.Joints))
+        return 0;
+    const QByteArray New = TMS3D_FieldText(Model.Joints[std::size_t(Joint)].Name);
+    return RenameReachesChildren(Model, Joint, Old, New) ? RenameChildren(Model, Old, New) : 0;
 }
 
 int RenameChildren(TMS3D_Model &Model, QByteArrayView Old, QByteArrayView New)

@@ -47,6 +47,15 @@ bool SortKeyFrames(TMS3D_Model &Model, int Joint, bool DropEqualTimes = false);
 // joint of that name), gives them the new one. Returns whether anything changed.
 bool RenameJoint(TMS3D_Model &Model, int Joint, QByteArrayView Name);
 
+// Whether renaming the joint from Old to New renames other joints' parent names too: some
+// joint's parent name is Old, and no earlier joint has that name. Only earlier joints
+// decide, so the answer is the same before and after the joint's own name changed.
+bool RenameReachesChildren(const TMS3D_Model &Model, int Joint, QByteArrayView Old, QByteArrayView New);
+
+// The rest of a rename whose new name the joint already holds (a panel stored it): the
+// joints that found it by Old take that name. Returns how many did.
+int FollowRename(TMS3D_Model &Model, int Joint, QByteArrayView Old);
+
 // The joints' names to index: the first joint of each name, as parent names are resolved.
 int JointByName(const TMS3D_Model &Model, QByteArrayView Name);
 

@@ -5,6 +5,8 @@
 #include "document/unit_Document.h"
 #include "document/unit_EditHistory.h"
 #include "edit/unit_EditedBytes.h"
+#include "edit/unit_StructureEdits.h"
+#include "tests/model/model_io.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -107,4 +109,72 @@ TEST(Document, OpenSaveAndTakeInNameTheDocumentAndItsModelAlike)
     EXPECT_EQ(Replaced.count(), 2);
     EXPECT_TRUE(Document.Modified());
     EXPECT_EQ(Document.History().Stack->count(), 0);
+}
+
+namespace {
+
+// Joints named and parented as the pairs say.
+QByteArray JointsFile(std::initializer_list<std::pair<const char *, const char *>> Joints)
+{
+    TMS3D_Model Model;
+    for (const auto &[Name, Parent] : Joints) {
+        TMS3D_Joint &Joint = Model.Joints.emplace_back(&Model);
+        Joint.SetName(Name);
+        Joint.SetParentName(Parent);
+    }
+    Model.NumJoints = uint16_t(Model.Joints.size());
+    return SaveBytes(Model);
+}
+
+} // namespace
+
+// A panel's rename of a joint ends as the structure edit's rename does, and its undo and
+// redo give back the bytes before and after; it is a change of the structure exactly when
+// other joints took the new name.
+TEST(Document, AJointsRenameFromAPanelIsTheStructureEditsRename)
+{
+    struct TCase
+    {
+        const char *Why;
+        QByteArray File;
+        int Joint;
+        const char *Name;
+    };
+    const TCase Cases[] = {
+        {"its child follows", JointsFile({{"Hip", ""}, {"Arm", "Hip"}, {"Hand", "Arm"}}), 1, "Elbow"},
+        {"no child", JointsFile({{"Hip", ""}, {"Arm", "Hip"}, {"Hand", "Arm"}}), 2, "Finger"},
+        {"an earlier joint of the name is the parent", JointsFile({{"Arm", ""}, {"Arm", ""}, {"Hand", "Arm"}}), 1,
+         "Wrist"},
+        {"its own parent", JointsFile({{"Hip", ""}, {"Arm", "Arm"}, {"Hand", "Arm"}}), 1, "Loop"},
+        {"an empty name", JointsFile({{"", ""}, {"Hand", ""}}), 0, "Palm"},
+        {"a name that fills the field", JointsFile({{"Hip", ""}, {"Hand", "Hip"}}), 0,
+         "A name longer than the thirty-one bytes a field holds"},
+    };
+    for (const TCase &Case : Cases) {
+        SCOPED_TRACE(Case.Why);
+        TMS3D_Model Expected;
+        LoadBytes(Expected, Case.File);
+        ASSERT_TRUE(RenameJoint(Expected, Case.Joint, Case.Name));
+        const QByteArray Renamed = SaveBytes(Expected);
+        TMS3D_Model Original;
+        LoadBytes(Original, Case.File);
+        bool ChildrenFollowed = false;
+        for (std::size_t J = 0; J < Expected.Joints.size(); ++J)
+            ChildrenFollowed |= TMS3D_FieldText(Expected.Joints[J].ParentName) != TMS3D_FieldText(Original.Joints[J].ParentName);
+
+        TDocument Document;
+        LoadBytes(*Document.GetModel(), Case.File);
+        QSignalSpy Restructured(&Document, &TDocument::ModelRestructured);
+        TMS3D_Joint &Joint = Document.GetModel()->Joints[std::size_t(Case.Joint)];
+        const QByteArray Before = EditedBytes(Joint);
+        Joint.SetName(Case.Name);
+        Document.RecordEdit(TEntityAddress::Joint(Case.Joint), Before, EditedBytes(Joint), nullptr);
+        EXPECT_EQ(SaveBytes(*Document.GetModel()), Renamed);
+        EXPECT_EQ(Restructured.count(), ChildrenFollowed ? 1 : 0);
+        EXPECT_EQ(Document.History().Stack->count(), 1);
+        Document.History().Stack->undo();
+        EXPECT_EQ(SaveBytes(*Document.GetModel()), Case.File);
+        Document.History().Stack->redo();
+        EXPECT_EQ(SaveBytes(*Document.GetModel()), Renamed);
+    }
 }
