@@ -3,6 +3,7 @@
 #include "analysis/unit_AnimationClips.h"
 #include "analysis/unit_ReadExtent.h"
 #include "analysis/unit_TextureNames.h"
+#include "model/unit_FrameRate.h"
 #include "text/unit_Text8.h"
 
 #include <QStringList>
@@ -610,11 +611,6 @@ void TChecker::CheckJoints()
     }
 }
 
-bool UsableRate(float Fps)
-{
-    return Fps > 0 && std::isfinite(Fps);
-}
-
 TJointFloats TChecker::JointFloats(std::size_t I) const
 {
     const TMS3D_Joint &Joint = Model.Joints[I];
@@ -630,10 +626,11 @@ TJointFloats TChecker::JointFloats(std::size_t I) const
 float TChecker::EndTime() const
 {
     constexpr float Never = std::numeric_limits<float>::infinity();
-    if (!Extent.AnimationWhole || !UsableRate(Model.AnimationFPS))
+    const std::optional<float> Fps = UsableFrameRate(Model.AnimationFPS);
+    if (!Extent.AnimationWhole || !Fps)
         return Never;
     // A little room for times written as frame / rate in single precision.
-    const double End = double(Model.TotalFrames) / double(Model.AnimationFPS);
+    const double End = double(Model.TotalFrames) / double(*Fps);
     const double Room = End + 1e-5 * std::max(1.0, std::fabs(End));
     constexpr double Largest = std::numeric_limits<float>::max();
     return Room >= Largest ? Never : float(std::max(Room, -Largest));
@@ -684,7 +681,7 @@ void TChecker::CheckTimeline()
         const TJointFloats Floats = JointFloats(I);
         Animated += !Floats.Rot.empty() || !Floats.Trans.empty();
     }
-    if (Animated > 0 && !UsableRate(Model.AnimationFPS))
+    if (Animated > 0 && !UsableFrameRate(Model.AnimationFPS))
         Add(TEntityAddress::Model(), FrameRate,
             QStringLiteral("AnimationFPS is %1 while %2 joints have keyframes")
                 .arg(Number(Model.AnimationFPS), QString::number(Animated)));

@@ -103,7 +103,8 @@ inline constexpr TMS3D_ProblemCodeInfo MS3D_ProblemCodes[] = {
      "keyframe", TMS3D_Severity::Warning, "a keyframe after the last frame",
      "The keyframe's time is later than TotalFrames / AnimationFPS, the end of the timeline."},
     {TMS3D_ProblemCode::FrameRate, "frame-rate", "model", TMS3D_Severity::Error, "the frame rate is unusable",
-     "AnimationFPS is not finite or not above 0 while keyframes exist."},
+     "AnimationFPS is not a number from 0.001 to 1,000,000 (the rates the 3D view and the export play as stored; "
+     "any other plays at 24) while keyframes exist."},
     {TMS3D_ProblemCode::ClipRange, "clip-range", "model", TMS3D_Severity::Warning, "a clip is outside the timeline",
      "A clip read from the model comment (a line like \"Walk 2-14\") ends past TotalFrames or starts after it ends."},
     {TMS3D_ProblemCode::CommentIndex, "comment-index", "model", TMS3D_Severity::Warning, "a comment names no entity",

@@ -4,6 +4,7 @@
 #include "edit/unit_SectionEdit.h"
 #include "edit/unit_StructureEdits.h"
 #include "edit/unit_UniqueJointNames.h"
+#include "model/unit_FrameRate.h"
 #include "model/unit_MS3D.h"
 
 #include <algorithm>
@@ -213,7 +214,8 @@ bool MendNotFinite(TMS3D_Model &Model, const TEntityAddress &Where)
 // TotalFrames made to reach the latest keyframe's frame, when the rate is usable.
 bool CoverLatestKey(TMS3D_Model &Model)
 {
-    if (!(Model.AnimationFPS > 0) || !std::isfinite(Model.AnimationFPS))
+    const std::optional<float> Fps = UsableFrameRate(Model.AnimationFPS);
+    if (!Fps)
         return false;
     double Latest = -1;
     for (const TMS3D_Joint &Joint : Model.Joints) {
@@ -224,7 +226,7 @@ bool CoverLatestKey(TMS3D_Model &Model)
             if (std::isfinite(Key.Time))
                 Latest = std::max(Latest, double(Key.Time));
     }
-    const double Frames = std::ceil(Latest * double(Model.AnimationFPS));
+    const double Frames = std::ceil(Latest * double(*Fps));
     if (Frames <= Model.TotalFrames || Frames > double(std::numeric_limits<int32_t>::max()))
         return false;
     Model.TotalFrames = int32_t(Frames);
@@ -332,10 +334,10 @@ QString CoverKeys(TMS3D_Model &Model, const TMS3D_Problem &)
 
 QString ResetFrameRate(TMS3D_Model &Model, const TMS3D_Problem &)
 {
-    if (Model.AnimationFPS > 0 && std::isfinite(Model.AnimationFPS))
+    if (UsableFrameRate(Model.AnimationFPS))
         return {};
-    Model.AnimationFPS = 24;
-    return QStringLiteral("AnimationFPS set to 24");
+    Model.AnimationFPS = DefaultFrameRate;
+    return QStringLiteral("AnimationFPS set to %1").arg(double(DefaultFrameRate));
 }
 
 QString DropLostComments(TMS3D_Model &Model, const TMS3D_Problem &)

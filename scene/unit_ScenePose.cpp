@@ -1,5 +1,6 @@
 #include "scene/unit_ScenePose.h"
 
+#include "model/unit_FrameRate.h"
 #include "model/unit_MS3D.h"
 
 #include <QHash>
@@ -171,8 +172,7 @@ void TSceneSkeleton::Build(const TMS3D_Model &Model)
 
 float SceneFrameRate(const TMS3D_Model &Model)
 {
-    const float Fps = Model.AnimationFPS;
-    return std::isfinite(Fps) && Fps >= 1.0e-3f && Fps <= 1.0e6f ? Fps : 24.0f;
+    return PlayedFrameRate(Model.AnimationFPS);
 }
 
 float SceneTimeOfFrame(const TMS3D_Model &Model, float Frame)

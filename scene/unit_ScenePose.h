@@ -29,7 +29,7 @@ public:
 };
 
 // Frame numbers and keyframe times: frames count from 1, and frame F is at time F / fps.
-// The rate is the model's AnimationFPS when that is a usable number, else 24.
+// The rate is the model's AnimationFPS when it is usable, else the default (PlayedFrameRate).
 float SceneFrameRate(const TMS3D_Model &Model);
 float SceneTimeOfFrame(const TMS3D_Model &Model, float Frame);
 float SceneFrameOfTime(const TMS3D_Model &Model, float Time);

@@ -254,8 +254,7 @@ void TAnimationBar::SetPlaying(bool Play)
     Clock.Start(Shown);
     PlayClock.start();
     // A tick a frame, and at slow speeds often enough for the poses between frames.
-    const float Rate = Clock.Fps * Clock.Speed;
-    Timer_Play->start(std::clamp(int(std::lround(1000.0f / (Rate > 0 ? Rate : 24.0f))), 10, 40));
+    Timer_Play->start(int(std::clamp(std::lround(1000.0 / Clock.FramesPerSecond()), 10L, 40L)));
     Choose(Clock.FrameAt(0));
 }
 

@@ -1,6 +1,7 @@
 #include "ui/view3d/frame_View3D.h"
 
 #include "analysis/unit_AnimationClips.h"
+#include "model/unit_FrameRate.h"
 #include "model/unit_MS3D.h"
 #include "text/unit_PlainText.h"
 #include "ui/view3d/frame_AnimationBar.h"
@@ -220,7 +221,7 @@ void TView3DPane::ShowModel(const TMS3D_Model *Model, const QString &FileName)
     Label_Message->hide();
     Scene.Load(Model, FileName);
     RequestTextures();
-    AnimationBar->SetModel(LastFrame(), Model ? SceneFrameRate(*Model) : 24.0f,
+    AnimationBar->SetModel(LastFrame(), Model ? SceneFrameRate(*Model) : DefaultFrameRate,
                            ClipsFromComment(Scene.ModelComment));
     Redraw();
 }

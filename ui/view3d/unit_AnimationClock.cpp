@@ -1,5 +1,7 @@
 #include "ui/view3d/unit_AnimationClock.h"
 
+#include "model/unit_FrameRate.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -25,13 +27,18 @@ float TAnimationClock::FrameAt(double Elapsed) const
 {
     const double First = PlayFirst();
     const double Last = PlayLast();
-    const double Rate = double(std::isfinite(Fps) && Fps > 0 ? Fps : 24.0f) * double(Speed > 0 ? Speed : 1.0f);
+    const double Rate = FramesPerSecond();
     double Frame = double(StartFrame) + std::max(Elapsed, 0.0) * Rate;
     if (!std::isfinite(Frame))
         return float(First);
     if (Frame > Last)
         Frame = Last > First ? First + std::fmod(Frame - First, Last - First) : First;
     return float(Frame);
+}
+
+double TAnimationClock::FramesPerSecond() const
+{
+    return double(PlayedFrameRate(Fps)) * double(Speed > 0 ? Speed : 1.0f);
 }
 
 float TAnimationClock::Step(float Frame, int Delta) const
