@@ -4,77 +4,24 @@
 // are rounded to float once, at the end, so that a chain of 100 joints does not gather the
 // rounding of 100 float products.
 
-#include <algorithm>
+#include "scene/unit_PoseMath.h"
+
 #include <array>
 #include <cmath>
 
 namespace ExportMath {
 
-struct TVec3
-{
-    double X = 0, Y = 0, Z = 0;
+// The pose's own types and rules in double (scene/unit_PoseMath.h), so that the export
+// reads angles and blends keys exactly as the 3D view does.
+using TVec3 = PoseMath::TVec3<double>;
+using TQuat = PoseMath::TQuat<double>;
 
-    TVec3 operator+(const TVec3 &B) const { return {X + B.X, Y + B.Y, Z + B.Z}; }
-    TVec3 operator-(const TVec3 &B) const { return {X - B.X, Y - B.Y, Z - B.Z}; }
-    TVec3 operator*(double F) const { return {X * F, Y * F, Z * F}; }
-    double Dot(const TVec3 &B) const { return X * B.X + Y * B.Y + Z * B.Z; }
-    TVec3 Cross(const TVec3 &B) const { return {Y * B.Z - Z * B.Y, Z * B.X - X * B.Z, X * B.Y - Y * B.X}; }
-    double Length() const { return std::sqrt(Dot(*this)); }
-    bool Finite() const { return std::isfinite(X) && std::isfinite(Y) && std::isfinite(Z); }
-};
-
-// W first, as the program's Euler rule builds it; glTF writes it last.
-struct TQuat
-{
-    double W = 1, X = 0, Y = 0, Z = 0;
-
-    TQuat operator*(const TQuat &B) const
-    {
-        return {W * B.W - X * B.X - Y * B.Y - Z * B.Z, W * B.X + X * B.W + Y * B.Z - Z * B.Y,
-                W * B.Y - X * B.Z + Y * B.W + Z * B.X, W * B.Z + X * B.Y - Y * B.X + Z * B.W};
-    }
-    double Dot(const TQuat &B) const { return W * B.W + X * B.X + Y * B.Y + Z * B.Z; }
-    TQuat Normalized() const
-    {
-        const double L = std::sqrt(Dot(*this));
-        return L > 0 && std::isfinite(L) ? TQuat{W / L, X / L, Y / L, Z / L} : TQuat{};
-    }
-    TVec3 Rotate(const TVec3 &V) const
-    {
-        const TVec3 Q{X, Y, Z};
-        const TVec3 T = Q.Cross(V) * 2.0;
-        return V + T * W + Q.Cross(T);
-    }
-};
-
-// Three stored angles (radians) about the fixed X, then Y, then Z axes, as the program's
-// pose reads them (SceneEulerRotation): Z * Y * X. Non-finite angles count as 0.
 inline TQuat EulerRotation(const float (&Angles)[3])
 {
-    const auto Half = [&](int I) { return std::isfinite(Angles[I]) ? double(Angles[I]) / 2 : 0.0; };
-    const TQuat Rx{std::cos(Half(0)), std::sin(Half(0)), 0, 0};
-    const TQuat Ry{std::cos(Half(1)), 0, std::sin(Half(1)), 0};
-    const TQuat Rz{std::cos(Half(2)), 0, 0, std::sin(Half(2))};
-    return Rz * Ry * Rx;
+    return PoseMath::EulerRotation<double>(Angles);
 }
 
-// The shorter way from A to B, as glTF's LINEAR rotations and the program's slerp take it.
-inline TQuat Slerp(const TQuat &A, TQuat B, double F)
-{
-    double Cos = A.Dot(B);
-    if (Cos < 0) {
-        B = {-B.W, -B.X, -B.Y, -B.Z};
-        Cos = -Cos;
-    }
-    double Wa = 1 - F, Wb = F;
-    if (Cos < 1 - 1e-12) {
-        const double Angle = std::acos(std::min(Cos, 1.0));
-        const double Sin = std::sin(Angle);
-        Wa = std::sin((1 - F) * Angle) / Sin;
-        Wb = std::sin(F * Angle) / Sin;
-    }
-    return TQuat{A.W * Wa + B.W * Wb, A.X * Wa + B.X * Wb, A.Y * Wa + B.Y * Wb, A.Z * Wa + B.Z * Wb}.Normalized();
-}
+using PoseMath::Slerp;
 
 // A rotation followed by a translation, as a 3x4 matrix (row major).
 struct TRigid

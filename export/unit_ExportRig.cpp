@@ -4,6 +4,7 @@
 #include "analysis/unit_SkinWeights.h"
 #include "export/unit_ExportWarnings.h"
 #include "model/unit_MS3D.h"
+#include "scene/unit_KeySampler.h"
 #include "scene/unit_ScenePose.h"
 
 #include <algorithm>
@@ -56,25 +57,17 @@ void SortAndSpread(std::vector<TKey> &Keys, int Joint, const char *Kind, TExport
     }
 }
 
-// Where Time falls among sorted keys: the key before (or at) it and the fraction of the way
-// to the next; Next is -1 past either end.
+// The keys of the rig were sorted and sifted as they were built: every one counts.
 template <typename TKey>
-void Locate(const std::vector<TKey> &Keys, float Time, int &Before, int &Next, double &Fraction)
+bool Kept(const TKey &)
 {
-    const auto After = std::upper_bound(Keys.begin(), Keys.end(), Time,
-                                        [](float T, const TKey &Key) { return T < Key.Time; });
-    Next = -1;
-    Fraction = 0;
-    if (After == Keys.begin()) {
-        Before = 0;
-        return;
-    }
-    Before = int(After - Keys.begin()) - 1;
-    if (After == Keys.end())
-        return;
-    Next = Before + 1;
-    const double From = Keys[std::size_t(Before)].Time, To = After->Time;
-    Fraction = std::clamp((double(Time) - From) / (To - From), 0.0, 1.0);
+    return true;
+}
+
+template <typename TKey>
+auto ValueOf(const TKey &Key)
+{
+    return Key.Value;
 }
 
 } // namespace
@@ -213,28 +206,16 @@ bool TExportRig::Animated() const
 
 TQuat TExportRig::RotationAt(int J, float Time) const
 {
-    const std::vector<TExportRotationKey> &Keys = RotationKeys[std::size_t(J)];
-    if (Keys.empty())
-        return RestRotation[std::size_t(J)];
-    int Before, Next;
-    double F;
-    Locate(Keys, Time, Before, Next, F);
-    if (Next < 0)
-        return Keys[std::size_t(Before)].Value;
-    return Slerp(Keys[std::size_t(Before)].Value, Keys[std::size_t(Next)].Value, F);
+    return PoseMath::SampleKeys<double>(RotationKeys[std::size_t(J)], Time, Kept<TExportRotationKey>,
+                                        ValueOf<TExportRotationKey>, Slerp<double>)
+        .value_or(RestRotation[std::size_t(J)]);
 }
 
 TVec3 TExportRig::TranslationAt(int J, float Time) const
 {
-    const std::vector<TExportTranslationKey> &Keys = TranslationKeys[std::size_t(J)];
-    if (Keys.empty())
-        return RestTranslation[std::size_t(J)];
-    int Before, Next;
-    double F;
-    Locate(Keys, Time, Before, Next, F);
-    if (Next < 0)
-        return Keys[std::size_t(Before)].Value;
-    return Keys[std::size_t(Before)].Value * (1 - F) + Keys[std::size_t(Next)].Value * F;
+    return PoseMath::SampleKeys<double>(TranslationKeys[std::size_t(J)], Time, Kept<TExportTranslationKey>,
+                                        ValueOf<TExportTranslationKey>, PoseMath::Lerp<double>)
+        .value_or(RestTranslation[std::size_t(J)]);
 }
 
 std::vector<TRigid> TExportRig::SkinAt(float Time) const

@@ -1,8 +1,8 @@
 #pragma once
 
 // The skeleton, its keyframes and the vertices' weights as an export writes them: the
-// program's own rules (the hierarchy of TSceneSkeleton, the Euler convention of
-// SceneEulerRotation, the weighting rule of SkinInfluencesOf), turned into what glTF and
+// program's own rules (the hierarchy of TSceneSkeleton, the Euler convention and the key
+// sampling of the pose, the weighting rule of SkinInfluencesOf), turned into what glTF and
 // OBJ can hold. A joint's keys are read in its own frame: at a key its local transform is
 // the translation Position + R(Rotation) * key position and the rotation
 // q(Rotation) * q(key rotation). Keys that cannot be exported are left out and equal times
@@ -55,8 +55,8 @@ public:
     int Count() const { return int(Parent.size()); }
     bool Animated() const;
 
-    // The joint's local transform at Time (seconds) from the keys above, interpolated as
-    // glTF's LINEAR sampling does; the rest values where the joint has no keys.
+    // The joint's local transform at Time (seconds) from the keys above, sampled as the
+    // pose samples its keys, which is glTF's LINEAR; the rest values where the joint has no keys.
     ExportMath::TQuat RotationAt(int Joint, float Time) const;
     ExportMath::TVec3 TranslationAt(int Joint, float Time) const;
     // Per joint, stored position to posed position: at rest every one is the identity.

@@ -2,6 +2,8 @@
 
 #include "model/unit_FrameRate.h"
 #include "model/unit_MS3D.h"
+#include "scene/unit_KeySampler.h"
+#include "scene/unit_PoseMath.h"
 
 #include <QHash>
 
@@ -58,33 +60,19 @@ bool Finite(const QMatrix4x4 &Matrix)
     return AllFinite(Matrix.constData(), 16);
 }
 
-// The neighbours of Time among the usable keyframes: the latest at or before it and the
-// earliest after it, -1 where there is none. ValueOf gives a keyframe's three values.
-template <typename TKey, typename TValueOf>
-void Neighbours(const std::vector<TKey> &Keys, float Time, TValueOf ValueOf, int &Before, int &After)
+bool UsableKey(const TMS3D_KeyFrameRot &Key)
 {
-    Before = After = -1;
-    for (int K = 0; K < int(Keys.size()); ++K) {
-        const TKey &Key = Keys[std::size_t(K)];
-        if (!std::isfinite(Key.Time) || !AllFinite(ValueOf(Key), 3))
-            continue;
-        if (Key.Time <= Time) {
-            if (Before < 0 || Key.Time > Keys[std::size_t(Before)].Time)
-                Before = K;
-        } else if (After < 0 || Key.Time < Keys[std::size_t(After)].Time) {
-            After = K;
-        }
-    }
+    return std::isfinite(Key.Time) && AllFinite(Key.Rotation, 3);
 }
 
-// The fraction of the way from Before to After at Time.
-float Fraction(float Time, float From, float To)
+bool UsableKey(const TMS3D_KeyFramePos &Key)
 {
-    const float Span = To - From;
-    if (!(Span > 0.0f))
-        return 0.0f;
-    const float F = (Time - From) / Span;
-    return std::isfinite(F) ? std::clamp(F, 0.0f, 1.0f) : 0.0f;
+    return std::isfinite(Key.Time) && AllFinite(Key.Position, 3);
+}
+
+QQuaternion ToQt(const PoseMath::TQuat<float> &Q)
+{
+    return QQuaternion(Q.W, Q.X, Q.Y, Q.Z);
 }
 
 // The inverse of a rotation followed by a translation, exact where a general inverse
@@ -187,41 +175,28 @@ float SceneFrameOfTime(const TMS3D_Model &Model, float Time)
 
 QQuaternion SceneEulerRotation(const float (&Angles)[3])
 {
-    const QVector3D A = UsableVector(Angles);
-    const QQuaternion X(std::cos(A.x() / 2), std::sin(A.x() / 2), 0, 0);
-    const QQuaternion Y(std::cos(A.y() / 2), 0, std::sin(A.y() / 2), 0);
-    const QQuaternion Z(std::cos(A.z() / 2), 0, 0, std::sin(A.z() / 2));
-    return Z * Y * X;
+    return ToQt(PoseMath::EulerRotation<float>(Angles));
 }
 
 QQuaternion SceneKeyRotationAt(const TMS3D_Joint &Joint, float Time)
 {
-    const std::vector<TMS3D_KeyFrameRot> &Keys = Joint.KeyFramesRot;
-    int Before, After;
-    Neighbours(Keys, Time, [](const TMS3D_KeyFrameRot &Key) { return Key.Rotation; }, Before, After);
-    if (Before < 0 && After < 0)
-        return {};
-    if (Before < 0 || After < 0)
-        return SceneEulerRotation(Keys[std::size_t(Before < 0 ? After : Before)].Rotation);
-    const TMS3D_KeyFrameRot &From = Keys[std::size_t(Before)];
-    const TMS3D_KeyFrameRot &To = Keys[std::size_t(After)];
-    return QQuaternion::slerp(SceneEulerRotation(From.Rotation), SceneEulerRotation(To.Rotation),
-                              Fraction(Time, From.Time, To.Time));
+    const auto Value = PoseMath::SampleKeys<float>(
+        Joint.KeyFramesRot, Time, [](const TMS3D_KeyFrameRot &Key) { return UsableKey(Key); },
+        [](const TMS3D_KeyFrameRot &Key) { return PoseMath::EulerRotation<float>(Key.Rotation); },
+        PoseMath::Slerp<float>);
+    return ToQt(Value.value_or(PoseMath::TQuat<float>{}));
 }
 
 QVector3D SceneKeyPositionAt(const TMS3D_Joint &Joint, float Time)
 {
-    const std::vector<TMS3D_KeyFramePos> &Keys = Joint.KeyFramesTrans;
-    int Before, After;
-    Neighbours(Keys, Time, [](const TMS3D_KeyFramePos &Key) { return Key.Position; }, Before, After);
-    if (Before < 0 && After < 0)
-        return {};
-    if (Before < 0 || After < 0)
-        return UsableVector(Keys[std::size_t(Before < 0 ? After : Before)].Position);
-    const TMS3D_KeyFramePos &From = Keys[std::size_t(Before)];
-    const TMS3D_KeyFramePos &To = Keys[std::size_t(After)];
-    const float F = Fraction(Time, From.Time, To.Time);
-    return UsableVector(From.Position) * (1.0f - F) + UsableVector(To.Position) * F;
+    const auto Value = PoseMath::SampleKeys<float>(
+        Joint.KeyFramesTrans, Time, [](const TMS3D_KeyFramePos &Key) { return UsableKey(Key); },
+        [](const TMS3D_KeyFramePos &Key) {
+            return PoseMath::TVec3<float>{Key.Position[0], Key.Position[1], Key.Position[2]};
+        },
+        PoseMath::Lerp<float>);
+    const PoseMath::TVec3<float> V = Value.value_or(PoseMath::TVec3<float>{});
+    return QVector3D(V.X, V.Y, V.Z);
 }
 
 void TScenePose::Rest(const TMS3D_Model &Model, const TSceneSkeleton &Skeleton)
