@@ -3,9 +3,9 @@
 
 #include "gltf/unit_GltfExtras.h"
 #include "import/unit_GltfBuild.h"
+#include "model/unit_FrameRate.h"
 #include "model/unit_MS3D.h"
 #include "scene/unit_SceneEuler.h"
-#include "scene/unit_ScenePose.h"
 #include "text/unit_Text8.h"
 
 #include <algorithm>
@@ -274,7 +274,7 @@ void InTimeOrder(TGltfBuild &Build, std::vector<TKey> &Keys)
 void GltfReadAnimations(TGltfBuild &Build, const TGltfImportOptions &Options)
 {
     TMS3D_Model &Model = Build.Model;
-    if (Build.AssetExtras.isEmpty() || !(SceneFrameRate(Model) == Model.AnimationFPS))
+    if (Build.AssetExtras.isEmpty() || !UsableFrameRate(Model.AnimationFPS))
         Model.AnimationFPS = 30.0f;
     const double Fps = Model.AnimationFPS;
     const std::vector<int> Selected = Chosen(Build, Options.Animation);
