@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QApplication>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 
 std::optional<QString> TQtDialogs::ExecFileDialog(QWidget *Parent, const TFileDialogRequest &Request)
@@ -108,6 +109,11 @@ void TQtDialogs::ShowAbout(QWidget *Parent, const QString &Caption, const QStrin
 bool TQtDialogs::ExecDialog(QWidget *, QDialog &Dialog)
 {
     return Dialog.exec() == QDialog::Accepted;
+}
+
+void TDialogs::ExecProgress(QWidget *, QProgressDialog &Dialog)
+{
+    Dialog.exec();
 }
 
 std::optional<QColor> TQtDialogs::AskColor(QWidget *Parent, const QColor &Initial)

@@ -15,20 +15,6 @@
 
 namespace {
 
-// Runs Inspect on the next modal window, as soon as it is open.
-void WhenModalOpens(std::function<void(QWidget *)> Inspect)
-{
-    auto *Poll = new QTimer;
-    QObject::connect(Poll, &QTimer::timeout, [Poll, Inspect = std::move(Inspect)] {
-        if (QWidget *Modal = QApplication::activeModalWidget()) {
-            Poll->stop();
-            Poll->deleteLater();
-            Inspect(Modal);
-        }
-    });
-    Poll->start(10);
-}
-
 TEST(QtDialogs, OpenDialogTakesAnExistingModelFile)
 {
     TQtDialogs Dialogs;

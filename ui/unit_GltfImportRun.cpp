@@ -1,0 +1,99 @@
+#include "ui/unit_GltfImportRun.h"
+
+#include "model/unit_FileName.h"
+#include "model/unit_MS3D.h"
+#include "ui/editors/unit_MessageText.h"
+#include "ui/unit_Dialogs.h"
+
+#include <QLabel>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QThread>
+#include <QTimer>
+
+#include <exception>
+
+namespace {
+
+void SetUpDialog(QProgressDialog &Dialog, const QString &FileName)
+{
+    Dialog.setObjectName(QStringLiteral("ProgressDialog_Import"));
+    Dialog.setWindowTitle(QStringLiteral("Import glTF"));
+    Dialog.setWindowModality(Qt::WindowModal);
+    // The dialog's own label guesses markup, and a file name is outside input.
+    auto *Label = new QLabel(&Dialog);
+    Label->setTextFormat(Qt::PlainText);
+    const QString Name = QuotedText(FileName8::ForDisplay(FileName));
+    Label->setText(QStringLiteral("Importing %1").arg(Label->fontMetrics().elidedText(Name, Qt::ElideMiddle, 480)));
+    Dialog.setLabel(Label);
+    auto *Cancel = new QPushButton(QStringLiteral("Cancel"), &Dialog);
+    Cancel->setObjectName(QStringLiteral("Button_Cancel"));
+    Dialog.setCancelButton(Cancel);
+    Dialog.setRange(0, 100);
+    // The import ends the dialog, not the bar reaching its end.
+    Dialog.setAutoClose(false);
+    Dialog.setAutoReset(false);
+    Dialog.setMinimumDuration(0);
+    Dialog.setValue(0);
+}
+
+} // namespace
+
+TGltfImportRun::TGltfImportRun(QWidget *AWindow, TDialogs *ADialogs) : Window(AWindow), Dialogs(ADialogs) {}
+
+TGltfImportRun::~TGltfImportRun()
+{
+    Stop();
+}
+
+std::optional<TGltfImportResult> TGltfImportRun::Import(const QString &FileName, TMS3D_Model &Model)
+{
+    Cancel = false;
+    Percent = 0;
+    TGltfImportOptions Options;
+    Options.Progress = [this](int Done) {
+        Percent = Done;
+        if (WhileImporting)
+            WhileImporting(Done);
+        return !Cancel;
+    };
+    TGltfImportResult Result;
+    std::exception_ptr Failure;
+    Thread.reset(QThread::create([&] {
+        try {
+            Result = ImportGltfFile(FileName, Model, Options);
+        } catch (...) {
+            Failure = std::current_exception();
+        }
+    }));
+    QProgressDialog Dialog(Window);
+    SetUpDialog(Dialog, FileName);
+    QObject::connect(Thread.get(), &QThread::finished, &Dialog, &QProgressDialog::accept);
+    // The bar follows from the window's side: the thread only leaves a number behind.
+    QTimer Follow;
+    QObject::connect(&Follow, &QTimer::timeout, &Dialog, [&] { Dialog.setValue(Percent); });
+    Follow.start(100);
+    Shown = &Dialog;
+    Thread->start();
+    Dialogs->ExecProgress(Window, Dialog);
+    Shown = nullptr;
+    if (!Thread->isFinished())
+        Cancel = true;
+    Thread->wait();
+    Thread.reset();
+    if (Failure)
+        std::rethrow_exception(Failure);
+    if (Cancel || Result.Cancelled)
+        return std::nullopt;
+    return Result;
+}
+
+void TGltfImportRun::Stop()
+{
+    if (!Thread)
+        return;
+    Cancel = true;
+    if (Shown)
+        Shown->hide();
+    Thread->wait();
+}
