@@ -46,28 +46,40 @@ TGltfImportRun::~TGltfImportRun()
     Stop();
 }
 
-std::optional<TGltfImportResult> TGltfImportRun::Import(const QString &FileName, TMS3D_Model &Model)
+// What the thread is given and leaves behind; the window reads it only once the thread ended.
+struct TGltfImportRun::TWork
+{
+    TGltfImportOptions Options;
+    TGltfImportResult Result;
+    std::exception_ptr Failure;
+};
+
+void TGltfImportRun::MakeThread(const QString &FileName, TMS3D_Model &Model, TWork &Work)
 {
     Cancel = false;
     Percent = 0;
-    TGltfImportOptions Options;
-    Options.Progress = [this](int Done) {
+    Work.Options.Progress = [this](int Done) {
         Percent = Done;
         if (WhileImporting)
             WhileImporting(Done);
         return !Cancel;
     };
-    TGltfImportResult Result;
-    std::exception_ptr Failure;
-    Thread.reset(QThread::create([&] {
+    Thread.reset(QThread::create([&FileName, &Model, &Work] {
         try {
-            Result = ImportGltfFile(FileName, Model, Options);
+            Work.Result = ImportGltfFile(FileName, Model, Work.Options);
         } catch (...) {
-            Failure = std::current_exception();
+            Work.Failure = std::current_exception();
         }
     }));
+}
+
+std::optional<TGltfImportResult> TGltfImportRun::Import(const QString &FileName, TMS3D_Model &Model)
+{
+    TWork Work;
+    MakeThread(FileName, Model, Work);
     QProgressDialog Dialog(Window);
     SetUpDialog(Dialog, FileName);
+    // Connected before the thread starts, so that an import done at once still ends it.
     QObject::connect(Thread.get(), &QThread::finished, &Dialog, &QProgressDialog::accept);
     // The bar follows from the window's side: the thread only leaves a number behind.
     QTimer Follow;
@@ -75,17 +87,28 @@ std::optional<TGltfImportResult> TGltfImportRun::Import(const QString &FileName,
     Follow.start(100);
     Shown = &Dialog;
     Thread->start();
-    Dialogs->ExecProgress(Window, Dialog);
+    try {
+        Dialogs->ExecProgress(Window, Dialog);
+    } catch (...) {
+        Join();
+        throw;
+    }
+    Join();
+    if (Work.Failure)
+        std::rethrow_exception(Work.Failure);
+    if (Cancel || Work.Result.Cancelled)
+        return std::nullopt;
+    return std::move(Work.Result);
+}
+
+// Whatever ended the dialog, the thread ends before the model it fills can go away.
+void TGltfImportRun::Join()
+{
     Shown = nullptr;
     if (!Thread->isFinished())
         Cancel = true;
     Thread->wait();
     Thread.reset();
-    if (Failure)
-        std::rethrow_exception(Failure);
-    if (Cancel || Result.Cancelled)
-        return std::nullopt;
-    return Result;
 }
 
 void TGltfImportRun::Stop()

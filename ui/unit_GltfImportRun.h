@@ -42,6 +42,10 @@ public:
     std::function<void(int Percent)> WhileImporting;
 
 private:
+    struct TWork;
+    void MakeThread(const QString &FileName, TMS3D_Model &Model, TWork &Work);
+    void Join();
+
     QWidget *Window;
     TDialogs *Dialogs;
     std::unique_ptr<QThread> Thread;
