@@ -59,7 +59,7 @@ public:
     // Dialogs that cannot ask keep to the safe answer, as if it was cancelled.
     virtual bool ExecDialog(QWidget *, QDialog & /*Dialog*/) { return false; }
     // A modal dialog that shows how far work on another thread got: the work closes it when
-    // it ends, and closing it first (its Cancel button) asks the work to stop. It
+    // it ends, and closing it first (its Cancel button, Escape) asks the work to stop. It
     // waits for nobody's answer, so every kind of dialogs runs it as it is.
     virtual void ExecProgress(QWidget *Parent, QProgressDialog &Dialog);
     // A colour, starting from Initial; nothing when cancelled. Dialogs that cannot ask

@@ -26,9 +26,11 @@ void SetUpDialog(QProgressDialog &Dialog, const QString &FileName)
     const QString Name = QuotedText(FileName8::ForDisplay(FileName));
     Label->setText(QStringLiteral("Importing %1").arg(Label->fontMetrics().elidedText(Name, Qt::ElideMiddle, 480)));
     Dialog.setLabel(Label);
-    auto *Cancel = new QPushButton(QStringLiteral("Cancel"), &Dialog);
-    Cancel->setObjectName(QStringLiteral("Button_Cancel"));
-    Dialog.setCancelButton(Cancel);
+    // The dialog's own button: one set in its place would add a second Escape shortcut,
+    // and two such shortcuts cancel each other out, so Escape would do nothing.
+    Dialog.setCancelButtonText(QStringLiteral("Cancel"));
+    if (auto *Cancel = Dialog.findChild<QPushButton *>())
+        Cancel->setObjectName(QStringLiteral("Button_Cancel"));
     Dialog.setRange(0, 100);
     // The import ends the dialog, not the bar reaching its end.
     Dialog.setAutoClose(false);

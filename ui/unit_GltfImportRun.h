@@ -3,7 +3,7 @@
 // A glTF import on a thread of its own, while a modal progress dialog on the window shows
 // how far it got and offers Cancel. The thread reads the file into a model of its own and
 // touches nothing else, no widget and no document; the window takes that model once the
-// thread has ended. A dialog closed before the import ended, by Cancel or by the
+// thread has ended. A dialog closed before the import ended, by Cancel, Escape or the
 // window closing, cancels it, and the window waits for the thread to stop.
 
 #include "import/unit_GltfImport.h"

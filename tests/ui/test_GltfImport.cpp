@@ -165,12 +165,14 @@ TEST_F(GltfImportWindow, ImportsOnAThreadOfItsOwnAsTheImportItselfReads)
         EXPECT_TRUE(Dialogs.Warnings[0].Text.contains(Warning.Code + QStringLiteral(": ") + Warning.Message));
 }
 
-// Cancel in the dialog, pressed while the import is held half-way, or the window closing
-// then: the window keeps its model, its name and its unsaved changes, and says nothing.
-TEST_F(GltfImportWindow, CancelOrClosingLeavesTheWindowAsItWas)
+// Cancel in the dialog or Escape, while the import is held half-way, or the window
+// closing then: the window keeps its model, its name and its unsaved changes, and says
+// nothing.
+TEST_F(GltfImportWindow, CancelEscapeOrClosingLeavesTheWindowAsItWas)
 {
-    for (const bool Closing : {false, true}) {
-        SCOPED_TRACE(Closing ? "closing" : "Cancel");
+    enum class TWay { Cancel, Escape, Close };
+    for (const TWay Way : {TWay::Cancel, TWay::Escape, TWay::Close}) {
+        SCOPED_TRACE(int(Way));
         OpenChangedModel();
         const QString Title = Form->windowTitle();
         HoldImportUntilCancelled();
@@ -184,15 +186,22 @@ TEST_F(GltfImportWindow, CancelOrClosingLeavesTheWindowAsItWas)
             EXPECT_TRUE(Dialog->isModal());
             EXPECT_EQ(Dialog->windowModality(), Qt::WindowModal);
             EXPECT_TRUE(Dialog->isVisible());
-            if (Closing) {
+            auto *Cancel = Dialog->findChild<QPushButton *>(QStringLiteral("Button_Cancel"));
+            ASSERT_NE(Cancel, nullptr);
+            switch (Way) {
+            case TWay::Cancel: Cancel->click(); break;
+            case TWay::Escape:
+                // The key goes to the active window, as the user's would.
+                Dialog->activateWindow();
+                ASSERT_TRUE(QTest::qWaitForWindowActive(Dialog));
+                QTest::keyClick(Dialog, Qt::Key_Escape);
+                break;
+            case TWay::Close:
                 // The window asks about its own unsaved changes, as any close does.
                 Dialogs.PromptAnswers.push_back(TSaveAnswer::No);
                 EXPECT_TRUE(Form->close());
-                return;
+                break;
             }
-            auto *Cancel = Dialog->findChild<QPushButton *>(QStringLiteral("Button_Cancel"));
-            ASSERT_NE(Cancel, nullptr);
-            Cancel->click();
         });
         Dialogs.FileAnswers.push_back(WriteStrip());
         Form->ImportCommand->MenuItem_Import->trigger();
@@ -200,6 +209,6 @@ TEST_F(GltfImportWindow, CancelOrClosingLeavesTheWindowAsItWas)
         EXPECT_TRUE(Form->ImportCommand->Importer.CancelRequested());
         EXPECT_EQ(Asked, 1) << "the import went on after it was cancelled";
         ExpectPreviousModelKept(Title);
-        EXPECT_EQ(Form->isVisible(), !Closing);
+        EXPECT_EQ(Form->isVisible(), Way != TWay::Close);
     }
 }
