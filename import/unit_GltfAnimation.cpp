@@ -179,6 +179,7 @@ void AddKeys(TGltfBuild &Build, const TChannel &Channel, double Offset, double F
     const bool Linear = Channel.Interpolation == QLatin1String("LINEAR");
     const bool PlainPosition = Info.Pre == QMatrix4x4();
     for (std::size_t K = 0; K < Times.size(); ++K) {
+        Build.Tick();
         const std::array<double, 4> V = Linear ? [&] {
             std::array<double, 4> Own = {0, 0, 0, 1};
             for (int C = 0; C < (Channel.Rotation ? 4 : 3); ++C)

@@ -63,6 +63,11 @@ struct TGltfJointInfo
     QMatrix4x4 RigidWorld;    // model space at rest, as the program poses it
 };
 
+// Thrown where the import's progress callback said to stop.
+struct EGltfCancelled
+{
+};
+
 struct TGltfBuild
 {
     TGltfBuild(const TGltfFile &AFile, TMS3D_Model &AModel, TGltfImportResult &AResult)
@@ -85,6 +90,14 @@ struct TGltfBuild
     std::vector<QMatrix4x4> SkinMatrix;   // per skin joint: rest world * inverse bind
     std::vector<int> MaterialOf;          // glTF material -> model material
     TGltfImages Images{File};             // the images inside the file, as PNGs
+
+    // Where the import stands, for its progress callback, which may stop it here: Step at
+    // the start of a stage, Tick once per item inside the large loops.
+    const TGltfImportOptions *Options = nullptr;
+    void Step(int Percent);
+    void Tick();
+    int Percent = 0;
+    unsigned Ticks = 0;
 
     void Warn(const QString &Code, const QString &Message);
     // Each code's message is given once; further ones only count.

@@ -19,6 +19,21 @@ void TGltfBuild::Warn(const QString &Code, const QString &Message)
     Result.Warnings.push_back({Code, Message});
 }
 
+void TGltfBuild::Step(int APercent)
+{
+    Percent = APercent;
+    if (Options && Options->Progress && !Options->Progress(Percent))
+        throw EGltfCancelled();
+}
+
+// A few thousand items between two questions keep the callback's cost out of sight and
+// its answer prompt.
+void TGltfBuild::Tick()
+{
+    if (++Ticks % 4096 == 0)
+        Step(Percent);
+}
+
 void TGltfBuild::WarnOnce(const QString &Code, const QString &Message)
 {
     if (Warned.insert(Code).second)
@@ -184,17 +199,29 @@ TGltfImportResult ImportGltfBytes(const QByteArray &Bytes, const QString &Folder
     TGltfImportResult Result;
     Model.Clear();
     try {
+        if (Options.Progress && !Options.Progress(0))
+            throw EGltfCancelled();
         const TGltfFile File(Bytes, Folder);
         TGltfBuild Build(File, Model, Result);
+        Build.Options = &Options;
         Build.AssetExtras = GltfOwnExtras(File.Root().value(QLatin1String("asset")).toObject());
         ReadModelExtras(Build);
+        Build.Step(10);
         GltfReadNodes(Build);
+        Build.Step(20);
         GltfReadSkeleton(Build);
+        Build.Step(30);
         GltfReadMaterials(Build);
+        Build.Step(40);
         GltfReadMeshes(Build);
+        Build.Step(70);
         GltfReadAnimations(Build, Options);
+        Build.Step(95);
         FinishModel(Build);
         Result.Ok = true;
+    } catch (const EGltfCancelled &) {
+        Result.Cancelled = true;
+        Result.Error = QStringLiteral("the import was cancelled");
     } catch (const EGltfError &Error) {
         Result.Error = Error.Message;
     } catch (const std::bad_alloc &) {

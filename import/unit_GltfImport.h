@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <sys/types.h>
 #include <vector>
@@ -34,12 +35,17 @@ struct TGltfImportOptions
 {
     // "all" (one after another, each a clip), an animation's name or its index.
     QString Animation = QStringLiteral("all");
+    // Asked between the import's steps and every few thousand vertices, triangles and
+    // keyframes, with how far it got (0 to 100), on the thread that runs the import. False
+    // stops it: the import then ends as cancelled, with the model left empty.
+    std::function<bool(int Percent)> Progress;
 };
 
 struct TGltfImportResult
 {
     bool Ok = false;
     QString Error; // why the file could not be brought in, when !Ok
+    bool Cancelled = false; // Options.Progress said to stop
     std::vector<TGltfWarning> Warnings;
     std::vector<TGltfImage> Images;
 };

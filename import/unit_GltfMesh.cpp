@@ -219,6 +219,7 @@ void MakeTriangles(TGltfBuild &Build, const QJsonObject &Primitive, const std::v
     const int Triangles = TrianglesOf(Mode, qint64(Corners.size()));
     Out.Triangles.reserve(std::size_t(Triangles));
     for (int T = 0; T < Triangles; ++T) {
+        Build.Tick();
         if (Mode == 4)
             Out.Triangles.push_back({Corners[std::size_t(3 * T)], Corners[std::size_t(3 * T + 1)], Corners[std::size_t(3 * T + 2)]});
         else if (Mode == 5 && T % 2 == 1)
@@ -575,6 +576,7 @@ void GltfReadMeshes(TGltfBuild &Build)
         const TPrimitive &Primitive = Primitives[P];
         const std::vector<int> Flags = IntList(Primitive.Extras, GltfExtras::VertexFlags, std::size_t(Primitive.VertexCount), 255, Primitive.Source);
         for (std::size_t V = 0; V < Primitive.Vertices.size(); ++V) {
+            Build.Tick();
             if (VertexOf[P][V] < 0)
                 continue;
             TMS3D_Vertex &Vertex = Model.Vertices[std::size_t(VertexOf[P][V])];
@@ -603,6 +605,7 @@ void GltfReadMeshes(TGltfBuild &Build)
         const std::vector<int> TriangleFlags = IntList(Primitive.Extras, GltfExtras::TriangleFlags, Count, 65535);
         const std::vector<int> Smoothing = IntList(Primitive.Extras, GltfExtras::SmoothingGroups, Count, 255);
         for (std::size_t T = 0; T < Count; ++T) {
+            Build.Tick();
             TMS3D_Triangle &Triangle = Model.Triangles[std::size_t(TriangleOf[P][T])];
             Group.TriangleIndices.push_back(uint16_t(TriangleOf[P][T]));
             Triangle.GroupIndex = uint8_t(GroupIndex);

@@ -6,7 +6,32 @@
 #include <QFileDialog>
 #include <QApplication>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
+
+namespace {
+
+// A box grows with its text, past the screen's bottom and its own buttons with it: a text
+// longer than this shows its beginning in the box and the whole of it in the details,
+// which scroll.
+constexpr qsizetype BoxLines = 24;
+constexpr qsizetype BoxCharacters = 2000;
+
+// Shown as given: Qt guesses rich text from a "<", and a typed "<b>" must show as typed.
+void SetBoxText(QMessageBox &Box, const QString &Text)
+{
+    Box.setTextFormat(Qt::PlainText);
+    const QStringList Lines = Text.split(QLatin1Char('\n'));
+    if (Lines.size() <= BoxLines && Text.size() <= BoxCharacters) {
+        Box.setText(Text);
+        return;
+    }
+    Box.setText(Lines.mid(0, BoxLines).join(QLatin1Char('\n')).left(BoxCharacters) +
+                QStringLiteral("\n…\n\nThe whole text is under Show Details."));
+    Box.setDetailedText(Text);
+}
+
+} // namespace
 
 std::optional<QString> TQtDialogs::ExecFileDialog(QWidget *Parent, const TFileDialogRequest &Request)
 {
@@ -59,9 +84,9 @@ TSaveAnswer TQtDialogs::AskSaveChanges(QWidget *Parent)
 
 TApplyAnswer TQtDialogs::AskApplyChanges(QWidget *Parent, const QString &Text)
 {
-    QMessageBox Box(QMessageBox::Question, QStringLiteral("Tessarin"), Text,
+    QMessageBox Box(QMessageBox::Question, QStringLiteral("Tessarin"), QString(),
                     QMessageBox::Apply | QMessageBox::Discard | QMessageBox::Cancel, Parent);
-    Box.setTextFormat(Qt::PlainText);
+    SetBoxText(Box, Text);
     Box.setDefaultButton(QMessageBox::Apply);
     Box.setEscapeButton(QMessageBox::Cancel);
     Box.exec();
@@ -75,23 +100,22 @@ TApplyAnswer TQtDialogs::AskApplyChanges(QWidget *Parent, const QString &Text)
 
 void TQtDialogs::ShowError(QWidget *Parent, const QString &Caption, const QString &Text)
 {
-    QMessageBox Box(QMessageBox::Critical, Caption, Text, QMessageBox::Ok, Parent);
-    // Qt guesses rich text from a "<"; a typed "<b>" must show as typed.
-    Box.setTextFormat(Qt::PlainText);
+    QMessageBox Box(QMessageBox::Critical, Caption, QString(), QMessageBox::Ok, Parent);
+    SetBoxText(Box, Text);
     Box.exec();
 }
 
 void TQtDialogs::ShowWarning(QWidget *Parent, const QString &Caption, const QString &Text)
 {
-    QMessageBox Box(QMessageBox::Warning, Caption, Text, QMessageBox::Ok, Parent);
-    Box.setTextFormat(Qt::PlainText);
+    QMessageBox Box(QMessageBox::Warning, Caption, QString(), QMessageBox::Ok, Parent);
+    SetBoxText(Box, Text);
     Box.exec();
 }
 
 bool TQtDialogs::AskYesNo(QWidget *Parent, const QString &Caption, const QString &Text)
 {
-    QMessageBox Box(QMessageBox::Warning, Caption, Text, QMessageBox::Yes | QMessageBox::No, Parent);
-    Box.setTextFormat(Qt::PlainText);
+    QMessageBox Box(QMessageBox::Warning, Caption, QString(), QMessageBox::Yes | QMessageBox::No, Parent);
+    SetBoxText(Box, Text);
     Box.setDefaultButton(QMessageBox::No);
     Box.setEscapeButton(QMessageBox::No);
     return Box.exec() == QMessageBox::Yes;
@@ -99,8 +123,8 @@ bool TQtDialogs::AskYesNo(QWidget *Parent, const QString &Caption, const QString
 
 void TQtDialogs::ShowAbout(QWidget *Parent, const QString &Caption, const QString &Text)
 {
-    QMessageBox Box(QMessageBox::NoIcon, Caption, Text, QMessageBox::Ok, Parent);
-    Box.setTextFormat(Qt::PlainText);
+    QMessageBox Box(QMessageBox::NoIcon, Caption, QString(), QMessageBox::Ok, Parent);
+    SetBoxText(Box, Text);
     Box.setIconPixmap(QApplication::windowIcon().pixmap(64, 64));
     Box.exec();
 }
@@ -108,6 +132,11 @@ void TQtDialogs::ShowAbout(QWidget *Parent, const QString &Caption, const QStrin
 bool TQtDialogs::ExecDialog(QWidget *, QDialog &Dialog)
 {
     return Dialog.exec() == QDialog::Accepted;
+}
+
+void TDialogs::ExecProgress(QWidget *, QProgressDialog &Dialog)
+{
+    Dialog.exec();
 }
 
 std::optional<QColor> TQtDialogs::AskColor(QWidget *Parent, const QColor &Initial)

@@ -9,6 +9,7 @@
 #include <optional>
 
 class QDialog;
+class QProgressDialog;
 class QWidget;
 
 enum class TSaveAnswer { Yes, No, Cancel };
@@ -57,6 +58,10 @@ public:
     // A dialog of the window's own, whose controls are public; true when it was accepted.
     // Dialogs that cannot ask keep to the safe answer, as if it was cancelled.
     virtual bool ExecDialog(QWidget *, QDialog & /*Dialog*/) { return false; }
+    // A modal dialog that shows how far work on another thread got: the work closes it when
+    // it ends, and closing it first (its Cancel button, Escape) asks the work to stop. It
+    // waits for nobody's answer, so every kind of dialogs runs it as it is.
+    virtual void ExecProgress(QWidget *Parent, QProgressDialog &Dialog);
     // A colour, starting from Initial; nothing when cancelled. Dialogs that cannot ask
     // give nothing.
     virtual std::optional<QColor> AskColor(QWidget *, const QColor & /*Initial*/) { return std::nullopt; }

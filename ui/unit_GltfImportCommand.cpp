@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QBuffer>
+#include <QEvent>
 #include <QMenu>
 
 namespace {
@@ -29,8 +30,10 @@ QString GltfImportSaveName(const QString &FileName)
     return FileName.left(FileName.lastIndexOf(QLatin1Char('.'))) + QStringLiteral(".ms3d");
 }
 
-TGltfImportCommand::TGltfImportCommand(TMainForm *AForm) : QObject(AForm), Form(AForm)
+TGltfImportCommand::TGltfImportCommand(TMainForm *AForm)
+    : QObject(AForm), Importer(AForm, AForm->Dialogs), Form(AForm)
 {
+    Form->installEventFilter(this);
     MenuItem_Import = new QAction(QStringLiteral("&Import glTF File…"), this);
     Form->MenuItem_File->insertAction(Form->MenuItem_SaveMS3DFile, MenuItem_Import);
     connect(MenuItem_Import, &QAction::triggered, this, [this] { RunUserAction([this] { Run(); }); });
@@ -57,7 +60,11 @@ void TGltfImportCommand::Run()
 void TGltfImportCommand::ImportFile(const QString &FileName)
 {
     TMS3D_Model Imported;
-    const TGltfImportResult Result = ImportGltfFile(FileName, Imported);
+    const std::optional<TGltfImportResult> Outcome = Importer.Import(FileName, Imported);
+    // Cancelled: the window keeps its model, its name and its unsaved changes.
+    if (!Outcome)
+        return;
+    const TGltfImportResult &Result = *Outcome;
     if (!Result.Ok)
         throw EMS3D_FileError(QStringLiteral("Cannot import file %1: %2").arg(FileName8::ForDisplay(FileName), Result.Error));
     // The imported model goes into the window's model the way an opened file does, so the
@@ -94,6 +101,13 @@ void TGltfImportCommand::ImportFile(const QString &FileName)
                                    QStringLiteral("%1 was imported with these changes:\n\n%2")
                                        .arg(FileName8::ForDisplay(FileName), Lines.join(QLatin1Char('\n'))));
     }
+}
+
+bool TGltfImportCommand::eventFilter(QObject *Watched, QEvent *Event)
+{
+    if (Watched == Form && Event->type() == QEvent::Close)
+        Importer.Stop();
+    return QObject::eventFilter(Watched, Event);
 }
 
 // A save marks the document unmodified; the images then go beside the saved file.

@@ -5,9 +5,11 @@
 // opened, titled with the glTF file's name and marked as unsaved; File, Save proposes
 // the same name with .ms3d beside it. What the import lost or substituted is listed once,
 // in one warning. Images the glTF file held inside itself are written as PNG files beside
-// the model when it is first saved.
+// the model when it is first saved. The import runs off the window's thread with a
+// progress dialog (unit_GltfImportRun.h); a cancelled one leaves the window as it was.
 
 #include "import/unit_GltfImport.h"
+#include "ui/unit_GltfImportRun.h"
 
 #include <QObject>
 #include <QString>
@@ -29,6 +31,13 @@ public:
 
     // Brings in the named file, as the menu item does once its dialog gave the name.
     void ImportFile(const QString &FileName);
+
+    // The thread and dialog of the import under way.
+    TGltfImportRun Importer;
+
+protected:
+    // A window that closes first stops its import.
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
 
 private:
     TMainForm *Form;

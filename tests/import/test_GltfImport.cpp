@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -139,4 +140,45 @@ TEST(GltfImport, CountsPastTheFormatsLimitsAreRefusedByName)
     EXPECT_FALSE(Result.Ok);
     EXPECT_EQ(Result.Error, QStringLiteral("the file has 65,536 triangles; a model holds at most 65,535"));
     EXPECT_TRUE(Model.Vertices.empty());
+}
+
+// The progress callback hears of every step, in order, and from inside a large mesh; a
+// No at any of those points ends the import as cancelled, with nothing of the model kept.
+TEST(GltfImport, ProgressIsAskedAlongTheWayAndANoAnywhereCancels)
+{
+    TGltfBuilder B = SkinnedStrip();
+    const int Zeros = B.Append("accessors", {{"componentType", 5126}, {"count", 3 * 20000}, {"type", "VEC3"}});
+    B.Append("meshes", {{"primitives", QJsonArray{QJsonObject{{"attributes", QJsonObject{{"POSITION", Zeros}}}}}}});
+    B.Append("nodes", {{"mesh", 1}});
+    B.Root["scenes"] = QJsonArray{QJsonObject{{"nodes", QJsonArray{0, 2, 3}}}};
+    const QByteArray File = B.Glb();
+
+    TMS3D_Model Plain;
+    ASSERT_TRUE(ImportGltfBytes(File, {}, Plain).Ok);
+    std::vector<int> Heard;
+    TGltfImportOptions Options;
+    Options.Progress = [&](int Percent) {
+        Heard.push_back(Percent);
+        return true;
+    };
+    TMS3D_Model Model;
+    ASSERT_TRUE(ImportGltfBytes(File, {}, Model, Options).Ok);
+    EXPECT_EQ(Model.Triangles.size(), Plain.Triangles.size());
+    EXPECT_EQ(Model.TrailingBytes, Plain.TrailingBytes);
+    ASSERT_FALSE(Heard.empty());
+    EXPECT_EQ(Heard.front(), 0);
+    EXPECT_TRUE(std::is_sorted(Heard.begin(), Heard.end()));
+    EXPECT_GT(std::count(Heard.begin(), Heard.end(), 40), 2) << "never asked inside the mesh";
+
+    for (std::size_t Stop = 0; Stop < Heard.size(); ++Stop) {
+        SCOPED_TRACE(Stop);
+        std::size_t Asked = 0;
+        Options.Progress = [&](int) { return Asked++ != Stop; };
+        const TGltfImportResult Result = ImportGltfBytes(File, {}, Model, Options);
+        EXPECT_FALSE(Result.Ok);
+        EXPECT_TRUE(Result.Cancelled);
+        EXPECT_EQ(Asked, Stop + 1);
+        EXPECT_TRUE(Result.Warnings.empty());
+        EXPECT_TRUE(Model.Vertices.empty() && Model.Triangles.empty() && Model.Joints.empty() && Model.Groups.empty());
+    }
 }

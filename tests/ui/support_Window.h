@@ -8,10 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QString>
+#include <QTimer>
 
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <ostream>
 #include <vector>
 
@@ -19,6 +22,20 @@
 inline void PrintTo(const QString &Text, std::ostream *Out)
 {
     *Out << '"' << Text.toStdString() << '"';
+}
+
+// Runs Inspect on the next modal window, as soon as it is open.
+inline void WhenModalOpens(std::function<void(QWidget *)> Inspect)
+{
+    auto *Poll = new QTimer;
+    QObject::connect(Poll, &QTimer::timeout, [Poll, Inspect = std::move(Inspect)] {
+        if (QWidget *Modal = QApplication::activeModalWidget()) {
+            Poll->stop();
+            Poll->deleteLater();
+            Inspect(Modal);
+        }
+    });
+    Poll->start(10);
 }
 
 class TScriptedDialogs : public TDialogs
@@ -43,6 +60,7 @@ public:
     std::vector<TMessage> Questions;
     std::vector<TMessage> Abouts;
     std::vector<QString> ApplyQuestions;
+    std::vector<QWidget *> ProgressParents;
 
 // GCC 12 sees the optional's copy below as reading uninitialised memory in some callers;
 // clang has no such warning and would reject its name.
@@ -115,6 +133,13 @@ public:
     }
 
     void ShowAbout(QWidget *, const QString &Caption, const QString &Text) override { Abouts.push_back({Caption, Text}); }
+
+    // The real dialog: it ends with the work it follows, and a test acts on it as a user would.
+    void ExecProgress(QWidget *Parent, QProgressDialog &Dialog) override
+    {
+        ProgressParents.push_back(Parent);
+        TDialogs::ExecProgress(Parent, Dialog);
+    }
 
     bool AllAnswersUsed() const { return FileAnswers.empty() && PromptAnswers.empty() && YesNoAnswers.empty() && ApplyAnswers.empty(); }
 };

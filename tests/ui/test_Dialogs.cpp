@@ -9,25 +9,14 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTextEdit>
 #include <QTest>
 #include <QTimer>
 
 namespace {
-
-// Runs Inspect on the next modal window, as soon as it is open.
-void WhenModalOpens(std::function<void(QWidget *)> Inspect)
-{
-    auto *Poll = new QTimer;
-    QObject::connect(Poll, &QTimer::timeout, [Poll, Inspect = std::move(Inspect)] {
-        if (QWidget *Modal = QApplication::activeModalWidget()) {
-            Poll->stop();
-            Poll->deleteLater();
-            Inspect(Modal);
-        }
-    });
-    Poll->start(10);
-}
 
 TEST(QtDialogs, OpenDialogTakesAnExistingModelFile)
 {
@@ -155,6 +144,57 @@ TEST(QtDialogs, ApplyPromptAnswers)
         });
         EXPECT_EQ(Dialogs.AskApplyChanges(nullptr, QStringLiteral("Apply the changes to <b>Joint# 14</b>?")),
                   Case.Answer);
+    }
+}
+
+// A text of 65,535 lines, as the import's warnings for as many unnamed joints: every box
+// that shows a text given to it stays within its screen with its buttons on the screen,
+// its details too, and the whole text is there to scroll through.
+TEST(QtDialogs, ALongTextKeepsEveryBoxWithinItsScreen)
+{
+    QStringList Lines;
+    for (int J = 0; J < 65535; ++J)
+        Lines << QStringLiteral("joint-name-empty: joint %1 has no name; it is named Joint%1").arg(J);
+    const QString Text = Lines.join(QLatin1Char('\n'));
+    TQtDialogs Dialogs;
+    const QString Caption = QStringLiteral("Caption");
+    const std::pair<const char *, std::function<void()>> Boxes[] = {
+        {"warning", [&] { Dialogs.ShowWarning(nullptr, Caption, Text); }},
+        {"error", [&] { Dialogs.ShowError(nullptr, Caption, Text); }},
+        {"question", [&] { Dialogs.AskYesNo(nullptr, Caption, Text); }},
+        {"apply", [&] { Dialogs.AskApplyChanges(nullptr, Text); }},
+        {"about", [&] { Dialogs.ShowAbout(nullptr, Caption, Text); }},
+    };
+    for (const auto &[Kind, Show] : Boxes) {
+        SCOPED_TRACE(Kind);
+        bool Seen = false;
+        WhenModalOpens([&](QWidget *Modal) {
+            auto *Box = qobject_cast<QMessageBox *>(Modal);
+            ASSERT_NE(Box, nullptr);
+            Seen = true;
+            const QRect Screen = Box->screen()->availableGeometry();
+            const auto ExpectOnScreen = [&](const char *When) {
+                EXPECT_TRUE(Screen.contains(Box->frameGeometry())) << When << ": " << Box->height() << " high";
+                for (const QAbstractButton *Button : Box->buttons())
+                    EXPECT_TRUE(!Button->isVisible() || Screen.contains(QRect(Button->mapToGlobal(QPoint()), Button->size())))
+                        << When << ": " << Button->text().toStdString() << " off the screen";
+            };
+            ExpectOnScreen("at first");
+            EXPECT_TRUE(Box->text().startsWith(Lines[0]));
+            EXPECT_EQ(Box->detailedText(), Text);
+            for (QAbstractButton *Button : Box->buttons())
+                if (Box->buttonRole(Button) == QMessageBox::ActionRole)
+                    Button->click();
+            QApplication::processEvents();
+            const auto *Details = Box->findChild<QTextEdit *>();
+            ASSERT_NE(Details, nullptr);
+            EXPECT_TRUE(Details->isVisible());
+            EXPECT_GT(Details->verticalScrollBar()->maximum(), 0);
+            ExpectOnScreen("with the details");
+            Box->accept();
+        });
+        Show();
+        EXPECT_TRUE(Seen);
     }
 }
 

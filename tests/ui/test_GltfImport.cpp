@@ -1,5 +1,6 @@
 // File, Import…: a glTF model in the window as if opened, its warnings shown once, and
 // the first save proposing NAME.ms3d and writing the images the glTF file held inside.
+// The import runs on a thread of its own behind a modal progress dialog with Cancel.
 
 #include "document/unit_Document.h"
 #include "tests/import/gltf_builder.h"
@@ -10,6 +11,11 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QThread>
+
+#include <atomic>
 
 namespace {
 
@@ -39,6 +45,48 @@ protected:
         EXPECT_TRUE(File.open(QIODevice::WriteOnly));
         File.write(B.Glb());
         return File.fileName();
+    }
+
+    // An open model with unsaved changes, which an import that does not finish must leave.
+    void OpenChangedModel()
+    {
+        Form->OpenMS3DFile(WriteModel(QStringLiteral("before.ms3d"), BuildSampleModel));
+        Form->Document->SetModified(true);
+        Dialogs.PromptAnswers.push_back(TSaveAnswer::No);
+    }
+
+    // Holds the import at the first point it asks whether to go on, until it is cancelled;
+    // Asked counts the points it reached.
+    void HoldImportUntilCancelled()
+    {
+        Asked = 0;
+        TGltfImportRun &Run = Form->ImportCommand->Importer;
+        Run.WhileImporting = [this, &Run](int) {
+            ++Asked;
+            while (!Run.CancelRequested())
+                QThread::yieldCurrentThread();
+        };
+    }
+    std::atomic<int> Asked = 0;
+
+    void ExpectPreviousModelKept(const QString &Title)
+    {
+        EXPECT_EQ(Form->windowTitle(), Title);
+        EXPECT_TRUE(Form->Modified());
+        EXPECT_EQ(Form->Model()->Vertices.size(), 2u);
+        EXPECT_STREQ(Form->Model()->Joints[0].Name, "Material#1");
+        EXPECT_TRUE(Dialogs.Errors.empty());
+        EXPECT_TRUE(Dialogs.Warnings.empty());
+        EXPECT_EQ(Form->findChild<QProgressDialog *>(), nullptr);
+    }
+
+    static QByteArray Bytes(const TMS3D_Model &Model)
+    {
+        QByteArray Out;
+        QBuffer Buffer(&Out);
+        Buffer.open(QIODevice::WriteOnly);
+        Model.SaveToStream(Buffer);
+        return Out;
     }
 };
 
@@ -84,4 +132,83 @@ TEST_F(GltfImportWindow, AFileThatCannotBeImportedChangesNothing)
     EXPECT_TRUE(Dialogs.Errors[0].Text.contains(QStringLiteral("Cannot import file"))) << Dialogs.Errors[0].Text.toStdString();
     EXPECT_EQ(Form->windowTitle(), Before);
     EXPECT_FALSE(Form->Modified());
+}
+
+// Off the window's thread, behind the window's modal dialog, and the same model and
+// warnings as the import run directly.
+TEST_F(GltfImportWindow, ImportsOnAThreadOfItsOwnAsTheImportItselfReads)
+{
+    const QString Name = WriteStrip();
+    TMS3D_Model Direct;
+    const TGltfImportResult Expected = ImportGltfFile(Name, Direct);
+    ASSERT_TRUE(Expected.Ok);
+    std::atomic<bool> OnWindowThread = false;
+    Form->ImportCommand->Importer.WhileImporting = [&](int) {
+        if (QThread::currentThread() == QApplication::instance()->thread())
+            OnWindowThread = true;
+    };
+    Dialogs.FileAnswers.push_back(Name);
+    Form->ImportCommand->MenuItem_Import->trigger();
+    EXPECT_FALSE(OnWindowThread);
+    ASSERT_EQ(Dialogs.ProgressParents.size(), 1u);
+    EXPECT_EQ(Dialogs.ProgressParents[0], Form.get());
+    EXPECT_EQ(Form->findChild<QProgressDialog *>(), nullptr) << "the dialog outlived its import";
+    // The window takes the import's model through the model's own load, as it takes a file.
+    QByteArray Saved = Bytes(Direct);
+    QBuffer In(&Saved);
+    In.open(QIODevice::ReadOnly);
+    TMS3D_Model Loaded;
+    Loaded.LoadFromStream(In);
+    EXPECT_EQ(Bytes(*Form->Model()), Bytes(Loaded));
+    ASSERT_EQ(Dialogs.Warnings.size(), 1u);
+    for (const TGltfWarning &Warning : Expected.Warnings)
+        EXPECT_TRUE(Dialogs.Warnings[0].Text.contains(Warning.Code + QStringLiteral(": ") + Warning.Message));
+}
+
+// Cancel in the dialog or Escape, while the import is held half-way, or the window
+// closing then: the window keeps its model, its name and its unsaved changes, and says
+// nothing.
+TEST_F(GltfImportWindow, CancelEscapeOrClosingLeavesTheWindowAsItWas)
+{
+    enum class TWay { Cancel, Escape, Close };
+    for (const TWay Way : {TWay::Cancel, TWay::Escape, TWay::Close}) {
+        SCOPED_TRACE(int(Way));
+        OpenChangedModel();
+        const QString Title = Form->windowTitle();
+        HoldImportUntilCancelled();
+        bool Seen = false;
+        WhenModalOpens([&](QWidget *Modal) {
+            auto *Dialog = qobject_cast<QProgressDialog *>(Modal);
+            ASSERT_NE(Dialog, nullptr);
+            Seen = true;
+            EXPECT_EQ(Dialog->objectName(), QStringLiteral("ProgressDialog_Import"));
+            EXPECT_EQ(Dialog->parentWidget(), Form.get());
+            EXPECT_TRUE(Dialog->isModal());
+            EXPECT_EQ(Dialog->windowModality(), Qt::WindowModal);
+            EXPECT_TRUE(Dialog->isVisible());
+            auto *Cancel = Dialog->findChild<QPushButton *>(QStringLiteral("Button_Cancel"));
+            ASSERT_NE(Cancel, nullptr);
+            switch (Way) {
+            case TWay::Cancel: Cancel->click(); break;
+            case TWay::Escape:
+                // The key goes to the active window, as the user's would.
+                Dialog->activateWindow();
+                ASSERT_TRUE(QTest::qWaitForWindowActive(Dialog));
+                QTest::keyClick(Dialog, Qt::Key_Escape);
+                break;
+            case TWay::Close:
+                // The window asks about its own unsaved changes, as any close does.
+                Dialogs.PromptAnswers.push_back(TSaveAnswer::No);
+                EXPECT_TRUE(Form->close());
+                break;
+            }
+        });
+        Dialogs.FileAnswers.push_back(WriteStrip());
+        Form->ImportCommand->MenuItem_Import->trigger();
+        EXPECT_TRUE(Seen);
+        EXPECT_TRUE(Form->ImportCommand->Importer.CancelRequested());
+        EXPECT_EQ(Asked, 1) << "the import went on after it was cancelled";
+        ExpectPreviousModelKept(Title);
+        EXPECT_EQ(Form->isVisible(), Way != TWay::Close);
+    }
 }

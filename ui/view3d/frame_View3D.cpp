@@ -3,9 +3,11 @@
 #include "analysis/unit_AnimationClips.h"
 #include "model/unit_FrameRate.h"
 #include "model/unit_MS3D.h"
+#include "text/unit_MessageText.h"
 #include "text/unit_PlainText.h"
 #include "ui/view3d/frame_AnimationBar.h"
 #include "ui/view3d/unit_TextureLoader.h"
+#include "ui/view3d/widget_ElidedLabel.h"
 #include "ui/view3d/widget_View3D.h"
 
 #include <QCheckBox>
@@ -61,9 +63,8 @@ TView3DPane::TView3DPane(bool UseOpenGL, QWidget *Parent) : QWidget(Parent)
     MakeAnimationBar();
     Layout->addWidget(AnimationBar);
 
-    Label_Message = new QLabel(this);
+    Label_Message = new TElidedLabel(this);
     Label_Message->setObjectName(QStringLiteral("Label_Message"));
-    Label_Message->setTextFormat(Qt::PlainText);
     Label_Message->hide();
     Layout->addWidget(Label_Message);
 
@@ -292,19 +293,31 @@ void TView3DPane::ReportMissingTextures()
     const QStringList Over = Scene.TakeOverBudgetTextures();
     if (Found.isEmpty() && Over.isEmpty())
         return;
-    MissingTextures += Found;
-    OverBudgetTextures += Over;
+    // A name is outside input: each is shown on the one line of its list, whatever it holds.
+    for (const QString &Name : Found)
+        MissingTextures += QuotedText(Name);
+    for (const QString &Name : Over)
+        OverBudgetTextures += QuotedText(Name);
     QStringList Lines;
-    if (!MissingTextures.isEmpty())
-        Lines.append(QStringLiteral("Texture not found or unreadable: ") + MissingTextures.join(QStringLiteral(", ")));
+    QStringList Tip;
+    if (!MissingTextures.isEmpty()) {
+        const QString Head = MissingTextures.size() == 1
+                                 ? QStringLiteral("Texture not found or unreadable")
+                                 : QStringLiteral("%1 textures not found or unreadable").arg(MissingTextures.size());
+        Lines.append(Head + QStringLiteral(": ") + MissingTextures.join(QStringLiteral(", ")));
+        Tip << Head + QLatin1Char(':') << MissingTextures.join(QStringLiteral(", "));
+    }
     if (!OverBudgetTextures.isEmpty()) {
         const qint64 Budget = TextureLoader->PixelBudget();
         const QString Pixels = Budget % (1024 * 1024) == 0 ? QStringLiteral("%1 M").arg(Budget / (1024 * 1024))
                                                             : QString::number(Budget);
-        Lines.append(QStringLiteral("Shown smaller or untextured to keep the textures within %1 pixels: %2")
-                         .arg(Pixels, OverBudgetTextures.join(QStringLiteral(", "))));
+        const QString Head = QStringLiteral("Shown smaller or untextured to keep the textures within %1 pixels").arg(Pixels);
+        Lines.append(Head + QStringLiteral(": ") + OverBudgetTextures.join(QStringLiteral(", ")));
+        Tip << Head + QLatin1Char(':') << OverBudgetTextures.join(QStringLiteral(", "));
     }
+    // The line is cut to the pane's width; the tooltip holds every name, each list one
+    // paragraph that the tooltip wraps to the screen.
     Label_Message->setText(Lines.join(QLatin1Char('\n')));
-    Label_Message->setToolTip(PlainToolTip((MissingTextures + OverBudgetTextures).join(QLatin1Char('\n'))));
+    Label_Message->setToolTip(PlainToolTip(Tip.join(QLatin1Char('\n'))));
     Label_Message->show();
 }

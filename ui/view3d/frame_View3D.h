@@ -6,6 +6,7 @@
 // and the rest carries on.
 
 #include "ui/view3d/unit_ViewScene.h"
+#include "ui/view3d/widget_ElidedLabel.h"
 
 #include <QWidget>
 
@@ -49,7 +50,8 @@ public:
     QToolButton *Button_Play = nullptr;
     QSlider *Slider_Frame = nullptr;
     QLabel *Label_Frame = nullptr;
-    QLabel *Label_Message = nullptr;
+    // The textures that could not be shown, cut to the pane's width; every name in its tooltip.
+    TElidedLabel *Label_Message = nullptr;
     QLabel *Label_NoOpenGL = nullptr;
     TView3DWidget *View = nullptr; // null without OpenGL
     QTimer *Timer_Play = nullptr;

@@ -10,6 +10,7 @@
 #include "ui/view3d/frame_AnimationBar.h"
 #include "ui/view3d/frame_View3D.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCheckBox>
 #include <QDockWidget>
@@ -17,6 +18,7 @@
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QMenu>
+#include <QScreen>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
@@ -305,3 +307,37 @@ TEST_F(View3D, BrokenIndicesNamesAndNumbersAreSkippedNotFollowed)
 }
 
 } // namespace
+
+// 128 missing textures with long names: the line under the view gives their count and as
+// many names as fit, one line however the names are made, with the whole list in its
+// tooltip, and the window stays within its screen.
+TEST_F(View3D, ManyMissingTexturesKeepTheWindowWithinItsScreen)
+{
+    const auto NameOf = [](int M) {
+        return QByteArray::number(M).rightJustified(3, '0') + (M == 0 ? "\nline" : "") + QByteArray(110, 'x') + ".png";
+    };
+    Open([&](TMS3D_Model &Model) {
+        TModelBuilder Build{Model};
+        for (int M = 0; M < 128; ++M)
+            Build.AddMaterial("paint").SetTexture(NameOf(M));
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Pane->TextureLoader->Busy() && !Pane->Label_Message->isHidden(); }, 120000));
+    QApplication::sendPostedEvents();
+    QApplication::processEvents();
+    const QRect Screen = Form->screen()->availableGeometry();
+    EXPECT_LE(Form->frameGeometry().width(), Screen.width());
+    EXPECT_TRUE(Screen.contains(Form->frameGeometry())) << Form->frameGeometry().width();
+    // What the window asks for, and the pane inside it, not only where it stands now.
+    EXPECT_LE(Form->minimumSizeHint().width(), Screen.width());
+    EXPECT_TRUE(Form->rect().contains(QRect(Pane->mapTo(Form.get(), QPoint()), Pane->size())));
+    EXPECT_LE(Pane->Label_Message->width(), Pane->width());
+    const QString Shown = Pane->Label_Message->ShownText();
+    EXPECT_TRUE(Shown.endsWith(QStringLiteral("…")));
+    EXPECT_LE(Pane->Label_Message->fontMetrics().horizontalAdvance(Shown), Pane->Label_Message->contentsRect().width());
+    const QString Text = Pane->Label_Message->text();
+    EXPECT_TRUE(Text.startsWith(QStringLiteral("128 textures not found or unreadable: 000\\nline"))) << Text.left(80).toStdString();
+    EXPECT_FALSE(Text.contains(QLatin1Char('\n')));
+    const QString Tip = Pane->Label_Message->toolTip();
+    for (int M = 0; M < 128; ++M)
+        EXPECT_TRUE(Tip.contains(QString::fromLatin1(NameOf(M)).replace(QStringLiteral("\n"), QStringLiteral("\\n")))) << M;
+}

@@ -163,8 +163,9 @@ TEST_F(View3DDrawn, ATextureFoundOnlyIgnoringLetterCaseIsApplied)
     EXPECT_TRUE(Near(At(Centre), QColor(255, 255, 255))) << Text(At(Centre));
     EXPECT_EQ(Pane->Label_Message->textFormat(), Qt::PlainText);
     EXPECT_TRUE(Pane->Label_Message->text().contains(QStringLiteral("<h1>gone</h1>.bmp")));
-    EXPECT_TRUE(QTextDocumentFragment::fromHtml(Pane->Label_Message->toolTip())
-                    .toPlainText()
+    // Read as the tooltip reads it: markup only where Qt takes the text for markup.
+    const QString Tip = Pane->Label_Message->toolTip();
+    EXPECT_TRUE((Qt::mightBeRichText(Tip) ? QTextDocumentFragment::fromHtml(Tip).toPlainText() : Tip)
                     .contains(QStringLiteral("<h1>gone</h1>.bmp")));
     EXPECT_TRUE(Dialogs.Warnings.empty());
 }
