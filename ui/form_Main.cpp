@@ -494,12 +494,6 @@ void TMainForm::changeEvent(QEvent *Event)
     QMainWindow::changeEvent(Event);
 }
 
-// The tree's items are never editable, so nothing asks this; it answers as the tree does.
-void TMainForm::TreeView_EntitiesEditing(QObject *, const QModelIndex &, bool &AllowEdit)
-{
-    AllowEdit = false;
-}
-
 void TMainForm::TreeView_EntitiesChange(QObject *, const QModelIndex &)
 {
     TreeView_EntitiesClick(TreeView_Entities);

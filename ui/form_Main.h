@@ -118,7 +118,6 @@ public:
     void SetModified(QObject *Sender);
     void TreeView_EntitiesClick(QObject *Sender);
     void TreeView_EntitiesChange(QObject *Sender, const QModelIndex &Node);
-    void TreeView_EntitiesEditing(QObject *Sender, const QModelIndex &Node, bool &AllowEdit);
     void RebuildEntityTree();
 
     // Opens a file by name, as the open command does once its dialog has given the name.

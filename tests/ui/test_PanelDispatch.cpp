@@ -105,9 +105,8 @@ TEST_F(MainForm, CaptionsAreNeverEditedInPlace)
     EXPECT_TRUE(Tree->viewport()->findChildren<QLineEdit *>().isEmpty());
     QTest::mouseDClick(Tree->viewport(), Qt::LeftButton, {}, Tree->visualRect(Form->NodeVertices).center());
     EXPECT_TRUE(Tree->viewport()->findChildren<QLineEdit *>().isEmpty());
-    bool AllowEdit = true;
-    Form->TreeView_EntitiesEditing(Tree, Form->NodeModel, AllowEdit);
-    EXPECT_FALSE(AllowEdit);
+    for (const QModelIndex &Node : {QModelIndex(Form->NodeModel), QModelIndex(Form->NodeVertices)})
+        EXPECT_FALSE(Tree->model()->flags(Node) & Qt::ItemIsEditable);
 }
 
 TEST_F(MainForm, SelectingTheRootAtStartShowsTheBlankModel)
