@@ -4,6 +4,8 @@
 // with how often it happened and where first, so a broken model gives a few readable lines
 // instead of one per triangle.
 
+#include "analysis/unit_FileWarningCodes.h"
+
 #include <QString>
 
 #include <vector>
@@ -28,6 +30,29 @@ inline constexpr const char *TextureMissing = "texture-missing";
 inline constexpr const char *TextureConverted = "texture-converted";
 inline constexpr const char *ClipEmpty = "clip-empty";
 } // namespace ExportCode
+
+// Every code an export warns with, in the order the README lists them.
+inline constexpr TFileWarningCode ExportWarningCodes[] = {
+    {ExportCode::TriangleVertexIndex, TMS3D_Severity::Warning, "A triangle names a vertex past the last one; it is left out."},
+    {ExportCode::GroupTriangleIndex, TMS3D_Severity::Warning, "A group lists a triangle past the last one; that entry is left out."},
+    {ExportCode::GroupMaterialIndex, TMS3D_Severity::Warning,
+     "A group names a material that is not there; it is written without a material."},
+    {ExportCode::TriangleNoGroup, TMS3D_Severity::Warning, "A triangle belongs to no group; it is left out."},
+    {ExportCode::ValueNotFinite, TMS3D_Severity::Warning,
+     "A position, rotation or texture coordinate is not a number; 0 is written, or null in extras."},
+    {ExportCode::NormalReplaced, TMS3D_Severity::Warning,
+     "glTF: a normal not of unit length is written normalised, a zero or NaN one as the triangle's own."},
+    {ExportCode::ColorClamped, TMS3D_Severity::Warning,
+     "glTF: a diffuse, emissive or transparency value outside 0 to 1 is written clamped."},
+    {ExportCode::KeyframeLeftOut, TMS3D_Severity::Warning,
+     "A keyframe whose time or value is not a number, or whose time is below 0, is left out."},
+    {ExportCode::KeyframeTimeMoved, TMS3D_Severity::Warning,
+     "A keyframe at the time of an earlier one moves later by the smallest step."},
+    {ExportCode::TextureMissing, TMS3D_Severity::Warning,
+     "A material's texture is not found, or is a link or reached through one; the material is written without it."},
+    {ExportCode::TextureConverted, TMS3D_Severity::Warning, "glTF: a texture in a format glTF does not hold is written as PNG."},
+    {ExportCode::ClipEmpty, TMS3D_Severity::Warning, "A clip whose range is no stretch of the timeline is left out."},
+};
 
 // Counts occurrences per code and subject, and words each kind once.
 class TExportWarnings

@@ -2,6 +2,7 @@
 
 #include "gltf/unit_GltfExtras.h"
 #include "import/unit_GltfBuild.h"
+#include "import/unit_GltfWarnings.h"
 #include "model/unit_FileName.h"
 #include "model/unit_MS3D.h"
 #include "text/unit_Text8.h"
@@ -77,7 +78,7 @@ float GltfFinite(TGltfBuild &Build, double Value)
     const float F = float(Value);
     if (std::isfinite(F))
         return F;
-    Build.WarnOnce(QStringLiteral("value-not-finite"),
+    Build.WarnOnce(GltfCode::ValueNotFinite,
                    QStringLiteral("a number in the file is NaN or infinite, or too large for the model; it was set to 0"));
     return 0.0f;
 }

@@ -1,5 +1,6 @@
 #include "ui/form_Main.h"
 
+#include "formats/unit_FormatRegistry.h"
 #include "model/unit_FileName.h"
 #include "ui/editors/frame_Group.h"
 #include "ui/editors/frame_Joint.h"
@@ -41,7 +42,7 @@
 
 namespace {
 
-const QString FileFilter = QStringLiteral("Milkshape3d Binary File (*.ms3d)");
+const QString FileFilter = NativeFormat().Filter;
 
 constexpr std::array CategoryKinds = {TEntityKind::Vertex, TEntityKind::Triangle, TEntityKind::Group,
                                       TEntityKind::Material, TEntityKind::Joint};

@@ -14,6 +14,7 @@
 
 #include "analysis/unit_AnimationClips.h"
 #include "export/unit_Export.h"
+#include "formats/unit_ModelFormat.h"
 
 #include <QString>
 #include <QStringList>
@@ -29,7 +30,7 @@ struct TConvertLine
 {
     QStringList Inputs;
     QString Output;                   // the first form's OUT; empty in a batch
-    std::optional<TExportFormat> To;  // a batch's format
+    const TFormatWriter *To = nullptr; // a batch's format
     QString OutDir;                   // a batch's folder; empty: beside each FILE
     std::optional<float> Frame;
     std::optional<std::vector<TAnimationClip>> Clips;
@@ -58,5 +59,5 @@ struct TConvertOutcome
 using TClaimOutputs = std::function<QString(const QStringList &Outputs)>;
 // Never throws: a lack of memory, like any failure, is told in the outcome. Without Claim
 // the files are written whatever else the run writes.
-TConvertOutcome ConvertFile(const QString &Input, const QString &Output, const TExportOptions &Options,
-                            const TClaimOutputs &Claim = {});
+TConvertOutcome ConvertFile(const QString &Input, const QString &Output, const TFormatWriter &Writer,
+                            const TExportOptions &Options, const TClaimOutputs &Claim = {});
