@@ -17,18 +17,18 @@ struct TExportWarning
 };
 
 namespace ExportCode {
-inline constexpr const char *TriangleVertexIndex = "triangle-vertex-index";
-inline constexpr const char *GroupTriangleIndex = "group-triangle-index";
-inline constexpr const char *GroupMaterialIndex = "group-material-index";
-inline constexpr const char *TriangleNoGroup = "triangle-no-group";
-inline constexpr const char *ValueNotFinite = "value-not-finite";
-inline constexpr const char *NormalReplaced = "normal-replaced";
-inline constexpr const char *ColorClamped = "color-clamped";
-inline constexpr const char *KeyframeLeftOut = "keyframe-left-out";
-inline constexpr const char *KeyframeTimeMoved = "keyframe-time-moved";
-inline constexpr const char *TextureMissing = "texture-missing";
-inline constexpr const char *TextureConverted = "texture-converted";
-inline constexpr const char *ClipEmpty = "clip-empty";
+inline constexpr TWarningCode TriangleVertexIndex{"triangle-vertex-index"};
+inline constexpr TWarningCode GroupTriangleIndex{"group-triangle-index"};
+inline constexpr TWarningCode GroupMaterialIndex{"group-material-index"};
+inline constexpr TWarningCode TriangleNoGroup{"triangle-no-group"};
+inline constexpr TWarningCode ValueNotFinite{"value-not-finite"};
+inline constexpr TWarningCode NormalReplaced{"normal-replaced"};
+inline constexpr TWarningCode ColorClamped{"color-clamped"};
+inline constexpr TWarningCode KeyframeLeftOut{"keyframe-left-out"};
+inline constexpr TWarningCode KeyframeTimeMoved{"keyframe-time-moved"};
+inline constexpr TWarningCode TextureMissing{"texture-missing"};
+inline constexpr TWarningCode TextureConverted{"texture-converted"};
+inline constexpr TWarningCode ClipEmpty{"clip-empty"};
 } // namespace ExportCode
 
 // Every code an export warns with, in the order the README lists them.
@@ -60,9 +60,9 @@ class TExportWarnings
 public:
     // First names where it happened first ("triangle 12"), Detail what happened there
     // ("names no vertex; left out"); later ones with the same code and detail are counted.
-    void Count(const char *Code, const QString &First, const QString &Detail);
+    void Count(TWarningCode Code, const QString &First, const QString &Detail);
     // A warning told as it stands (each texture has its own).
-    void Add(const char *Code, const QString &Message);
+    void Add(TWarningCode Code, const QString &Message);
 
     std::vector<TExportWarning> Take() const;
 

@@ -6,6 +6,7 @@
 #include "import/unit_GltfFile.h"
 #include "import/unit_GltfImages.h"
 #include "import/unit_GltfImport.h"
+#include "import/unit_GltfWarnings.h"
 
 #include <QJsonObject>
 #include <QMatrix4x4>
@@ -82,9 +83,9 @@ struct TGltfBuild
     std::vector<int> MaterialOf;          // glTF material -> model material
     TGltfImages Images{File};             // the images inside the file, as PNGs
 
-    void Warn(const QString &Code, const QString &Message);
+    void Warn(TWarningCode Code, const QString &Message);
     // Each code's message is given once; further ones only count.
-    void WarnOnce(const QString &Code, const QString &Message);
+    void WarnOnce(TWarningCode Code, const QString &Message);
     std::set<QString> Warned;
 };
 

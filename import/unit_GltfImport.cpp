@@ -14,14 +14,14 @@
 #include <cmath>
 #include <new>
 
-void TGltfBuild::Warn(const QString &Code, const QString &Message)
+void TGltfBuild::Warn(TWarningCode Code, const QString &Message)
 {
-    Result.Warnings.push_back({Code, Message});
+    Result.Warnings.push_back({WarningCodeText(Code), Message});
 }
 
-void TGltfBuild::WarnOnce(const QString &Code, const QString &Message)
+void TGltfBuild::WarnOnce(TWarningCode Code, const QString &Message)
 {
-    if (Warned.insert(Code).second)
+    if (Warned.insert(WarningCodeText(Code)).second)
         Warn(Code, Message);
 }
 

@@ -7,26 +7,26 @@
 #include "analysis/unit_FileWarningCodes.h"
 
 namespace GltfCode {
-inline constexpr char JointName[] = "joint-name";
-inline constexpr char MaterialName[] = "material-name";
-inline constexpr char GroupName[] = "group-name";
-inline constexpr char TextureWritten[] = "texture-written";
-inline constexpr char TextureLost[] = "texture-lost";
-inline constexpr char PointsLines[] = "points-lines";
-inline constexpr char MorphTargets[] = "morph-targets";
-inline constexpr char CornersLeft[] = "corners-left";
-inline constexpr char SkinOther[] = "skin-other";
-inline constexpr char ScaleBaked[] = "scale-baked";
-inline constexpr char RotationZero[] = "rotation-zero";
-inline constexpr char WeightsDropped[] = "weights-dropped";
-inline constexpr char JointUnbound[] = "joint-unbound";
-inline constexpr char OrderChanged[] = "order-changed";
-inline constexpr char AnimationPath[] = "animation-path";
-inline constexpr char AnimationTarget[] = "animation-target";
-inline constexpr char AnimationTwice[] = "animation-twice";
-inline constexpr char AnimationSampled[] = "animation-sampled";
-inline constexpr char KeyframesMerged[] = "keyframes-merged";
-inline constexpr char ValueNotFinite[] = "value-not-finite";
+inline constexpr TWarningCode JointName{"joint-name"};
+inline constexpr TWarningCode MaterialName{"material-name"};
+inline constexpr TWarningCode GroupName{"group-name"};
+inline constexpr TWarningCode TextureWritten{"texture-written"};
+inline constexpr TWarningCode TextureLost{"texture-lost"};
+inline constexpr TWarningCode PointsLines{"points-lines"};
+inline constexpr TWarningCode MorphTargets{"morph-targets"};
+inline constexpr TWarningCode CornersLeft{"corners-left"};
+inline constexpr TWarningCode SkinOther{"skin-other"};
+inline constexpr TWarningCode ScaleBaked{"scale-baked"};
+inline constexpr TWarningCode RotationZero{"rotation-zero"};
+inline constexpr TWarningCode WeightsDropped{"weights-dropped"};
+inline constexpr TWarningCode JointUnbound{"joint-unbound"};
+inline constexpr TWarningCode OrderChanged{"order-changed"};
+inline constexpr TWarningCode AnimationPath{"animation-path"};
+inline constexpr TWarningCode AnimationTarget{"animation-target"};
+inline constexpr TWarningCode AnimationTwice{"animation-twice"};
+inline constexpr TWarningCode AnimationSampled{"animation-sampled"};
+inline constexpr TWarningCode KeyframesMerged{"keyframes-merged"};
+inline constexpr TWarningCode ValueNotFinite{"value-not-finite"};
 } // namespace GltfCode
 
 // In the order the README lists them.

@@ -14,8 +14,8 @@ TEST(ExportWarningCodes, TheReadmeTableIsTheDefinition)
               WarningCodeRows(ExportWarningCodes));
     std::set<std::string_view> Seen;
     for (const TFileWarningCode &Info : ExportWarningCodes) {
-        EXPECT_TRUE(Seen.insert(Info.Code).second) << Info.Code;
-        EXPECT_EQ(FindFileWarningCode(ExportWarningCodes, Info.Code), &Info);
+        EXPECT_TRUE(Seen.insert(Info.Code.Text).second) << Info.Code.Text;
+        EXPECT_EQ(FindFileWarningCode(ExportWarningCodes, Info.Code.Text), &Info);
     }
     EXPECT_EQ(FindFileWarningCode(ExportWarningCodes, "no-such-code"), nullptr);
 }

@@ -14,7 +14,7 @@ TEST(GltfWarningCodes, TheReadmeTableIsTheDefinition)
               WarningCodeRows(GltfWarningCodes));
     std::set<std::string_view> Seen;
     for (const TFileWarningCode &Info : GltfWarningCodes) {
-        EXPECT_TRUE(Seen.insert(Info.Code).second) << Info.Code;
-        EXPECT_EQ(FindFileWarningCode(GltfWarningCodes, Info.Code), &Info);
+        EXPECT_TRUE(Seen.insert(Info.Code.Text).second) << Info.Code.Text;
+        EXPECT_EQ(FindFileWarningCode(GltfWarningCodes, Info.Code.Text), &Info);
     }
 }

@@ -39,7 +39,7 @@ inline std::vector<std::string> WarningCodeRows(std::span<const TFileWarningCode
 {
     std::vector<std::string> Rows;
     for (const TFileWarningCode &Info : Codes)
-        Rows.push_back("| `" + std::string(Info.Code) + "` | " + std::string(SeverityName(Info.Severity)) + " | "
+        Rows.push_back("| `" + std::string(Info.Code.Text) + "` | " + std::string(SeverityName(Info.Severity)) + " | "
                        + std::string(Info.Doc) + " |");
     return Rows;
 }
