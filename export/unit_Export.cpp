@@ -29,8 +29,8 @@ QString BaseNameOf(const QString &FileName)
 
 } // namespace
 
-std::vector<TAnimationClip> ClipsToExport(const TMS3D_Sections &Sections, const std::optional<std::vector<TAnimationClip>> &Given,
-                                          TExportWarnings &Warnings)
+std::vector<TAnimationClip> ClipsToExport(const TMS3D_Sections &Sections,
+                                          const std::optional<std::vector<TAnimationClip>> &Given, TExportWarnings &Warnings)
 {
     std::vector<TAnimationClip> Clips;
     if (Given)

@@ -33,8 +33,10 @@ inline constexpr TWarningCode ClipEmpty{"clip-empty"};
 
 // Every code an export warns with, in the order the README lists them.
 inline constexpr TFileWarningCode ExportWarningCodes[] = {
-    {ExportCode::TriangleVertexIndex, TMS3D_Severity::Warning, "A triangle names a vertex past the last one; it is left out."},
-    {ExportCode::GroupTriangleIndex, TMS3D_Severity::Warning, "A group lists a triangle past the last one; that entry is left out."},
+    {ExportCode::TriangleVertexIndex, TMS3D_Severity::Warning,
+     "A triangle names a vertex past the last one; it is left out."},
+    {ExportCode::GroupTriangleIndex, TMS3D_Severity::Warning,
+     "A group lists a triangle past the last one; that entry is left out."},
     {ExportCode::GroupMaterialIndex, TMS3D_Severity::Warning,
      "A group names a material that is not there; it is written without a material."},
     {ExportCode::TriangleNoGroup, TMS3D_Severity::Warning, "A triangle belongs to no group; it is left out."},
@@ -50,7 +52,8 @@ inline constexpr TFileWarningCode ExportWarningCodes[] = {
      "A keyframe at the time of an earlier one moves later by the smallest step."},
     {ExportCode::TextureMissing, TMS3D_Severity::Warning,
      "A material's texture is not found, or is a link or reached through one; the material is written without it."},
-    {ExportCode::TextureConverted, TMS3D_Severity::Warning, "glTF: a texture in a format glTF does not hold is written as PNG."},
+    {ExportCode::TextureConverted, TMS3D_Severity::Warning,
+     "glTF: a texture in a format glTF does not hold is written as PNG."},
     {ExportCode::ClipEmpty, TMS3D_Severity::Warning, "A clip whose range is no stretch of the timeline is left out."},
 };
 

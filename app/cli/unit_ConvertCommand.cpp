@@ -109,8 +109,9 @@ QStringList ExportNames(const QString &Prefix)
 
 void AddConvertOptions(QCommandLineParser &Parser)
 {
+    const QString Outputs = ListedWithOr(ExportNames(QStringLiteral("OUT.")));
     Parser.addOption({ConvertName, QStringLiteral("Convert IN.%1 to %2, or with --to each FILE; no window.")
-                                       .arg(NativeFormat().Suffixes.front(), ListedWithOr(ExportNames(QStringLiteral("OUT."))))});
+                                       .arg(NativeFormat().Suffixes.front(), Outputs)});
     Parser.addOption({ToName, QStringLiteral("With --convert: the format of every FILE's copy."),
                       ExportNames(QString()).join(QLatin1Char('|'))});
     Parser.addOption({OutDirName, QStringLiteral("With --convert --to: the folder for the copies (default: beside each FILE)."),
@@ -144,7 +145,8 @@ TConvertLine ParseConvertLine(const QCommandLineParser &Parser, QString &Error)
     if (Parser.isSet(ToName)) {
         Line.To = ExportWriterOfSuffix(Parser.value(ToName));
         if (!Line.To) {
-            Error = QStringLiteral("--to takes %1, not \"%2\".").arg(ListedWithOr(ExportNames(QString())), Parser.value(ToName));
+            Error = QStringLiteral("--to takes %1, not \"%2\".")
+                        .arg(ListedWithOr(ExportNames(QString())), Parser.value(ToName));
             return Line;
         }
         if (Files.isEmpty()) {
@@ -167,7 +169,8 @@ TConvertLine ParseConvertLine(const QCommandLineParser &Parser, QString &Error)
         }
         Format = ExportWriterOfName(Files[1]);
         if (!Format) {
-            Error = QStringLiteral("OUT must end in %1: %2").arg(ListedWithOr(ExportNames(QStringLiteral("."))), Files[1]);
+            Error = QStringLiteral("OUT must end in %1: %2")
+                        .arg(ListedWithOr(ExportNames(QStringLiteral("."))), Files[1]);
             return Line;
         }
         Line.Inputs = {Files[0]};
@@ -234,7 +237,8 @@ int RunConvert(const TConvertLine &Line, std::FILE *Out, std::FILE *Err)
     return RunBatch(
         Line.Inputs, Claims,
         [&](int I, const TClaimOutputs &Claim) {
-            return ConvertFile(Line.Inputs[I], BatchOutput(Line.Inputs[I], Line.OutDir, *Line.To), *Line.To, Options, Claim);
+            const QString Output = BatchOutput(Line.Inputs[I], Line.OutDir, *Line.To);
+            return ConvertFile(Line.Inputs[I], Output, *Line.To, Options, Claim);
         },
         Out, Err);
 }

@@ -42,7 +42,8 @@ TImportLine ParseImportLine(const QCommandLineParser &Parser, QString &Error)
         QStringList Inputs;
         for (const QString &Suffix : Line.Format->Suffixes)
             Inputs << QStringLiteral("IN.") + Suffix;
-        Error = QStringLiteral("--convert from %1 takes %2 and OUT.%3.").arg(Line.Format->Name, ListedWithOr(Inputs), Native);
+        Error = QStringLiteral("--convert from %1 takes %2 and OUT.%3.")
+                    .arg(Line.Format->Name, ListedWithOr(Inputs), Native);
         return Line;
     }
     Line.Input = Files[0];

@@ -21,7 +21,8 @@ TMS3D_Model &Largest()
 
 const QByteArray &LargestGlb()
 {
-    static const QByteArray Bytes = ExportModelAsGltf(Largest(), QStringLiteral("/tmp/largest.glb"), {}, true).Files.at(0).Bytes;
+    static const QByteArray Bytes =
+        ExportModelAsGltf(Largest(), QStringLiteral("/tmp/largest.glb"), {}, true).Files.at(0).Bytes;
     return Bytes;
 }
 
