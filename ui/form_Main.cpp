@@ -42,8 +42,6 @@
 
 namespace {
 
-const QString FileFilter = NativeFormat().Filter;
-
 constexpr std::array CategoryKinds = {TEntityKind::Vertex, TEntityKind::Triangle, TEntityKind::Group,
                                       TEntityKind::Material, TEntityKind::Joint};
 
@@ -314,7 +312,7 @@ TFileDialogRequest TMainForm::OpenDialogRequest()
     TFileDialogRequest Request;
     Request.Kind = TFileDialogRequest::TKind::Open;
     Request.Title = QStringLiteral("Select Milkshape3d Binary File to view/edit");
-    Request.Filter = FileFilter;
+    Request.Filter = NativeFormat().Filter;
     return Request;
 }
 
@@ -323,7 +321,7 @@ TFileDialogRequest TMainForm::SaveDialogRequest(const QString &FileName)
     TFileDialogRequest Request;
     Request.Kind = TFileDialogRequest::TKind::Save;
     Request.Title = QStringLiteral("Save Milkshape3d Binary File to disk");
-    Request.Filter = FileFilter;
+    Request.Filter = NativeFormat().Filter;
     std::tie(Request.Folder, Request.FileName) = SplitFileName(GltfImportSaveName(FileName));
     return Request;
 }
