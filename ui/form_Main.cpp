@@ -2,6 +2,7 @@
 
 #include "document/unit_Document.h"
 #include "document/unit_EditHistory.h"
+#include "formats/unit_FormatRegistry.h"
 #include "model/unit_FileName.h"
 #include "ui/editors/frame_Group.h"
 #include "ui/editors/frame_Joint.h"
@@ -41,8 +42,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-const QString FileFilter = QStringLiteral("Milkshape3d Binary File (*.ms3d)");
 
 constexpr std::array CategoryKinds = {TEntityKind::Vertex, TEntityKind::Triangle, TEntityKind::Group,
                                       TEntityKind::Material, TEntityKind::Joint};
@@ -325,7 +324,7 @@ TFileDialogRequest TMainForm::OpenDialogRequest()
     TFileDialogRequest Request;
     Request.Kind = TFileDialogRequest::TKind::Open;
     Request.Title = QStringLiteral("Select Milkshape3d Binary File to view/edit");
-    Request.Filter = FileFilter;
+    Request.Filter = NativeFormat().Filter;
     return Request;
 }
 
@@ -334,7 +333,7 @@ TFileDialogRequest TMainForm::SaveDialogRequest(const QString &FileName)
     TFileDialogRequest Request;
     Request.Kind = TFileDialogRequest::TKind::Save;
     Request.Title = QStringLiteral("Save Milkshape3d Binary File to disk");
-    Request.Filter = FileFilter;
+    Request.Filter = NativeFormat().Filter;
     std::tie(Request.Folder, Request.FileName) = SplitFileName(GltfImportSaveName(FileName));
     return Request;
 }

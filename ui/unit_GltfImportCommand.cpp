@@ -1,5 +1,6 @@
 #include "ui/unit_GltfImportCommand.h"
 
+#include "formats/unit_FormatRegistry.h"
 #include "model/unit_FileName.h"
 #include "model/unit_MS3D.h"
 #include "ui/editors/unit_UserAction.h"
@@ -51,7 +52,7 @@ void TGltfImportCommand::Run()
     TFileDialogRequest Request;
     Request.Kind = TFileDialogRequest::TKind::Open;
     Request.Title = QStringLiteral("Select a glTF 2.0 model to import");
-    Request.Filter = QStringLiteral("glTF 2.0 (*.glb *.gltf)");
+    Request.Filter = ImportFilter();
     const std::optional<QString> Name = Form->Dialogs->ExecFileDialog(Form, Request);
     if (Name)
         ImportFile(*Name);
