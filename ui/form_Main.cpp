@@ -186,7 +186,8 @@ void TMainForm::CreateControls()
             [this] { RunUserAction([this] { Inspector->CheckModel(); }); });
     Help = new THelpMenu(this, Dialogs);
 
-    ImportCommand = new TGltfImportCommand(this);
+    ImportCommand = new TGltfImportCommand({this, Document, Dialogs, MenuItem_File, MenuItem_SaveMS3DFile,
+                                            [this] { return AskToKeepChanges(); }, [this] { ShowOpenedModel(); }});
     // Errors raised by any handler are shown by this window's dialogs.
     SetErrorDisplay([this](const QString &Message) {
         Dialogs->ShowError(this, ApplicationTitle(), ErrorDisplayText(Message));
@@ -198,7 +199,6 @@ void TMainForm::FormCreate(QObject *)
     TreeModel_Entities->Clear();
     Document->SetModified(false);
     SetTitle();
-    LoadModelFile = [](TMS3D_Model &AModel, const QString &FileName) { AModel.LoadFromFile(FileName); };
     MakeFixedNodes();
     CreatePanels();
     // A clear destroys every entity: no panel may keep one, shown or hidden.
@@ -392,11 +392,7 @@ void TMainForm::OpenMS3DFile(const QString &FileName)
         ForgetOldEntities();
         throw;
     }
-    SetTitle();
-    RebuildEntityTree();
-    TreeView_Entities->SelectNode(NodeModel);
-    TreeView_EntitiesClick(this);
-    ReportLastLoad();
+    ShowOpenedModel();
 }
 
 void TMainForm::ForgetOldEntities()
@@ -405,8 +401,12 @@ void TMainForm::ForgetOldEntities()
     RebuildEntityTree();
 }
 
-void TMainForm::ReportLastLoad()
+void TMainForm::ShowOpenedModel()
 {
+    SetTitle();
+    RebuildEntityTree();
+    TreeView_Entities->SelectNode(NodeModel);
+    TreeView_EntitiesClick(this);
     const QString Text = LoadWarningText(*Model(), CurrentFileName());
     if (!Text.isEmpty())
         Dialogs->ShowWarning(this, ApplicationTitle(), Text);
