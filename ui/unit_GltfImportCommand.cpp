@@ -49,7 +49,7 @@ TGltfImportCommand::TGltfImportCommand(TGltfImportParts AParts)
 
 void TGltfImportCommand::Run()
 {
-    if (!Parts.AskToKeepChanges())
+    if (!Parts.AskAboutUnsaved())
         return;
     TFileDialogRequest Request;
     Request.Kind = TFileDialogRequest::TKind::Open;

@@ -34,7 +34,7 @@ struct TGltfImportParts
     QMenu *FileMenu = nullptr;
     QAction *Before = nullptr; // the File menu's item the import's goes before
     // Asks about unsaved changes before they would be lost; false when the user cancelled.
-    std::function<bool()> AskToKeepChanges;
+    std::function<bool()> AskAboutUnsaved;
     // Shows the model the document took in as the window shows one just opened.
     std::function<void()> ShowTakenIn;
 };
