@@ -3,9 +3,8 @@
 // File, Import…: a glTF 2.0 model (.glb, .gltf) brought into the window. It asks about
 // unsaved changes as File, Open does, and then the document takes the model in and the
 // window shows it as if opened, titled with the glTF file's name and marked as unsaved;
-// File, Save proposes
-// the same name with .ms3d beside it. What the import lost or substituted is listed once,
-// in one warning. Images the glTF file held inside itself are written as PNG files beside
+// File, Save proposes the same name with .ms3d beside it. What the import lost or
+// substituted is listed once, in one warning. Images the glTF file held inside itself are written as PNG files beside
 // the model when it is first saved. The import runs off the window's thread with a
 // progress dialog (unit_GltfImportRun.h); a cancelled one leaves the window as it was.
 
