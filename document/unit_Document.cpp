@@ -9,15 +9,15 @@
 #include <QBuffer>
 #include <QUndoStack>
 
+#include <algorithm>
+#include <tuple>
+
 TDocument::TDocument(QObject *Parent) : QObject(Parent), Model(std::make_unique<TMS3D_Model>())
 {
     EditHistory = new TEditHistory(*Model, this);
     TEditHistory *History = EditHistory;
     connect(History->Stack, &QUndoStack::cleanChanged, this, [this](bool Clean) { SetModified(!Clean); });
-    connect(History, &TEditHistory::Restored, this,
-            [this](const TEntityAddress &Entity) { emit EntityChanged(Entity, nullptr); });
-    connect(History, &TEditHistory::Restructured, this,
-            [this](const TEntityAddress &Focus) { emit ModelRestructured(Focus); });
+    connect(History, &TEditHistory::Applied, this, &TDocument::Changed);
 }
 
 TDocument::~TDocument()
@@ -118,8 +118,40 @@ void TDocument::RecordEdit(const TEntityAddress &Entity, const QByteArray &Befor
 {
     if (RenamesParent(Entity, Before, After))
         return;
-    EditHistory->RecordUpdate(Entity, Before, After);
-    emit EntityChanged(Entity, By);
+    EditHistory->Record(std::make_shared<TEntityBytesCommand>(QStringLiteral("Update ") + TEditHistory::Label(Entity),
+                                                              std::vector<TEntityBytes>{{Entity, Before, After}}));
+    emit Changed(TDocumentChange::OfBytes({Entity}, By));
+}
+
+bool TDocument::EditEntities(const std::vector<TEntityAddress> &Entities,
+                             const std::function<void(TMS3D_Model &)> &Edit, TMergeKey Merge, QObject *By)
+{
+    // Each entity once, however often it was named.
+    std::vector<TEntityAddress> Unique = Entities;
+    const auto Place = [](const TEntityAddress &E) { return std::tuple(E.Kind, E.Index, E.Sub); };
+    std::sort(Unique.begin(), Unique.end(), [&](const auto &A, const auto &B) { return Place(A) < Place(B); });
+    Unique.erase(std::unique(Unique.begin(), Unique.end()), Unique.end());
+    std::vector<TEntityBytes> Changes;
+    Changes.reserve(Unique.size());
+    for (const TEntityAddress &Entity : Unique)
+        if (std::optional<QByteArray> Bytes = EditedBytesAt(*Model, Entity))
+            Changes.push_back({Entity, *Bytes, {}});
+    Edit(*Model);
+    bool Any = false;
+    for (TEntityBytes &Change : Changes) {
+        Change.After = EditedBytesAt(*Model, Change.Entity).value_or(QByteArray());
+        Any = Any || Change.After != Change.Before;
+    }
+    if (!Any)
+        return false;
+    std::vector<TEntityAddress> Named;
+    Named.reserve(Changes.size());
+    for (const TEntityBytes &Change : Changes)
+        Named.push_back(Change.Entity);
+    EditHistory->Record(
+        std::make_shared<TEntityBytesCommand>(TEntityBytesCommand::LabelOf(Named), std::move(Changes), Merge));
+    emit Changed(TDocumentChange::OfBytes(std::move(Named), By));
+    return true;
 }
 
 bool TDocument::RenamesParent(const TEntityAddress &Entity, const QByteArray &Before, const QByteArray &After)
@@ -150,8 +182,10 @@ bool TDocument::EditStructure(const QString &Label, const TEntityAddress &Focus,
     auto Before = std::make_unique<TModelSnapshot>(*Model, Lists);
     if (!Edit(*Model))
         return false;
-    EditHistory->RecordStructure(Label, std::move(Before), Focus);
-    emit ModelRestructured(Focus);
+    auto Command = std::make_shared<TStructureCommand>(Label, std::move(Before), Focus, *Model);
+    const TDocumentChange Change = Command->Change();
+    EditHistory->Record(std::move(Command));
+    emit Changed(Change);
     return true;
 }
 

@@ -3,10 +3,13 @@
 // The open model and what belongs to it: the model itself, its one file name, the
 // undo history, whether it holds unsaved changes and what the last check found. The
 // window, the panes and the view learn of every change through its signals, so that a
-// change made in one place reaches all of them the same way: a panel's update, an undo
-// or a redo are each one "entity changed", an open is one "model replaced".
+// change made in one place reaches all of them the same way: a panel's update, a change
+// of many entities at once, a change of structure, an undo or a redo are each one
+// "changed" that names what changed; an open is one "model replaced".
 
 #include "analysis/unit_ModelCheck.h"
+#include "document/unit_EditCommands.h"
+#include "document/unit_DocumentChange.h"
 #include "edit/unit_ModelSnapshot.h"
 #include "model/unit_EntityAddress.h"
 #include "model/unit_MS3D.h"
@@ -60,9 +63,19 @@ public:
     // was read from, cut at the model's limit, when Target is that file.
     bool SaveDropsUnread(const QString &Target) const;
 
-    // A panel's update changed the entity's bytes from Before to After: one undo step.
-    // By is the panel, which already shows the change.
+    // A panel's update changed the entity's bytes from Before to After: one undo step,
+    // never merged with another. By is the panel, which already shows the change.
     void RecordEdit(const TEntityAddress &Entity, const QByteArray &Before, const QByteArray &After, QObject *By);
+    // Runs Edit, which changes the bytes (edit/unit_EditedBytes) of Entities and of no
+    // other entity, as one undo step: the entities the model holds of the kinds a panel
+    // edits are recorded, and when no byte of them changed no step is kept. With a Merge
+    // key that is not 0 (NewMergeKey), the step merges with the step before it when that
+    // has the same key and the same entities, so that a drag is one step. By as for
+    // RecordEdit. Returns whether any byte changed.
+    bool EditEntities(const std::vector<TEntityAddress> &Entities, const std::function<void(TMS3D_Model &)> &Edit,
+                      TMergeKey Merge = 0, QObject *By = nullptr);
+    // A key no source has had yet in this run.
+    TMergeKey NewMergeKey() { return ++MergeKeys; }
     // Runs Edit, a change of the model's structure (entities deleted or moved, references
     // renumbered), as one undo step named Label that puts the whole model back. Edit
     // returns whether it changed the model; when it did not, no step is kept. Focus is the
@@ -83,13 +96,12 @@ public:
     void SetProblems(std::vector<TMS3D_Problem> Problems);
 
 signals:
-    // The entity's bytes changed in place; By made the change (a panel), or is null when
-    // the history put bytes back.
-    void EntityChanged(const TEntityAddress &Entity, QObject *By);
+    // The model changed in place as Change says: the bytes of the entities it names (By
+    // made the change, or is null when the history put bytes back), or its structure (an
+    // edit, its undo or its redo), after which an address in the lists it names may name
+    // another entity or none.
+    void Changed(const TDocumentChange &Change);
     void ModelReplaced();
-    // The model's structure changed in place (an edit, its undo or its redo): entities may
-    // have gone or moved, so an address may now name another entity or none.
-    void ModelRestructured(const TEntityAddress &Focus);
     void ModifiedChanged(bool Modified);
     void ProblemsChanged();
 
@@ -110,4 +122,5 @@ private:
     QString ReadFrom;
     bool IsModified = false;
     std::vector<TMS3D_Problem> CurrentProblems;
+    TMergeKey MergeKeys = 0;
 };

@@ -1,7 +1,6 @@
 #include "document/unit_EditHistory.h"
 
-#include "edit/unit_EditedBytes.h"
-#include "edit/unit_ModelSnapshot.h"
+#include "document/unit_EditCommands.h"
 
 #include <QSignalBlocker>
 #include <QUndoStack>
@@ -11,90 +10,12 @@
 #include <algorithm>
 #include <vector>
 
-// What a step does and holds. The stack's commands only carry a step, so that dropping
-// the oldest commands can hand the others to new commands unchanged.
-class THistoryStep
-{
-public:
-    explicit THistoryStep(QString AText) : Text(std::move(AText)) {}
-    virtual ~THistoryStep() = default;
-    virtual void Undo() = 0;
-    virtual void Redo() = 0;
-    // Fixed when the step is recorded, so that what the history counts never drifts.
-    virtual qint64 Cost() const = 0;
-
-    const QString Text;
-};
-
-namespace {
-
-// The command, its text and its place in the stack, roughly.
-constexpr qint64 StepOverhead = 256;
-
-class TUpdateStep : public THistoryStep
-{
-public:
-    TUpdateStep(TEditHistory &AHistory, const TEntityAddress &APlace, const QByteArray &ABefore,
-                const QByteArray &AAfter)
-        : THistoryStep(QStringLiteral("Update ") + TEditHistory::Label(APlace)), History(AHistory), Place(APlace),
-          Before(ABefore), After(AAfter)
-    {
-    }
-
-    void Undo() override { History.Restore(Place, Before); }
-    void Redo() override { History.Restore(Place, After); }
-    qint64 Cost() const override { return StepOverhead + Before.size() + After.size(); }
-
-private:
-    TEditHistory &History;
-    TEntityAddress Place;
-    QByteArray Before;
-    QByteArray After;
-};
-
-} // namespace
-
-// A change of the structure: the model before it, and after it, kept from the first undo
-// on (until then the model itself is the after); both copy the same lists, those the
-// change may touch, as the others are the same before and after.
-class TStructureStep : public THistoryStep
-{
-public:
-    TStructureStep(TEditHistory &AHistory, const QString &Label, std::unique_ptr<TModelSnapshot> ABefore,
-                   const TEntityAddress &AFocus)
-        : THistoryStep(Label), History(AHistory), Before(std::move(ABefore)), Focus(AFocus),
-          Bytes(StepOverhead + Before->Size() + TModelSnapshot::SizeOf(History.Model, Before->Lists()))
-    {
-    }
-
-    void Undo() override
-    {
-        if (!After)
-            After = std::make_unique<TModelSnapshot>(History.Model, Before->Lists());
-        Before->RestoreInto(History.Model);
-        emit History.Restructured(Focus);
-    }
-
-    void Redo() override
-    {
-        After->RestoreInto(History.Model);
-        emit History.Restructured(Focus);
-    }
-
-    qint64 Cost() const override { return Bytes; }
-
-private:
-    TEditHistory &History;
-    std::unique_ptr<TModelSnapshot> Before;
-    std::unique_ptr<TModelSnapshot> After;
-    TEntityAddress Focus;
-    qint64 Bytes;
-};
-
+// The stack's entry for a command. It only carries the command, so that dropping the
+// oldest entries can hand the others to new entries unchanged.
 class TStepCommand : public QUndoCommand
 {
 public:
-    TStepCommand(TEditHistory &AHistory, std::shared_ptr<THistoryStep> AStep)
+    TStepCommand(TEditHistory &AHistory, std::shared_ptr<TEditCommand> AStep)
         : QUndoCommand(AStep->Text), History(AHistory), Step(std::move(AStep))
     {
         History.HeldBytes += Step->Cost();
@@ -102,21 +23,42 @@ public:
 
     ~TStepCommand() override { History.HeldBytes -= Step->Cost(); }
 
-    void undo() override { Step->Undo(); }
+    void undo() override { Tell(Step->Undo(History.Model)); }
 
     void redo() override
     {
         // The stack redoes a command as it is pushed; the change has already been made.
         if (Pushed)
-            Step->Redo();
+            Tell(Step->Redo(History.Model));
         Pushed = true;
     }
 
+    // The stack asks to merge only commands of one id that are next to each other, never
+    // into the saved state.
+    int id() const override { return Step->Key() != 0 && !History.Refilling ? MergingId : -1; }
+
+    bool mergeWith(const QUndoCommand *Other) override
+    {
+        const qint64 Was = Step->Cost();
+        if (!Step->MergeWith(*static_cast<const TStepCommand *>(Other)->Step))
+            return false;
+        History.HeldBytes += Step->Cost() - Was;
+        return true;
+    }
+
     TEditHistory &History;
-    const std::shared_ptr<THistoryStep> Step;
+    const std::shared_ptr<TEditCommand> Step;
 
 private:
+    static constexpr int MergingId = 1;
     bool Pushed = false;
+
+    void Tell(const TDocumentChange &Change)
+    {
+        // A command that found none of its entities changed nothing.
+        if (Change.Restructured() || !Change.Entities.empty())
+            emit History.Applied(Change);
+    }
 };
 
 TEditHistory::TEditHistory(TMS3D_Model &AModel, QObject *Parent)
@@ -154,35 +96,6 @@ QString TEditHistory::Label(const TEntityAddress &Place)
     return EntityCaption(Place);
 }
 
-void TEditHistory::RecordUpdate(const TEntityAddress &Place, const QByteArray &Before, const QByteArray &After)
-{
-    Record(std::make_shared<TUpdateStep>(*this, Place, Before, After));
-}
-
-void TEditHistory::RecordStructure(const QString &Label, std::unique_ptr<TModelSnapshot> Before,
-                                   const TEntityAddress &Focus)
-{
-    Record(std::make_shared<TStructureStep>(*this, Label, std::move(Before), Focus));
-}
-
-void TEditHistory::Restore(const TEntityAddress &Place, const QByteArray &Bytes)
-{
-    const TEntityRef Entity = ResolveEntity(Model, Place);
-    const bool Wrote = std::visit(
-        [&](auto Found) {
-            // Only the kinds a panel edits have bytes to put back.
-            if constexpr (requires { RestoreEditedBytes(*Found, Bytes); }) {
-                RestoreEditedBytes(*Found, Bytes);
-                return true;
-            } else {
-                return false;
-            }
-        },
-        Entity);
-    if (Wrote)
-        emit Restored(Place);
-}
-
 void TEditHistory::Clear()
 {
     Stack->clear();
@@ -193,9 +106,9 @@ void TEditHistory::SetClean()
     Stack->setClean();
 }
 
-void TEditHistory::Record(std::shared_ptr<THistoryStep> Step)
+void TEditHistory::Record(std::shared_ptr<TEditCommand> Command)
 {
-    Stack->push(new TStepCommand(*this, std::move(Step)));
+    Stack->push(new TStepCommand(*this, std::move(Command)));
     DropOldest();
 }
 
@@ -212,18 +125,20 @@ void TEditHistory::DropOldest()
     int Drop = 0;
     for (qint64 Left = HeldBytes; Left > MemoryLimit && Drop < Count - 1; ++Drop)
         Left -= static_cast<const TStepCommand *>(Stack->command(Drop))->Step->Cost();
-    std::vector<std::shared_ptr<THistoryStep>> Kept;
+    std::vector<std::shared_ptr<TEditCommand>> Kept;
     for (int I = Drop; I < Count; ++I)
         Kept.push_back(static_cast<const TStepCommand *>(Stack->command(I))->Step);
     const int Clean = Stack->cleanIndex();
     const int KeptClean = Clean >= Drop ? Clean - Drop : -1;
     const QSignalBlocker Quiet(Stack);
+    Refilling = true;
     Stack->clear();
     for (std::size_t I = 0; I < Kept.size(); ++I) {
         if (int(I) == KeptClean)
             Stack->setClean();
         Stack->push(new TStepCommand(*this, Kept[I]));
     }
+    Refilling = false;
     if (KeptClean == int(Kept.size()))
         Stack->setClean();
     else if (KeptClean < 0)

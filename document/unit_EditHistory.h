@@ -1,14 +1,16 @@
 #pragma once
 
-// Undo and redo of the panels' updates. A step remembers where its entity sits in the
-// model (kind and indices) and the entity's edited bytes before and after, never a
-// pointer: opening a file empties the history, and a step that no longer finds its entity
-// does nothing rather than write into memory that belongs to something else.
+// Undo and redo of every change of the model. A step is one command (document/
+// unit_EditCommands): the edited bytes of one or many entities before and after, named by
+// their addresses, or a change of structure with its copy of the lists it may touch. A
+// command that the next one merges with stands for both: a drag recorded as many small
+// changes of the same entities is one step. Opening a file empties the history.
 //
 // The history holds at most Limit bytes of steps: as a step is recorded, the oldest steps
 // go until the rest fit, though the newest always stays. A saved state whose step went
 // can no longer be reached, so no undo makes the model look saved again.
 
+#include "document/unit_DocumentChange.h"
 #include "model/unit_EntityAddress.h"
 
 #include <QByteArray>
@@ -20,8 +22,7 @@
 
 class QUndoStack;
 class TMS3D_Model;
-class TModelSnapshot;
-class THistoryStep;
+class TEditCommand;
 
 class TEditHistory : public QObject
 {
@@ -39,14 +40,9 @@ public:
     // "Joint# 3 keyFramesRot# 0".
     static QString Label(const TEntityAddress &Place);
 
-    // An update that has already changed the entity from Before to After.
-    void RecordUpdate(const TEntityAddress &Place, const QByteArray &Before, const QByteArray &After);
-    // Writes Bytes into the entity at Place, if the model still holds one there.
-    void Restore(const TEntityAddress &Place, const QByteArray &Bytes);
-    // A change of the model's structure that has already been made, Before being the
-    // whole model as it was: undo puts that back, redo the model as it is now. Focus is
-    // the entity the change was about.
-    void RecordStructure(const QString &Label, std::unique_ptr<TModelSnapshot> Before, const TEntityAddress &Focus);
+    // A change that Command describes and that has already been made: one step, or part
+    // of the step before when that one merges with it.
+    void Record(std::shared_ptr<TEditCommand> Command);
 
     void Clear();
     void SetClean();
@@ -57,23 +53,21 @@ public:
     // Takes effect as the next step is recorded, or at once when none is undone.
     void SetLimit(qint64 Bytes);
     // What the steps hold, roughly, counting each step's copy of the model after its
-    // change though it is made only when the step is first undone.
+    // change though it is made only when the step is first undone, and a merged step once.
     qint64 Held() const { return HeldBytes; }
 
 signals:
-    // An undo or a redo put the entity's bytes back.
-    void Restored(const TEntityAddress &Entity);
-    // An undo or a redo put back the whole model across a change of its structure.
-    void Restructured(const TEntityAddress &Focus);
+    // An undo or a redo changed the model as Change says.
+    void Applied(const TDocumentChange &Change);
 
 private:
-    friend class TStructureStep;
     friend class TStepCommand;
 
-    void Record(std::shared_ptr<THistoryStep> Step);
     void DropOldest();
 
     TMS3D_Model &Model;
     qint64 MemoryLimit = DefaultLimit();
     qint64 HeldBytes = 0;
+    // While the kept steps go into the stack anew, none merges with the one before it.
+    bool Refilling = false;
 };

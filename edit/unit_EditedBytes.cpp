@@ -129,3 +129,29 @@ void RestoreEditedBytes(TMS3D_KeyFrameRot &KeyFrame, QByteArrayView Bytes)
 {
     Scatter(Bytes, KeyFrame.Time, KeyFrame.Rotation);
 }
+
+std::optional<QByteArray> EditedBytesAt(TMS3D_Model &Model, const TEntityAddress &Address)
+{
+    return std::visit(
+        [](auto Found) -> std::optional<QByteArray> {
+            if constexpr (requires { EditedBytes(*Found); })
+                return EditedBytes(*Found);
+            else
+                return std::nullopt;
+        },
+        ResolveEntity(Model, Address));
+}
+
+bool RestoreEditedBytesAt(TMS3D_Model &Model, const TEntityAddress &Address, QByteArrayView Bytes)
+{
+    return std::visit(
+        [&](auto Found) {
+            if constexpr (requires { RestoreEditedBytes(*Found, Bytes); }) {
+                RestoreEditedBytes(*Found, Bytes);
+                return true;
+            } else {
+                return false;
+            }
+        },
+        ResolveEntity(Model, Address));
+}

@@ -7,10 +7,13 @@
 // sections after the joints (comments, weights, colours, the model extras), so their
 // bytes end with the model's TrailingBytes.
 
+#include "model/unit_EntityAddress.h"
 #include "model/unit_MS3D.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
+
+#include <optional>
 
 QByteArray EditedBytes(const TMS3D_Model &Model);
 QByteArray EditedBytes(const TMS3D_Vertex &Vertex);
@@ -30,3 +33,8 @@ void RestoreEditedBytes(TMS3D_Material &Material, QByteArrayView Bytes);
 void RestoreEditedBytes(TMS3D_Joint &Joint, QByteArrayView Bytes);
 void RestoreEditedBytes(TMS3D_KeyFramePos &KeyFrame, QByteArrayView Bytes);
 void RestoreEditedBytes(TMS3D_KeyFrameRot &KeyFrame, QByteArrayView Bytes);
+
+// The same through an address: none, or false, when the model holds no entity there of a
+// kind a panel edits.
+std::optional<QByteArray> EditedBytesAt(TMS3D_Model &Model, const TEntityAddress &Address);
+bool RestoreEditedBytesAt(TMS3D_Model &Model, const TEntityAddress &Address, QByteArrayView Bytes);

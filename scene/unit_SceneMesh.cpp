@@ -125,46 +125,96 @@ void TSceneMesh::Build(const TMS3D_Model &Model, const std::vector<TSkinInfluenc
     }
     FVertexPosed.clear(); // made by the first pose: drawing alone never needs it
     Batches.assign(Model.Groups.size(), TSceneBatch());
-    for (std::size_t G = 0; G < Model.Groups.size(); ++G) {
-        const TMS3D_Group &Group = Model.Groups[G];
-        TSceneBatch &Batch = Batches[G];
-        Batch.Group = int(G);
-        Batch.Material = Group.MaterialIndex >= 0 && std::size_t(Group.MaterialIndex) < Model.Materials.size()
-                             ? Group.MaterialIndex
-                             : -1;
-        const std::size_t MostCorners = Group.TriangleIndices.size() * 3;
-        Batch.Corners.reserve(MostCorners);
-        Batch.CornerVertex.reserve(MostCorners);
-        Batch.FRestNormal.reserve(MostCorners * 3);
-        for (uint16_t TriangleIndex : Group.TriangleIndices) {
-            if (TriangleIndex >= Model.Triangles.size())
-                continue;
-            const TMS3D_Triangle &Triangle = Model.Triangles[TriangleIndex];
-            if (!UsableTriangle(Model, Triangle))
-                continue;
-            float Face[3];
-            bool HaveFace = false;
-            for (int C = 0; C < 3; ++C) {
-                const TMS3D_Vertex &Vertex = Model.Vertices[Triangle.VertexIndices[C]];
-                TSceneCorner Corner;
-                std::copy_n(Vertex.Position, 3, Corner.Position);
-                if (!Normalize(Triangle.VertexNormals[C], Corner.Normal)) {
-                    if (!HaveFace)
-                        FaceNormal(Model, Triangle, Face);
-                    HaveFace = true;
-                    std::copy_n(Face, 3, Corner.Normal);
-                }
-                Corner.TexCoord[0] = UsableCoord(Triangle.S[C]);
-                Corner.TexCoord[1] = UsableCoord(Triangle.T[C]);
-                Corner.Triangle = TriangleIndex;
-                Batch.Corners.push_back(Corner);
-                Batch.CornerVertex.push_back(Triangle.VertexIndices[C]);
-                Batch.FRestNormal.insert(Batch.FRestNormal.end(), Corner.Normal, Corner.Normal + 3);
+    for (std::size_t G = 0; G < Model.Groups.size(); ++G)
+        BuildBatch(Model, G);
+}
+
+void TSceneMesh::BuildBatch(const TMS3D_Model &Model, std::size_t G)
+{
+    const TMS3D_Group &Group = Model.Groups[G];
+    TSceneBatch &Batch = Batches[G];
+    Batch = TSceneBatch();
+    Batch.Group = int(G);
+    Batch.Material = Group.MaterialIndex >= 0 && std::size_t(Group.MaterialIndex) < Model.Materials.size()
+                         ? Group.MaterialIndex
+                         : -1;
+    const std::size_t MostCorners = Group.TriangleIndices.size() * 3;
+    Batch.Corners.reserve(MostCorners);
+    Batch.CornerVertex.reserve(MostCorners);
+    Batch.FRestNormal.reserve(MostCorners * 3);
+    for (uint16_t TriangleIndex : Group.TriangleIndices) {
+        if (TriangleIndex >= Model.Triangles.size())
+            continue;
+        const TMS3D_Triangle &Triangle = Model.Triangles[TriangleIndex];
+        if (!UsableTriangle(Model, Triangle))
+            continue;
+        float Face[3];
+        bool HaveFace = false;
+        for (int C = 0; C < 3; ++C) {
+            const TMS3D_Vertex &Vertex = Model.Vertices[Triangle.VertexIndices[C]];
+            TSceneCorner Corner;
+            std::copy_n(Vertex.Position, 3, Corner.Position);
+            if (!Normalize(Triangle.VertexNormals[C], Corner.Normal)) {
+                if (!HaveFace)
+                    FaceNormal(Model, Triangle, Face);
+                HaveFace = true;
+                std::copy_n(Face, 3, Corner.Normal);
             }
+            Corner.TexCoord[0] = UsableCoord(Triangle.S[C]);
+            Corner.TexCoord[1] = UsableCoord(Triangle.T[C]);
+            Corner.Triangle = TriangleIndex;
+            Batch.Corners.push_back(Corner);
+            Batch.CornerVertex.push_back(Triangle.VertexIndices[C]);
+            Batch.FRestNormal.insert(Batch.FRestNormal.end(), Corner.Normal, Corner.Normal + 3);
         }
-        Batch.DirtyBegin = 0;
-        Batch.DirtyEnd = Batch.Corners.size();
     }
+    Batch.DirtyBegin = 0;
+    Batch.DirtyEnd = Batch.Corners.size();
+}
+
+void TSceneMesh::RebuildBatch(const TMS3D_Model &Model, int Group)
+{
+    if (Group >= 0 && std::size_t(Group) < Batches.size() && std::size_t(Group) < Model.Groups.size())
+        BuildBatch(Model, std::size_t(Group));
+}
+
+bool TSceneMesh::MoveVertices(const TMS3D_Model &Model, const std::vector<int> &Vertices,
+                              const std::vector<TSkinInfluences> &Influences)
+{
+    if (Influences.size() != Vertices.size() || FVertexRest.size() != Model.Vertices.size() * 3)
+        return false;
+    for (const int V : Vertices) {
+        if (V < 0 || std::size_t(V) >= Model.Vertices.size())
+            return false;
+        const float *Stored = &FVertexRest[std::size_t(V) * 3];
+        const float Was[3] = {Stored[0], Stored[1], Stored[2]};
+        if (UsablePosition(Was) != UsablePosition(Model.Vertices[std::size_t(V)].Position))
+            return false;
+    }
+    const int JointCount = int(Model.Joints.size());
+    for (std::size_t I = 0; I < Vertices.size(); ++I) {
+        const std::size_t V = std::size_t(Vertices[I]);
+        std::copy_n(Model.Vertices[V].Position, 3, &FVertexRest[V * 3]);
+        if (FVertexPosed.size() == FVertexRest.size())
+            std::copy_n(Model.Vertices[V].Position, 3, &FVertexPosed[V * 3]);
+        FInfluences[V] = Kept(Influences[I], JointCount);
+    }
+    return true;
+}
+
+std::vector<int> TSceneMesh::BatchesUsing(const std::vector<int> &Vertices) const
+{
+    std::vector<uint8_t> Named(FInfluences.size(), 0);
+    for (const int V : Vertices)
+        if (V >= 0 && std::size_t(V) < Named.size())
+            Named[std::size_t(V)] = 1;
+    std::vector<int> Using;
+    for (std::size_t B = 0; B < Batches.size(); ++B) {
+        const std::vector<uint16_t> &Corners = Batches[B].CornerVertex;
+        if (std::any_of(Corners.begin(), Corners.end(), [&](uint16_t V) { return V < Named.size() && Named[V]; }))
+            Using.push_back(int(B));
+    }
+    return Using;
 }
 
 bool TSceneMesh::ApplyPose(const TScenePose &Pose)

@@ -69,6 +69,17 @@ public:
     // one entry per vertex (SkinInfluencesOf); when it does not, each vertex follows its
     // BoneId alone.
     void Build(const TMS3D_Model &Model, const std::vector<TSkinInfluences> &Influences = {});
+    // After the vertices named changed in the model: their stored places and influences
+    // (one per vertex named) are taken, and the batches that use them must be built again.
+    // False, changing nothing, when a vertex named is past the list or its place became
+    // usable or unusable, which keeps or drops triangles: then build it all again.
+    bool MoveVertices(const TMS3D_Model &Model, const std::vector<int> &Vertices,
+                      const std::vector<TSkinInfluences> &Influences);
+    // The batches with a corner of one of the vertices, in batch order.
+    std::vector<int> BatchesUsing(const std::vector<int> &Vertices) const;
+    // Builds the group's batch again from the model at rest, its corners as Build makes
+    // them; the other batches stay as they are, so the mesh must be at rest (not Posed).
+    void RebuildBatch(const TMS3D_Model &Model, int Group);
     // Moves the corners whose vertex follows a joint whose skinning differs from the one
     // this mesh last applied, blending its joints by their weights; a vertex without
     // influences stays put, and the rest pose puts every corner back where it is stored.
@@ -104,6 +115,8 @@ private:
     // translation, row by row, 12 floats).
     std::vector<uint8_t> FVertexMoved;
     std::vector<float> FVertexBlend;
+
+    void BuildBatch(const TMS3D_Model &Model, std::size_t Group);
 };
 
 // Where the pose puts a stored point that has these influences: the sum of each joint's

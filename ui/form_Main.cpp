@@ -223,8 +223,12 @@ void TMainForm::CreateEditHistory()
     MenuItem_Edit = Edit.Menu;
     MenuItem_Undo = Edit.Undo;
     MenuItem_Redo = Edit.Redo;
-    connect(Document, &TDocument::EntityChanged, this, [this](const TEntityAddress &Entity, QObject *By) {
-        RunUserAction([&] { RefreshPanelsOf(Entity, By); });
+    connect(Document, &TDocument::Changed, this, [this](const TDocumentChange &Change) {
+        if (!Change.Restructured())
+            RunUserAction([&] {
+                for (const TEntityAddress &Entity : Change.Entities)
+                    RefreshPanelsOf(Entity, Change.By);
+            });
     });
 }
 

@@ -80,10 +80,12 @@ TStructureCommands::TStructureCommands(TStructureCommandsParts AParts) : QObject
             [this] { RunUserAction([this] { SortSelectedKeyFrames(); }); });
     connect(Parts.Tree->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TStructureCommands::SelectionChanged);
-    connect(Parts.Document, &TDocument::ModelRestructured, this,
-            [this](const TEntityAddress &Focus) { RunUserAction([&] { Restructured(Focus); }); });
-    connect(Parts.Document, &TDocument::EntityChanged, this,
-            [this](const TEntityAddress &Entity) { EntityChanged(Entity); });
+    connect(Parts.Document, &TDocument::Changed, this, [this](const TDocumentChange &Change) {
+        if (Change.Restructured())
+            RunUserAction([&] { Restructured(Change.Focus); });
+        else
+            EntitiesChanged(Change.Entities);
+    });
     Fixes = new TProblemFixes(Parts.Window, Parts.Inspector, Parts.Document, Parts.Dialogs);
     SelectionChanged();
 }
@@ -182,8 +184,9 @@ void TStructureCommands::Restructured(const TEntityAddress &Focus)
     Parts.ShowSelected();
 }
 
-void TStructureCommands::EntityChanged(const TEntityAddress &Entity)
+void TStructureCommands::EntitiesChanged(const std::vector<TEntityAddress> &Entities)
 {
-    Parts.TreeModel->RefreshEntity(Entity);
+    for (const TEntityAddress &Entity : Entities)
+        Parts.TreeModel->RefreshEntity(Entity);
     ShowModelStatus(Parts.RateStatus, Parts.FramesStatus, *Parts.Document->GetModel());
 }

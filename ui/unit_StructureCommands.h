@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QAction;
 class QLabel;
@@ -68,7 +69,7 @@ private:
     std::optional<TEntityAddress> Selected() const;
     void SelectionChanged();
     void Restructured(const TEntityAddress &Focus);
-    void EntityChanged(const TEntityAddress &Entity);
+    void EntitiesChanged(const std::vector<TEntityAddress> &Entities);
 
     TStructureCommandsParts Parts;
 };

@@ -12,7 +12,10 @@ TUnappliedTyping::TUnappliedTyping(QWidget *AWindow, TEntityTreeView *ATree, TEn
                                    TDocument *ADocument, TDialogs *ADialogs)
     : QObject(AWindow), Window(AWindow), Tree(ATree), TreeModel(ATreeModel), Dialogs(ADialogs)
 {
-    connect(ADocument, &TDocument::ModelRestructured, this, &TUnappliedTyping::Forget);
+    connect(ADocument, &TDocument::Changed, this, [this](const TDocumentChange &Change) {
+        if (Change.Restructured())
+            Forget();
+    });
     connect(ADocument, &TDocument::ModelReplaced, this, &TUnappliedTyping::Forget);
 }
 

@@ -24,15 +24,21 @@ TViewLink::TViewLink(TSidePanes *Panes, TEntityTreeView *ATree, TEntityTreeModel
             &TViewLink::TreeSelectionChanged);
     connect(Pane, &TView3DPane::EntityClicked, this, &TViewLink::ViewClicked);
     connect(Document, &TDocument::ModelReplaced, this, &TViewLink::ModelOpened);
-    connect(Document, &TDocument::EntityChanged, this, [this](const TEntityAddress &Entity) {
-        // The mesh goes to the card once, at rest: a change of its vertices, corners or
-        // groups reads it again.
-        const bool Mesh = Entity.Kind == TEntityKind::Vertex || Entity.Kind == TEntityKind::Triangle
-            || Entity.Kind == TEntityKind::Group;
-        Mesh ? ModelOpened() : ModelEdited();
+    connect(Document, &TDocument::Changed, this, [this](const TDocumentChange &Change) {
+        // Entities that went or moved are read again, as after an open.
+        if (Change.Restructured())
+            return ModelOpened();
+        // The mesh goes to the card at rest: a change of its vertices, corners or groups
+        // builds and uploads again the batches that use them.
+        const bool Mesh = Change.TouchesKind(TEntityKind::Vertex) || Change.TouchesKind(TEntityKind::Triangle)
+            || Change.TouchesKind(TEntityKind::Group);
+        if (Mesh)
+            MeshEdited(Change);
+        if (!Mesh || Change.TouchesKind(TEntityKind::Model) || Change.TouchesKind(TEntityKind::Material)
+            || Change.TouchesKind(TEntityKind::Joint) || Change.TouchesKind(TEntityKind::KeyFrameRot)
+            || Change.TouchesKind(TEntityKind::KeyFramePos))
+            ModelEdited();
     });
-    // Entities that went or moved are read again, as after an open.
-    connect(Document, &TDocument::ModelRestructured, this, &TViewLink::ModelOpened);
 }
 
 bool TViewLink::Shown() const
@@ -66,6 +72,15 @@ void TViewLink::ModelEdited()
         Pane->ModelEdited();
     else
         Behind = true;
+}
+
+void TViewLink::MeshEdited(const TDocumentChange &Change)
+{
+    // Hidden or behind already, the mesh is read again when it is seen.
+    if (Behind || !Shown()
+        || !Pane->MeshEdited(Change.IndicesOf(TEntityKind::Vertex), Change.IndicesOf(TEntityKind::Triangle),
+                             Change.IndicesOf(TEntityKind::Group)))
+        ModelOpened();
 }
 
 void TViewLink::ModelGone()

@@ -20,6 +20,7 @@ class TEntityTreeView;
 class TSidePanes;
 class TView3DPane;
 struct TEntityAddress;
+struct TDocumentChange;
 
 class TViewLink : public QObject
 {
@@ -37,6 +38,8 @@ public:
     void ModelOpened();
     // A value of the document's model was changed.
     void ModelEdited();
+    // The bytes of vertices, triangles or groups named by Change were changed.
+    void MeshEdited(const TDocumentChange &Change);
     // The model is about to be destroyed.
     void ModelGone();
 

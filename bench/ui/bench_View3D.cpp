@@ -1,10 +1,13 @@
 // The 3D view's cost on the largest realistic model, drawn by OpenGL on an X display
 // (Xvfb and Mesa's llvmpipe in scripts/bench.sh): the open up to the first rendered frame
 // against the same open with the view switched off, frames per second at 800x600 while
-// orbiting and while playing, and the memory the view adds.
+// orbiting and while playing, a change of one and of 300 vertices up to the next frame
+// against the open, and the memory the view adds.
 
 #include "analysis/unit_MS3D_Sections.h"
 #include "bench/support/window_bench.h"
+#include "document/unit_Document.h"
+#include "edit/unit_EditedBytes.h"
 #include "ui/form_Main.h"
 #include "ui/unit_ViewLink.h"
 #include "ui/view3d/frame_View3D.h"
@@ -90,6 +93,49 @@ void OpenLargest(benchmark::State &State, bool WithView)
 
 void BM_OpenLargestWithoutView(benchmark::State &State) { OpenLargest(State, false); }
 void BM_OpenLargestWithView(benchmark::State &State) { OpenLargest(State, true); }
+
+// Moves Count vertices spread over the model a little, as one change of the document,
+// up to the frame that shows it; the history is emptied first, so every run records into
+// the same history.
+void ChangeVertices(benchmark::State &State, int Count)
+{
+    TOpenDialogs Dialogs;
+    Dialogs.FileName = BenchFiles().Large;
+    TMainForm Form(&Dialogs);
+    Form.show();
+    if (!QTest::qWaitForWindowExposed(&Form))
+        State.SkipWithError("the window was never exposed");
+    TView3DWidget *View = Form.View3D->Pane->View;
+    if (!View) {
+        State.SkipWithError("no OpenGL 3.3 here");
+        return;
+    }
+    Form.MenuItem_OpenMS3DFile->trigger();
+    QCoreApplication::processEvents();
+    DrawFrame(View);
+    TDocument &Document = *Form.Document;
+    TMS3D_Model &Model = *Document.GetModel();
+    const int Step = int(Model.Vertices.size()) / Count;
+    float Offset = 0.5f;
+    for (auto _ : State) {
+        State.PauseTiming();
+        Document.ClearHistory();
+        State.ResumeTiming();
+        const long Before = View->FramesDrawn();
+        for (int I = 0; I < Count; ++I) {
+            TMS3D_Vertex &Vertex = Model.Vertices[std::size_t(I * Step)];
+            const QByteArray Was = EditedBytes(Vertex);
+            Vertex.Position[1] += Offset;
+            Document.RecordEdit(TEntityAddress::Vertex(I * Step), Was, EditedBytes(Vertex), nullptr);
+        }
+        View->update();
+        FinishFrameAfter(View, Before);
+        Offset = -Offset;
+    }
+}
+
+void BM_ChangeOneVertex(benchmark::State &State) { ChangeVertices(State, 1); }
+void BM_Change300Vertices(benchmark::State &State) { ChangeVertices(State, 300); }
 
 // The pane alone in a window, its view 800x600, the largest model shown.
 struct TViewWindow
@@ -228,6 +274,8 @@ void ReportSharedLargeTexture()
 
 BENCHMARK(BM_OpenLargestWithoutView)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OpenLargestWithView)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ChangeOneVertex)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Change300Vertices)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FramesOrbiting)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FramesPlaying)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -246,6 +294,10 @@ int main(int argc, char **argv)
     if (T.count("BM_OpenLargestWithView") && T.count("BM_OpenLargestWithoutView") && T["BM_OpenLargestWithoutView"] > 0)
         std::printf("Open up to the first frame, with the view / without: %.2f\n",
                     T["BM_OpenLargestWithView"] / T["BM_OpenLargestWithoutView"]);
+    if (T.count("BM_OpenLargestWithView") && T["BM_OpenLargestWithView"] > 0)
+        for (const char *Name : {"BM_ChangeOneVertex", "BM_Change300Vertices"})
+            if (T.count(Name))
+                std::printf("%s up to the next frame / the open: %.4f\n", Name, T[Name] / T["BM_OpenLargestWithView"]);
     ReportViewMemory();
     ReportSharedLargeTexture();
     benchmark::Shutdown();

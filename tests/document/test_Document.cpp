@@ -1,5 +1,5 @@
-// The document's signals: one "entity changed" for a panel's update and for each undo and
-// redo of it, the modified state following the history, and one signal each for a new
+// The document's signals: one "changed" naming the entity for a panel's update and for
+// each undo and redo of it, the modified state following the history, and one signal each for a new
 // model and new problems; an open, a save and a model taken in naming it.
 
 #include "document/unit_Document.h"
@@ -24,21 +24,23 @@ TEST(Document, AnEditItsUndoAndRedoAreEachOneEntityChangeAndModifiedFollowsTheHi
     Document.GetModel()->NumMaterials = 1;
     TMS3D_Material &Material = Document.GetModel()->Materials[0];
     QObject Panel;
-    QSignalSpy Changed(&Document, &TDocument::EntityChanged);
+    QSignalSpy Changed(&Document, &TDocument::Changed);
     QSignalSpy ModifiedChanged(&Document, &TDocument::ModifiedChanged);
 
     const QByteArray Before = EditedBytes(Material);
     Material.SetName("renamed");
     Document.RecordEdit(TEntityAddress::Material(0), Before, EditedBytes(Material), &Panel);
+    const auto Named = [&](int I) { return Changed[I][0].value<TDocumentChange>(); };
     ASSERT_EQ(Changed.count(), 1);
-    EXPECT_EQ(Changed[0][0].value<TEntityAddress>(), TEntityAddress::Material(0));
-    EXPECT_EQ(Changed[0][1].value<QObject *>(), &Panel);
+    EXPECT_EQ(Named(0).Kind, TChangeKind::Bytes);
+    EXPECT_EQ(Named(0).Entities, std::vector{TEntityAddress::Material(0)});
+    EXPECT_EQ(Named(0).By, &Panel);
     EXPECT_TRUE(Document.Modified());
 
     Document.History().Stack->undo();
     ASSERT_EQ(Changed.count(), 2);
-    EXPECT_EQ(Changed[1][0].value<TEntityAddress>(), TEntityAddress::Material(0));
-    EXPECT_EQ(Changed[1][1].value<QObject *>(), nullptr); // the history, not a panel
+    EXPECT_EQ(Named(1).Entities, std::vector{TEntityAddress::Material(0)});
+    EXPECT_EQ(Named(1).By, nullptr); // the history, not a panel
     EXPECT_EQ(EditedBytes(Material), Before);
     EXPECT_FALSE(Document.Modified());
 

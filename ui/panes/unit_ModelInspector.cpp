@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QTimer>
 
+#include <algorithm>
+
 TModelInspector::TModelInspector(TSidePanes *Panes, TEntityTreeView *ATree, TEntityTreeModel *ATreeModel,
                                  TDocument *ADocument, QObject *Parent)
     : QObject(Parent), Tree(ATree), TreeModel(ATreeModel), Document(ADocument)
@@ -23,8 +25,7 @@ TModelInspector::TModelInspector(TSidePanes *Panes, TEntityTreeView *ATree, TEnt
     connect(Problems, &TPaneProblems::ProblemActivated, this,
             [this](const TMS3D_Problem &Problem) { SelectEntityOf(Problem); });
     connect(Document, &TDocument::ModelReplaced, this, &TModelInspector::ModelReloaded);
-    connect(Document, &TDocument::EntityChanged, this, &TModelInspector::ModelChanged);
-    connect(Document, &TDocument::ModelRestructured, this, &TModelInspector::ModelChanged);
+    connect(Document, &TDocument::Changed, this, &TModelInspector::ModelChanged);
     connect(Document, &TDocument::ProblemsChanged, this, [this] {
         Problems->SetProblems(Document->Problems());
         ProblemsPane->setWindowTitle(Problems->Title());
@@ -81,12 +82,42 @@ void TModelInspector::RunCheck()
     Document->SetProblems(Current ? ::CheckModel(*Current, ModelSections, Folder) : std::vector<TMS3D_Problem>());
 }
 
-void TModelInspector::ModelChanged()
+void TModelInspector::ModelChanged(const TDocumentChange &Change)
 {
     const TMS3D_Model *Current = Model();
     ModelSections = Current ? ParseSections(*Current) : TMS3D_Sections();
+    const std::vector<TMS3D_Problem> Found = Document->Problems();
     RunCheck();
-    ShowSelected();
+    if (Shows(Change) || Document->Problems() != Found)
+        ShowSelected();
+}
+
+bool TModelInspector::Shows(const TDocumentChange &Change) const
+{
+    if (Change.Restructured() || Shown.Kind != TPropertySubject::TKind::Entity)
+        return true;
+    // The model's values include the sections after the joints, which the bytes of a
+    // vertex, a group and a joint carry too.
+    if (Shown.Entity.Kind == TEntityKind::Model)
+        return std::any_of(Change.Entities.begin(), Change.Entities.end(), [](const TEntityAddress &Entity) {
+            return Entity.Kind == TEntityKind::Model || Entity.Kind == TEntityKind::Vertex
+                || Entity.Kind == TEntityKind::Group || Entity.Kind == TEntityKind::Joint;
+        });
+    // A joint's values list its keyframes; a vertex quotes its joint's name, a triangle
+    // its group's, a group its material's, a joint its parent's.
+    const TEntityAddress Owner = Shown.Entity.Owner();
+    const auto Quotes = [&](TEntityKind Kind) {
+        switch (Owner.Kind) {
+        case TEntityKind::Vertex: return Kind == TEntityKind::Joint;
+        case TEntityKind::Triangle: return Kind == TEntityKind::Group;
+        case TEntityKind::Group: return Kind == TEntityKind::Material;
+        case TEntityKind::Joint: return Kind == TEntityKind::Joint;
+        default: return false;
+        }
+    };
+    return std::any_of(Change.Entities.begin(), Change.Entities.end(), [&](const TEntityAddress &Entity) {
+        return Entity.Owner() == Owner || Quotes(Entity.Kind);
+    });
 }
 
 void TModelInspector::Refresh()

@@ -15,6 +15,7 @@
 #include <vector>
 
 class QDockWidget;
+struct TDocumentChange;
 class TEntityTreeModel;
 class TDocument;
 class TEntityTreeView;
@@ -47,8 +48,9 @@ public:
     // After an edit: the selected entity's values as they now are.
     void Refresh();
     // After any change of the model: reads its sections and checks it again at once (it
-    // costs less than a load), so the Problems pane is always current.
-    void ModelChanged();
+    // costs less than a load), so the Problems pane is always current; the Properties pane
+    // shows its entity again when the change may have changed what it shows.
+    void ModelChanged(const TDocumentChange &Change);
     // Selects the node of the problem's entity in the tree, expanding down to it.
     void SelectEntityOf(const TMS3D_Problem &Problem);
 
@@ -58,6 +60,7 @@ private:
     void RunCheck();
     void CheckWhenIdle();
     void ShowSelected();
+    bool Shows(const TDocumentChange &Change) const;
     TPropertySubject SubjectOf(const QModelIndex &Node) const;
     QModelIndex NodeOf(const TMS3D_Problem &Problem) const;
 

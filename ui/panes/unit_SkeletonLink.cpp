@@ -24,10 +24,9 @@ TSkeletonLink::TSkeletonLink(TSidePanes *Panes, TEntityTreeView *ATree, TEntityT
     connect(Tree->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { Pane->SelectJoint(TreeJoint()); });
     connect(Document, &TDocument::ModelReplaced, this, &TSkeletonLink::ShowJoints);
-    connect(Document, &TDocument::ModelRestructured, this, &TSkeletonLink::ShowJoints);
     // A joint's update may have renamed it or given it another parent.
-    connect(Document, &TDocument::EntityChanged, this, [this](const TEntityAddress &Entity) {
-        if (Entity.Kind == TEntityKind::Joint)
+    connect(Document, &TDocument::Changed, this, [this](const TDocumentChange &Change) {
+        if (Change.Restructured() || Change.TouchesKind(TEntityKind::Joint))
             ShowJoints();
     });
     ShowJoints();

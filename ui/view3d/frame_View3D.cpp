@@ -240,6 +240,15 @@ void TView3DPane::ModelEdited()
     Redraw();
 }
 
+bool TView3DPane::MeshEdited(const std::vector<int> &Vertices, const std::vector<int> &Triangles,
+                             const std::vector<int> &Groups)
+{
+    if (!Scene.MeshEdited(Vertices, Triangles, Groups))
+        return false;
+    Redraw();
+    return true;
+}
+
 void TView3DPane::ShowEntity(const std::optional<TEntityAddress> &Entity, float Frame)
 {
     Scene.Select(Entity);

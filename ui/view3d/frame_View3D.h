@@ -63,6 +63,10 @@ public:
     void ShowModel(const TMS3D_Model *Model, const QString &FileName);
     // After a value of the model was changed in place.
     void ModelEdited();
+    // After the bytes of the vertices, triangles and groups named were changed: only their
+    // part of the mesh is read again. False when the model must be shown anew instead.
+    bool MeshEdited(const std::vector<int> &Vertices, const std::vector<int> &Triangles,
+                    const std::vector<int> &Groups);
     // Lights up Entity; a Frame of 0 or more also moves the animation there.
     void ShowEntity(const std::optional<TEntityAddress> &Entity, float Frame = -1);
     void SetFrame(float Frame);

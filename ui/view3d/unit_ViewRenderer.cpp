@@ -309,9 +309,14 @@ void TViewRenderer::Release()
     Gl = nullptr;
 }
 
-// The whole mesh goes up once per model, at rest; frames only move the joints' matrices.
+// The whole mesh goes up once per model, at rest; frames only move the joints' matrices,
+// and an edit only the batches it built again.
 void TViewRenderer::SyncMesh(TViewScene &Scene)
 {
+    if (!Scene.MeshRebuilt && !Scene.EditedBatches.empty() && SyncEditedBatches(Scene))
+        return;
+    Scene.EditedBatches.clear();
+    Scene.GridMoved = false;
     if (!Scene.MeshRebuilt)
         return;
     Scene.MeshRebuilt = false;
@@ -342,10 +347,7 @@ void TViewRenderer::SyncMesh(TViewScene &Scene)
                 Gl->glBufferSubData(GL_ARRAY_BUFFER, GLintptr(std::size_t(BatchFirst[B]) * Size),
                                     GLsizeiptr(std::size_t(BatchCount[B]) * Size), Data(Source[B]));
     };
-    const std::vector<float> Grid = ViewGroundGrid(Scene.RestBounds);
-    GridPoints = int(Grid.size() / 3);
-    Gl->glBindBuffer(GL_ARRAY_BUFFER, GridVbo);
-    Gl->glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(Grid.size() * sizeof(float)), Grid.data(), GL_STATIC_DRAW);
+    SyncGrid(Scene);
     Upload(MeshVbo, sizeof(TSceneCorner), [](const TSceneBatch &Batch) { return Batch.Corners.data(); });
     // The joints and weights are gathered per batch from the vertices' influences.
     std::vector<TSceneCornerSkin> Skin;
@@ -354,6 +356,49 @@ void TViewRenderer::SyncMesh(TViewScene &Scene)
         return Skin.data();
     });
     Gl->glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+bool TViewRenderer::SyncEditedBatches(TViewScene &Scene)
+{
+    const std::vector<TSceneBatch> &Source = Scene.Mesh.Batches;
+    // A batch of another size moves those after it in the buffer, and a pick may have
+    // posed the corners on the CPU since: then everything goes up again.
+    bool InPlace = Source.size() == BatchCount.size() && !Scene.Mesh.Posed();
+    for (const int B : Scene.EditedBatches)
+        InPlace = InPlace && B >= 0 && std::size_t(B) < Source.size()
+            && int(Source[std::size_t(B)].Corners.size()) == BatchCount[std::size_t(B)];
+    if (!InPlace) {
+        Scene.MeshRebuilt = true;
+        return false;
+    }
+    std::vector<TSceneCornerSkin> Skin;
+    for (const int B : Scene.EditedBatches) {
+        const TSceneBatch &Batch = Source[std::size_t(B)];
+        if (Batch.Corners.empty())
+            continue;
+        Scene.Mesh.CornerSkin(Batch, Skin);
+        const std::size_t First = std::size_t(BatchFirst[std::size_t(B)]);
+        Gl->glBindBuffer(GL_ARRAY_BUFFER, MeshVbo);
+        Gl->glBufferSubData(GL_ARRAY_BUFFER, GLintptr(First * sizeof(TSceneCorner)),
+                            GLsizeiptr(Batch.Corners.size() * sizeof(TSceneCorner)), Batch.Corners.data());
+        Gl->glBindBuffer(GL_ARRAY_BUFFER, JointVbo);
+        Gl->glBufferSubData(GL_ARRAY_BUFFER, GLintptr(First * sizeof(TSceneCornerSkin)),
+                            GLsizeiptr(Skin.size() * sizeof(TSceneCornerSkin)), Skin.data());
+    }
+    Scene.EditedBatches.clear();
+    if (Scene.GridMoved)
+        SyncGrid(Scene);
+    Scene.GridMoved = false;
+    Gl->glBindBuffer(GL_ARRAY_BUFFER, 0);
+    return true;
+}
+
+void TViewRenderer::SyncGrid(const TViewScene &Scene)
+{
+    const std::vector<float> Grid = ViewGroundGrid(Scene.RestBounds);
+    GridPoints = int(Grid.size() / 3);
+    Gl->glBindBuffer(GL_ARRAY_BUFFER, GridVbo);
+    Gl->glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(Grid.size() * sizeof(float)), Grid.data(), GL_STATIC_DRAW);
 }
 
 void TViewRenderer::SyncTextures(const TViewScene &Scene)

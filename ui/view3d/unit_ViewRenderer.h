@@ -92,6 +92,10 @@ private:
     void CreateMeshObjects();
     void Use(TProgram &Program);
     void SyncMesh(TViewScene &Scene);
+    // Uploads the batches an edit built again; false when they do not fit where the
+    // earlier ones were.
+    bool SyncEditedBatches(TViewScene &Scene);
+    void SyncGrid(const TViewScene &Scene);
     void SyncTextures(const TViewScene &Scene);
     void DeleteTexture(uint32_t Id);
     void SyncSkin(const TViewScene &Scene);

@@ -34,6 +34,9 @@ void TViewScene::Load(const TMS3D_Model *AModel, const QString &FileName)
     NewTextureModel = true;
     Frame = 0;
     MeshRebuilt = true;
+    EditedBatches.clear();
+    GridMoved = false;
+    VertexExtras.clear();
     PickerBuilt = false;
     Picker.Clear();
     TransparencyMode = 0;
@@ -47,8 +50,12 @@ void TViewScene::Load(const TMS3D_Model *AModel, const QString &FileName)
         return;
     }
     Skeleton.Build(*Model);
-    const TMS3D_Sections Sections = ParseSections(*Model);
+    TMS3D_Sections Sections = ParseSections(*Model);
     Mesh.Build(*Model, SkinInfluencesOf(*Model, Sections));
+    BuiltFromSections = Model->TrailingBytes;
+    if (Sections.VertexExtra.State == TMS3D_SectionState::Present
+        && Sections.VertexExtras.size() == Model->Vertices.size())
+        VertexExtras = std::move(Sections.VertexExtras);
     const bool Extras = Sections.ModelExtra.State == TMS3D_SectionState::Present;
     TransparencyMode = Extras ? Sections.TransparencyMode : 0;
     AlphaRef = Extras && std::isfinite(Sections.AlphaRef) ? std::clamp(Sections.AlphaRef, 0.0f, 1.0f) : 0.5f;
@@ -66,6 +73,61 @@ void TViewScene::Edited()
     Skeleton.Build(*Model);
     Repose();
     ReadTextures();
+}
+
+bool TViewScene::MeshEdited(const std::vector<int> &Vertices, const std::vector<int> &Triangles,
+                            const std::vector<int> &Groups)
+{
+    if (!Model || Model->TrailingBytes != BuiltFromSections || Mesh.Batches.size() != Model->Groups.size())
+        return false;
+    // The batches built again are at rest; so must the others be, for a pick to pose them
+    // all alike.
+    if (Mesh.Posed())
+        Mesh.ApplyRest();
+    std::vector<TSkinInfluences> Influences;
+    Influences.reserve(Vertices.size());
+    const int JointCount = int(Model->Joints.size());
+    for (const int V : Vertices) {
+        if (V < 0 || std::size_t(V) >= Model->Vertices.size())
+            return false;
+        const TMS3D_VertexExtra *Extra = VertexExtras.empty() ? nullptr : &VertexExtras[std::size_t(V)];
+        Influences.push_back(SkinInfluences(Model->Vertices[std::size_t(V)], Extra, JointCount));
+    }
+    if (!Mesh.MoveVertices(*Model, Vertices, Influences))
+        return false;
+    std::vector<uint8_t> Rebuild(Mesh.Batches.size(), 0);
+    for (const int B : Mesh.BatchesUsing(Vertices))
+        Rebuild[std::size_t(B)] = 1;
+    if (!Triangles.empty()) {
+        std::vector<uint8_t> Named(Model->Triangles.size(), 0);
+        for (const int T : Triangles)
+            if (T >= 0 && std::size_t(T) < Named.size())
+                Named[std::size_t(T)] = 1;
+        for (std::size_t G = 0; G < Model->Groups.size(); ++G) {
+            const std::vector<uint16_t> &Listed = Model->Groups[G].TriangleIndices;
+            if (std::any_of(Listed.begin(), Listed.end(), [&](uint16_t T) { return T < Named.size() && Named[T]; }))
+                Rebuild[G] = 1;
+        }
+    }
+    for (const int G : Groups)
+        if (G >= 0 && std::size_t(G) < Rebuild.size())
+            Rebuild[std::size_t(G)] = 1;
+    for (std::size_t B = 0; B < Rebuild.size(); ++B) {
+        if (!Rebuild[B])
+            continue;
+        Mesh.RebuildBatch(*Model, int(B));
+        if (std::find(EditedBatches.begin(), EditedBatches.end(), int(B)) == EditedBatches.end())
+            EditedBatches.push_back(int(B));
+    }
+    if (!Vertices.empty()) {
+        const TSceneBounds Bounds = SceneModelBounds(*Model);
+        GridMoved = GridMoved || Bounds.Empty != RestBounds.Empty || Bounds.Min != RestBounds.Min
+            || Bounds.Max != RestBounds.Max;
+        RestBounds = Bounds;
+    }
+    PickerStale = true;
+    FindHighlightRanges();
+    return true;
 }
 
 void TViewScene::SetFrame(float AFrame)

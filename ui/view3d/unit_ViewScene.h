@@ -5,6 +5,7 @@
 // the parts of the mesh and skeleton that light up for it. The widget draws this; the
 // pane drives it.
 
+#include "analysis/unit_MS3D_Sections.h"
 #include "model/unit_EntityAddress.h"
 #include "scene/unit_SceneBounds.h"
 #include "scene/unit_SceneCamera.h"
@@ -81,12 +82,23 @@ public:
     // GPU, so a new frame uploads only the joints' matrices.
     bool MeshRebuilt = true;
     bool SkeletonMoved = true;
+    // Batches built again after an edit, in place of their earlier selves, and whether the
+    // model's box at rest (and the grid with it) moved; the renderer uploads those alone
+    // and clears them.
+    std::vector<int> EditedBatches;
+    bool GridMoved = false;
 
     // After a file was opened: builds everything from Model and frames it.
     void Load(const TMS3D_Model *AModel, const QString &FileName);
     // After a value of the model was changed: names, parents, joints, keyframes and
     // texture names are read again; the mesh itself stays on the card, posed there.
     void Edited();
+    // After the bytes of the vertices, triangles and groups named were changed: their
+    // batches are built again, the rest of the mesh stays. False, changing nothing, when the
+    // change reaches further (the bytes after the joints, which hold the weights, changed,
+    // or a vertex's place became usable or unusable): then the model is loaded again.
+    bool MeshEdited(const std::vector<int> &Vertices, const std::vector<int> &Triangles,
+                    const std::vector<int> &Groups);
     void SetFrame(float AFrame);
     void Select(const std::optional<TEntityAddress> &Entity);
     // Frames the model as it is posed at the current frame.
@@ -118,6 +130,10 @@ public:
     static constexpr float JointPickPixels = 6.0f;
 
 private:
+    // The bytes after the joints as the mesh was built from them, and the vertex extras
+    // read from them whole (empty when not), for the influences of a vertex edited since.
+    QByteArray BuiltFromSections;
+    std::vector<TMS3D_VertexExtra> VertexExtras;
     TScenePicker Picker;
     bool PickerBuilt = false; // for the mesh of this model
     bool PickerStale = false; // the pose moved since the picker last saw the mesh
