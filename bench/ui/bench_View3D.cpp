@@ -2,12 +2,13 @@
 // (Xvfb and Mesa's llvmpipe in scripts/bench.sh): the open up to the first rendered frame
 // against the same open with the view switched off, frames per second at 800x600 while
 // orbiting and while playing, a change of one and of 300 vertices up to the next frame
-// against the open, and the memory the view adds.
+// against the open (in the window, with everything that follows a change) and against the
+// view showing the model anew (the view alone, which is what it did for any change of the
+// mesh before it updated only the batches a change names), and the memory the view adds.
 
 #include "analysis/unit_MS3D_Sections.h"
 #include "bench/support/window_bench.h"
 #include "document/unit_Document.h"
-#include "edit/unit_EditedBytes.h"
 #include "ui/form_Main.h"
 #include "ui/unit_ViewLink.h"
 #include "ui/view3d/frame_View3D.h"
@@ -116,18 +117,19 @@ void ChangeVertices(benchmark::State &State, int Count)
     TDocument &Document = *Form.Document;
     TMS3D_Model &Model = *Document.GetModel();
     const int Step = int(Model.Vertices.size()) / Count;
+    std::vector<TEntityAddress> Moved;
+    for (int I = 0; I < Count; ++I)
+        Moved.push_back(TEntityAddress::Vertex(I * Step));
     float Offset = 0.5f;
     for (auto _ : State) {
         State.PauseTiming();
         Document.ClearHistory();
         State.ResumeTiming();
         const long Before = View->FramesDrawn();
-        for (int I = 0; I < Count; ++I) {
-            TMS3D_Vertex &Vertex = Model.Vertices[std::size_t(I * Step)];
-            const QByteArray Was = EditedBytes(Vertex);
-            Vertex.Position[1] += Offset;
-            Document.RecordEdit(TEntityAddress::Vertex(I * Step), Was, EditedBytes(Vertex), nullptr);
-        }
+        Document.EditEntities(Moved, [&](TMS3D_Model &Edited) {
+            for (int I = 0; I < Count; ++I)
+                Edited.Vertices[std::size_t(I * Step)].Position[1] += Offset;
+        });
         View->update();
         FinishFrameAfter(View, Before);
         Offset = -Offset;
@@ -169,6 +171,48 @@ struct TViewWindow
             DrawFrame(Pane.View);
     }
 };
+
+// What the view did for a change of a vertex, a triangle or a group before it updated
+// only what the change named: let the model go and show it again.
+void BM_ViewShowsTheModelAgain(benchmark::State &State)
+{
+    TViewWindow Window;
+    if (!Window.Pane.View) {
+        State.SkipWithError("no OpenGL 3.3 here");
+        return;
+    }
+    for (auto _ : State) {
+        Window.Pane.ShowModel(nullptr, {});
+        Window.Pane.ShowModel(&Window.Model, BenchFiles().Large);
+        DrawFrame(Window.Pane.View);
+    }
+}
+
+// The view's part of a change of Count vertices spread over the model, up to its frame.
+void ViewVerticesEdited(benchmark::State &State, int Count)
+{
+    TViewWindow Window;
+    if (!Window.Pane.View) {
+        State.SkipWithError("no OpenGL 3.3 here");
+        return;
+    }
+    const int Step = int(Window.Model.Vertices.size()) / Count;
+    std::vector<int> Moved;
+    for (int I = 0; I < Count; ++I)
+        Moved.push_back(I * Step);
+    float Offset = 0.5f;
+    for (auto _ : State) {
+        for (const int V : Moved)
+            Window.Model.Vertices[std::size_t(V)].Position[1] += Offset;
+        if (!Window.Pane.MeshEdited(Moved, {}, {}))
+            State.SkipWithError("the view read the whole model again");
+        DrawFrame(Window.Pane.View);
+        Offset = -Offset;
+    }
+}
+
+void BM_ViewOneVertexEdited(benchmark::State &State) { ViewVerticesEdited(State, 1); }
+void BM_View300VerticesEdited(benchmark::State &State) { ViewVerticesEdited(State, 300); }
 
 void BM_FramesOrbiting(benchmark::State &State)
 {
@@ -276,6 +320,9 @@ BENCHMARK(BM_OpenLargestWithoutView)->Unit(benchmark::kMillisecond)->UseRealTime
 BENCHMARK(BM_OpenLargestWithView)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ChangeOneVertex)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Change300Vertices)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ViewShowsTheModelAgain)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ViewOneVertexEdited)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_View300VerticesEdited)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FramesOrbiting)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FramesPlaying)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -298,6 +345,11 @@ int main(int argc, char **argv)
         for (const char *Name : {"BM_ChangeOneVertex", "BM_Change300Vertices"})
             if (T.count(Name))
                 std::printf("%s up to the next frame / the open: %.4f\n", Name, T[Name] / T["BM_OpenLargestWithView"]);
+    if (T.count("BM_ViewShowsTheModelAgain") && T["BM_ViewShowsTheModelAgain"] > 0)
+        for (const char *Name : {"BM_ViewOneVertexEdited", "BM_View300VerticesEdited"})
+            if (T.count(Name))
+                std::printf("%s / the view showing the model again: %.4f\n", Name,
+                            T[Name] / T["BM_ViewShowsTheModelAgain"]);
     ReportViewMemory();
     ReportSharedLargeTexture();
     benchmark::Shutdown();

@@ -72,23 +72,25 @@ void TModelInspector::CheckModel()
     ProblemsPane->raise();
 }
 
-void TModelInspector::RunCheck()
+bool TModelInspector::RunCheck()
 {
     // A check on demand answers for a pending one too.
     CheckPending = false;
     const TMS3D_Model *Current = Model();
     // Textures are looked for where the 3D view looks for them: beside the file.
     const QString Folder = QFileInfo(Document->FileName()).absolutePath();
-    Document->SetProblems(Current ? ::CheckModel(*Current, ModelSections, Folder) : std::vector<TMS3D_Problem>());
+    std::vector<TMS3D_Problem> Found =
+        Current ? ::CheckModel(*Current, ModelSections, Folder) : std::vector<TMS3D_Problem>();
+    const bool Changed = Found != Document->Problems();
+    Document->SetProblems(std::move(Found));
+    return Changed;
 }
 
 void TModelInspector::ModelChanged(const TDocumentChange &Change)
 {
     const TMS3D_Model *Current = Model();
     ModelSections = Current ? ParseSections(*Current) : TMS3D_Sections();
-    const std::vector<TMS3D_Problem> Found = Document->Problems();
-    RunCheck();
-    if (Shows(Change) || Document->Problems() != Found)
+    if (RunCheck() || Shows(Change))
         ShowSelected();
 }
 

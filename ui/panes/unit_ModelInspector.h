@@ -57,7 +57,8 @@ public:
     const TMS3D_Sections &Sections() const { return ModelSections; }
 
 private:
-    void RunCheck();
+    // Whether the problems found differ from those before.
+    bool RunCheck();
     void CheckWhenIdle();
     void ShowSelected();
     bool Shows(const TDocumentChange &Change) const;
