@@ -5,6 +5,7 @@
 #include "tests/model/model_io.h"
 
 #include "analysis/unit_MS3D_Sections.h"
+#include "document/unit_Document.h"
 #include "ui/form_Main.h"
 #include "ui/unit_ViewLink.h"
 #include "ui/view3d/frame_AnimationBar.h"
@@ -280,6 +281,22 @@ TEST_F(View3D, AnEntityClickedInTheViewShowsItsRowInTheMiddleOfTheTree)
 
     Tree->SelectNode(Node({0, 2}));
     EXPECT_EQ(Tree->palette().color(QPalette::Inactive, QPalette::Highlight), Unfocused);
+}
+
+// The window hands the view what a change names: the batch of the triangle changed, not
+// the whole mesh, on the change and on its undo.
+TEST_F(View3D, AChangeOfATriangleReachesTheViewAsThatTriangle)
+{
+    Open(BuildAnimatedModel);
+    Pane->Scene.EditedBatches.clear();
+    ASSERT_TRUE(Form->Document->EditEntities({TEntityAddress::Triangle(1)},
+                                             [](TMS3D_Model &Model) { Model.Triangles[1].S[0] = 0.5f; }));
+    EXPECT_EQ(Pane->Scene.EditedBatches, std::vector{1});
+    EXPECT_EQ(Pane->Scene.Mesh.Batches[1].Corners[0].TexCoord[0], 0.5f);
+    Pane->Scene.EditedBatches.clear();
+    Form->MenuItem_Undo->trigger();
+    EXPECT_EQ(Pane->Scene.EditedBatches, std::vector{1});
+    EXPECT_EQ(Pane->Scene.Mesh.Batches[1].Corners[0].TexCoord[0], 0.0f);
 }
 
 TEST_F(View3D, BrokenIndicesNamesAndNumbersAreSkippedNotFollowed)

@@ -5,6 +5,7 @@
 #include "tests/support/fixture_files.h"
 
 #include "ui/editors/frame_Joint.h"
+#include "ui/editors/frame_Vertex.h"
 #include "ui/form_Main.h"
 #include "ui/unit_ViewLink.h"
 #include "ui/view3d/frame_View3D.h"
@@ -257,6 +258,32 @@ TEST_F(View3DDrawn, AJointEditMovesItsBone)
     Draw();
     EXPECT_TRUE(Near(At(After), TViewRenderer::HighlightColor())) << Text(At(After));
     EXPECT_TRUE(Near(At(Before), Background)) << Text(At(Before));
+}
+
+// The vertex's update goes up to the card in place of its batch: the triangle is drawn
+// where the vertex now is, and where it was after an undo.
+TEST_F(View3DDrawn, AVertexEditMovesTheDrawnTriangle)
+{
+    Open([](TMS3D_Model &Model) {
+        BuildTriangle(Model).SetDiffuse(0.2f, 0.6f, 0.4f, 1);
+        TModelBuilder Build{Model};
+        Build.AddVertex(-2, -2, 0); // frames room for the vertex's new place
+        Build.AddVertex(2, 2, 0);
+    });
+    const QColor Paint(51, 153, 102);
+    const QVector3D Newly(0.5f, 1.3f, 0); // inside the triangle only once the vertex moved
+    EXPECT_TRUE(Near(At(Newly), Background)) << Text(At(Newly));
+    Form->TreeView_Entities->SelectNode(Node({0, 0, 1}));
+    Form->FrameVertex->Edit_Position1->setText(QStringLiteral("2"));
+    Form->FrameVertex->Button_Update->click();
+    ASSERT_TRUE(Dialogs.Errors.empty());
+    Form->TreeView_Entities->SelectNode(Node({0}));
+    Draw();
+    EXPECT_TRUE(Near(At(Newly), Paint)) << Text(At(Newly));
+    Form->MenuItem_Undo->trigger();
+    Draw();
+    EXPECT_TRUE(Near(At(Newly), Background)) << Text(At(Newly));
+    EXPECT_TRUE(Near(At(Centre), Paint)) << Text(At(Centre));
 }
 
 TEST_F(View3DDrawn, AtAFrameTheMeshIsDrawnAndPickedWhereItsJointTookIt)
