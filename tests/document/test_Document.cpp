@@ -185,13 +185,14 @@ TEST(Document, AJointsRenameFromAPanelIsTheStructureEditsRename)
 
         TDocument Document;
         LoadBytes(*Document.GetModel(), Case.File);
-        QSignalSpy Restructured(&Document, &TDocument::ModelRestructured);
+        QSignalSpy Changed(&Document, &TDocument::Changed);
         TMS3D_Joint &Joint = Document.GetModel()->Joints[std::size_t(Case.Joint)];
         const QByteArray Before = EditedBytes(Joint);
         Joint.SetName(Case.Name);
         Document.RecordEdit(TEntityAddress::Joint(Case.Joint), Before, EditedBytes(Joint), nullptr);
         EXPECT_EQ(SaveBytes(*Document.GetModel()), Renamed);
-        EXPECT_EQ(Restructured.count(), ChildrenFollowed ? 1 : 0);
+        ASSERT_EQ(Changed.count(), 1);
+        EXPECT_EQ(Changed[0][0].value<TDocumentChange>().Restructured(), ChildrenFollowed);
         EXPECT_EQ(Document.History().Stack->count(), 1);
         Document.History().Stack->undo();
         EXPECT_EQ(SaveBytes(*Document.GetModel()), Case.File);
