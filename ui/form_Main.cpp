@@ -52,6 +52,17 @@ TEntityPanels PanelsOf(const TMainForm &Form)
             Form.FrameMaterial, Form.FrameJoint,  Form.FrameKeyFramePos, Form.FrameKeyFrameRot};
 }
 
+// The panel that made the change shows it already; after a change of structure the tree
+// selects anew, which shows the panel.
+void RefreshPanelsOf(const TMainForm &Form, const TDocumentChange &Change)
+{
+    for (const TEntityAddress &Entity : Change.Restructured() ? std::vector<TEntityAddress>() : Change.Entities)
+        WithPanelOf(PanelsOf(Form), ResolveEntity(*Form.Model(), Entity), [&Change](auto *Panel, auto *Shown) {
+            if (Panel->Entity == Shown && Panel != Change.By)
+                Panel->ShowEntity(Shown, Panel->OnModified);
+        });
+}
+
 bool IsWithin(QModelIndex Node, const QModelIndex &Ancestor)
 {
     for (Node = Node.parent(); Node.isValid(); Node = Node.parent())
@@ -223,21 +234,8 @@ void TMainForm::CreateEditHistory()
     MenuItem_Edit = Edit.Menu;
     MenuItem_Undo = Edit.Undo;
     MenuItem_Redo = Edit.Redo;
-    connect(Document, &TDocument::Changed, this, [this](const TDocumentChange &Change) {
-        if (!Change.Restructured())
-            RunUserAction([&] {
-                for (const TEntityAddress &Entity : Change.Entities)
-                    RefreshPanelsOf(Entity, Change.By);
-            });
-    });
-}
-
-void TMainForm::RefreshPanelsOf(const TEntityAddress &Entity, QObject *By)
-{
-    WithPanelOf(PanelsOf(*this), ResolveEntity(*Model(), Entity), [By](auto *Panel, auto *Shown) {
-        if (Panel->Entity == Shown && Panel != By)
-            Panel->ShowEntity(Shown, Panel->OnModified);
-    });
+    connect(Document, &TDocument::Changed, this,
+            [this](const TDocumentChange &Change) { RunUserAction([&] { RefreshPanelsOf(*this, Change); }); });
 }
 
 void TMainForm::MakeFixedNodes()

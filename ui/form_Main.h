@@ -147,9 +147,6 @@ private:
     void MakeFixedNodes();
     void CreatePanels();
     void CreateEditHistory();
-    // Shows an entity's bytes again in the panel that holds it, unless that panel made
-    // the change and so shows it already.
-    void RefreshPanelsOf(const TEntityAddress &Entity, QObject *By);
     void SetTitle();
     void HideEntityPanels();
     // Every panel but the model's, which shows the model itself and outlives every clear.
