@@ -68,8 +68,6 @@ public:
     bool MergeWith(const TEditCommand &Later) override;
     TMergeKey Key() const override { return MergeKey; }
 
-    const std::vector<TEntityBytes> &Changes() const { return Entries; }
-
     // "Update Vertex# 3", or for many "Update 300 Vertices".
     static QString LabelOf(const std::vector<TEntityAddress> &Entities);
 

@@ -155,28 +155,31 @@ TEST_F(EditCommands, APanelsUpdateNeverMerges)
 }
 
 // Many changes merged into one step cost what one step of those entities costs, and its
-// undo gives back the bytes from before the first of them.
+// undo gives back the bytes from before the first of them; a drag goes on merging after
+// the bound dropped the step before it.
 TEST_F(EditCommands, AMergedStepIsCountedOnceAndUndoesToBeforeItsFirstChange)
 {
     const std::vector<TEntityAddress> Named = {TEntityAddress::Vertex(0), TEntityAddress::Vertex(1)};
-    ASSERT_TRUE(Move({0, 1}, 0.5f, 1));
-    const qint64 OneStep = Document.History().Held();
-    const TMergeKey Drag = Document.NewMergeKey();
-    Document.ClearHistory();
-    EXPECT_EQ(Document.History().Held(), 0);
-    // A bound of two steps: the drag merged into one must not push the first step out.
-    Document.History().SetLimit(OneStep * 2 + OneStep / 2);
-    const std::vector<QByteArray> Start = BytesOf(Named);
     ASSERT_TRUE(Move({0, 1}, 0.5f, 0));
-    const std::vector<QByteArray> AfterFirst = BytesOf(Named);
+    const qint64 OneStep = Document.History().Held();
+    Document.History().SetLimit(OneStep + OneStep / 2);
+    const std::vector<QByteArray> BeforeDrag = BytesOf(Named);
+    const TMergeKey Drag = Document.NewMergeKey();
     for (int I = 0; I < 100; ++I)
         ASSERT_TRUE(Move({0, 1}, 0.125f, Drag));
-    EXPECT_EQ(Stack().count(), 2);
-    EXPECT_EQ(Document.History().Held(), 2 * OneStep);
+    EXPECT_EQ(Stack().count(), 1);
+    EXPECT_EQ(Document.History().Held(), OneStep);
+    // A vertex's bytes end with those after the joints: growing them grows the step.
+    ASSERT_TRUE(Document.EditEntities(
+        Named, [](TMS3D_Model &M) { M.TrailingBytes += QByteArray(4096, 'x'); }, Drag));
+    EXPECT_EQ(Stack().count(), 1);
+    EXPECT_EQ(Document.History().Held(), OneStep + 2 * 4096);
+    const std::vector<QByteArray> AfterDrag = BytesOf(Named);
     Stack().undo();
-    EXPECT_EQ(BytesOf(Named), AfterFirst);
-    Stack().undo();
-    EXPECT_EQ(BytesOf(Named), Start);
+    EXPECT_EQ(BytesOf(Named), BeforeDrag);
+    EXPECT_FALSE(Stack().canUndo());
+    Stack().redo();
+    EXPECT_EQ(BytesOf(Named), AfterDrag);
     Document.ClearHistory();
     EXPECT_EQ(Document.History().Held(), 0);
 }
