@@ -313,7 +313,7 @@ void TViewRenderer::Release()
 // and an edit only the batches it built again.
 void TViewRenderer::SyncMesh(TViewScene &Scene)
 {
-    if (!Scene.MeshRebuilt && !Scene.EditedBatches.empty() && SyncEditedBatches(Scene))
+    if (!Scene.MeshRebuilt && (!Scene.EditedBatches.empty() || Scene.GridMoved) && SyncEditedBatches(Scene))
         return;
     Scene.EditedBatches.clear();
     Scene.GridMoved = false;
