@@ -9,6 +9,7 @@
 #include <QDockWidget>
 #include <QItemSelectionModel>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -30,13 +31,14 @@ TViewLink::TViewLink(TSidePanes *Panes, TEntityTreeView *ATree, TEntityTreeModel
             return ModelOpened();
         // The mesh goes to the card at rest: a change of its vertices, corners or groups
         // builds and uploads again the batches that use them.
-        const bool Mesh = Change.TouchesKind(TEntityKind::Vertex) || Change.TouchesKind(TEntityKind::Triangle)
-            || Change.TouchesKind(TEntityKind::Group);
-        if (Mesh)
+        const auto OfMesh = [](const TEntityAddress &Entity) {
+            return Entity.Kind == TEntityKind::Vertex || Entity.Kind == TEntityKind::Triangle
+                || Entity.Kind == TEntityKind::Group;
+        };
+        const std::vector<TEntityAddress> &Named = Change.Entities;
+        if (std::any_of(Named.begin(), Named.end(), OfMesh))
             MeshEdited(Change);
-        if (!Mesh || Change.TouchesKind(TEntityKind::Model) || Change.TouchesKind(TEntityKind::Material)
-            || Change.TouchesKind(TEntityKind::Joint) || Change.TouchesKind(TEntityKind::KeyFrameRot)
-            || Change.TouchesKind(TEntityKind::KeyFramePos))
+        if (!std::all_of(Named.begin(), Named.end(), OfMesh))
             ModelEdited();
     });
 }
