@@ -27,6 +27,8 @@ struct TDocumentChange
     TChangeKind Kind = TChangeKind::Bytes;
     // Bytes: each changed entity once. Structure: the focus alone.
     std::vector<TEntityAddress> Entities;
+    // Bytes: the lists of the entities named. Structure: the lists copied for its undo,
+    // which are all it may have changed.
     TModelLists Lists = TModelLists::None;
     TEntityAddress Focus;
     // Whoever made the change and shows it already (a panel), or null: an undo, a redo, or

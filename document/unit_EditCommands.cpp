@@ -13,7 +13,8 @@ constexpr qint64 CommandOverhead = 256;
 
 bool Earlier(const TEntityBytes &A, const TEntityBytes &B)
 {
-    return std::tuple(A.Entity.Kind, A.Entity.Index, A.Entity.Sub) < std::tuple(B.Entity.Kind, B.Entity.Index, B.Entity.Sub);
+    const auto Place = [](const TEntityAddress &E) { return std::tuple(E.Kind, E.Index, E.Sub); };
+    return Place(A.Entity) < Place(B.Entity);
 }
 
 } // namespace
