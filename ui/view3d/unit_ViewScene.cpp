@@ -80,10 +80,6 @@ bool TViewScene::MeshEdited(const std::vector<int> &Vertices, const std::vector<
 {
     if (!Model || Model->TrailingBytes != BuiltFromSections || Mesh.Batches.size() != Model->Groups.size())
         return false;
-    // The batches built again are at rest; so must the others be, for a pick to pose them
-    // all alike.
-    if (Mesh.Posed())
-        Mesh.ApplyRest();
     std::vector<TSkinInfluences> Influences;
     Influences.reserve(Vertices.size());
     const int JointCount = int(Model->Joints.size());
@@ -95,6 +91,10 @@ bool TViewScene::MeshEdited(const std::vector<int> &Vertices, const std::vector<
     }
     if (!Mesh.MoveVertices(*Model, Vertices, Influences))
         return false;
+    // The batches built again are at rest; so must the others be, for a pick to pose them
+    // all alike.
+    if (Mesh.Posed())
+        Mesh.ApplyRest();
     std::vector<uint8_t> Rebuild(Mesh.Batches.size(), 0);
     for (const int B : Mesh.BatchesUsing(Vertices))
         Rebuild[std::size_t(B)] = 1;

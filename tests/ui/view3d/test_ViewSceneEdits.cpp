@@ -1,7 +1,8 @@
 // The view's scene after a change that names vertices, triangles or groups: it builds
 // again the batches that use them and no others, and they come out as a build of the
-// whole changed model makes them; a change that reaches further is refused, so that the
-// model is shown anew.
+// whole changed model makes them, at rest also where a pick had posed the corners; a
+// change that reaches further is refused, changing nothing, so that the model is shown
+// anew.
 
 #include "document/unit_Document.h"
 #include "tests/scene/scene_models.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -33,7 +35,8 @@ void BuildThreeGroups(TMS3D_Model &Model)
     Model.Materials.emplace_back(&Model).SetName("other");
     Model.NumMaterials = 2;
     AddJoint(Model, "root", "");
-    AddJoint(Model, "arm", "root", QVector3D(1, 0, 0));
+    AddRotKey(AddJoint(Model, "arm", "root", QVector3D(1, 0, 0)), 0, QVector3D(0, 0, 1));
+    Model.TotalFrames = 10;
 }
 
 bool SameBatches(const TSceneMesh &A, const TSceneMesh &B)
@@ -85,37 +88,47 @@ TEST(ViewSceneEdits, AChangeBuildsAgainOnlyTheBatchesOfWhatItNames)
         {"the bytes after the joints, which hold the weights", {TEntityAddress::Vertex(1)},
          [](TMS3D_Model &M) { M.TrailingBytes = "x"; }, false, {}},
     };
-    for (const TCase &Case : Cases) {
-        SCOPED_TRACE(Case.What);
-        TDocument Document;
-        TMS3D_Model &Model = *Document.GetModel();
-        BuildThreeGroups(Model);
-        TViewScene Scene;
-        Scene.Load(&Model, {});
-        // As the renderer leaves it once the model is on the card.
-        Scene.MeshRebuilt = false;
-        QSignalSpy Changed(&Document, &TDocument::Changed);
-        ASSERT_TRUE(Document.EditEntities(Case.Named, Case.Edit));
-        ASSERT_EQ(Changed.count(), 1);
-        const TDocumentChange Change = Changed[0][0].value<TDocumentChange>();
-        EXPECT_EQ(Change.Entities.size(), Case.Named.size());
-        for (const TEntityAddress &Entity : Case.Named)
-            EXPECT_TRUE(Change.Touches(Entity));
+    // At rest, and at a frame after a pick posed the corners on the CPU.
+    for (const bool Posed : {false, true}) {
+        for (const TCase &Case : Cases) {
+            SCOPED_TRACE(Case.What);
+            SCOPED_TRACE(Posed ? "posed" : "at rest");
+            TDocument Document;
+            TMS3D_Model &Model = *Document.GetModel();
+            BuildThreeGroups(Model);
+            TViewScene Scene;
+            Scene.Load(&Model, {});
+            if (Posed) {
+                Scene.SetFrame(1);
+                Scene.Mesh.ApplyPose(Scene.Pose);
+                ASSERT_TRUE(Scene.Mesh.Posed());
+            }
+            // As the renderer leaves it once the model is on the card.
+            Scene.MeshRebuilt = false;
+            QSignalSpy Changed(&Document, &TDocument::Changed);
+            ASSERT_TRUE(Document.EditEntities(Case.Named, Case.Edit));
+            ASSERT_EQ(Changed.count(), 1);
+            const TDocumentChange Change = Changed[0][0].value<TDocumentChange>();
+            EXPECT_EQ(Change.Entities.size(), Case.Named.size());
+            for (const TEntityAddress &Entity : Case.Named)
+                EXPECT_TRUE(Change.Touches(Entity));
 
-        const bool InPlace = Scene.MeshEdited(Change.IndicesOf(TEntityKind::Vertex),
-                                              Change.IndicesOf(TEntityKind::Triangle),
-                                              Change.IndicesOf(TEntityKind::Group));
-        EXPECT_EQ(InPlace, Case.InPlace);
-        EXPECT_FALSE(Scene.MeshRebuilt);
-        std::vector<int> Edited = Scene.EditedBatches;
-        std::sort(Edited.begin(), Edited.end());
-        EXPECT_EQ(Edited, Case.Batches);
-        if (!InPlace)
-            continue;
-        TSceneMesh Fresh;
-        Fresh.Build(Model);
-        EXPECT_TRUE(SameBatches(Scene.Mesh, Fresh));
-        EXPECT_EQ(Scene.Mesh.VertexInfluences()[0].Joint[0], Fresh.VertexInfluences()[0].Joint[0]);
+            const bool InPlace = Scene.MeshEdited(Change.IndicesOf(TEntityKind::Vertex),
+                                                  Change.IndicesOf(TEntityKind::Triangle),
+                                                  Change.IndicesOf(TEntityKind::Group));
+            EXPECT_EQ(InPlace, Case.InPlace);
+            EXPECT_FALSE(Scene.MeshRebuilt);
+            EXPECT_EQ(Scene.Mesh.Posed(), Posed && !InPlace);
+            std::vector<int> Edited = Scene.EditedBatches;
+            std::sort(Edited.begin(), Edited.end());
+            EXPECT_EQ(Edited, Case.Batches);
+            if (!InPlace)
+                continue;
+            TSceneMesh Fresh;
+            Fresh.Build(Model);
+            EXPECT_TRUE(SameBatches(Scene.Mesh, Fresh));
+            EXPECT_EQ(Scene.Mesh.VertexInfluences()[0].Joint[0], Fresh.VertexInfluences()[0].Joint[0]);
+        }
     }
 }
 
