@@ -122,9 +122,16 @@ class TEntityTreeView : public QTreeView
 public:
     explicit TEntityTreeView(QWidget *Parent = nullptr);
 
-    // The node that is selected, or an invalid index.
+    // The node that is selected, or an invalid index; of several, the current one.
     QModelIndex SelectedNode() const;
     void SelectNode(const QModelIndex &Node);
+    // Opens the parents of the entity's node, selects it alone and scrolls to it; false
+    // when the tree lists no such entity.
+    bool ShowAddress(const TEntityAddress &Address,
+                     QAbstractItemView::ScrollHint Hint = QAbstractItemView::EnsureVisible);
+    // The entities' nodes as the selection, Primary's current and scrolled to. A click
+    // still selects one node: only a caller selects several.
+    void ShowAddresses(const std::vector<TEntityAddress> &Addresses, const TEntityAddress &Primary);
 
 signals:
     void Clicked();

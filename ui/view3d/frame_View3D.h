@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <vector>
 
 class QAction;
 class QCheckBox;
@@ -63,8 +64,8 @@ public:
     void ShowModel(const TMS3D_Model *Model, const QString &FileName);
     // After a value of the model was changed in place.
     void ModelEdited();
-    // Lights up Entity; a Frame of 0 or more also moves the animation there.
-    void ShowEntity(const std::optional<TEntityAddress> &Entity, float Frame = -1);
+    // Lights up Entities; a Frame of 0 or more also moves the animation there.
+    void ShowEntities(std::vector<TEntityAddress> Entities, float Frame = -1);
     void SetFrame(float Frame);
     void SetPlaying(bool Play);
     bool Playing() const;
@@ -76,6 +77,8 @@ public:
 signals:
     // A click in the view landed on Entity.
     void EntityClicked(const TEntityAddress &Entity);
+    // The animation bar shows Frame now, whoever moved it there.
+    void FrameShown(float Frame);
 
 private:
     static bool ProbeOpenGL();
