@@ -53,7 +53,7 @@ bool TSelection::Add(const TEntityAddress &Entity)
     return Become(std::move(Next), true);
 }
 
-bool TSelection::Clear()
+bool TSelection::SelectNone()
 {
     return Become({}, true);
 }

@@ -32,7 +32,7 @@ class TSelection : public QObject
 public:
     explicit TSelection(QObject *Parent = nullptr);
 
-    const TSelectionState &State() const { return Current; }
+    const TSelectionState &Held() const { return Current; }
     const std::vector<TEntityAddress> &Entities() const { return Current.Entities; }
     const std::optional<TEntityAddress> &Primary() const { return Current.Primary; }
     bool Holds(const TEntityAddress &Entity) const;
@@ -49,7 +49,7 @@ public:
     bool Replace(std::vector<TEntityAddress> Entities, std::optional<TEntityAddress> Primary = std::nullopt);
     // Entity beside those selected; it becomes the primary when there was none.
     bool Add(const TEntityAddress &Entity);
-    bool Clear();
+    bool SelectNone();
 
     // 0 is the rest pose; frames count from 1.
     float Frame() const { return CurrentFrame; }

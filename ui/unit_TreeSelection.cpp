@@ -52,7 +52,7 @@ void TTreeSelection::TreeSelectionChanged()
     const std::optional<TEntityAddress> Chosen = TEntityTreeModel::AddressOf(Tree->SelectedNode());
     bool Taken = false;
     try {
-        Taken = Chosen ? Selection->Select(*Chosen) : Selection->Clear();
+        Taken = Chosen ? Selection->Select(*Chosen) : Selection->SelectNone();
     } catch (...) {
         ShowSelection();
         throw;

@@ -55,10 +55,10 @@ TEST(Selection, EachChangeSaysWhatItWasAndKeepsWhatStillHolds)
         {"the primary may not move",
          [](TSelection &S, TMS3D_Model &) {
              S.MayMovePrimary = [](const std::optional<TEntityAddress> &) { return false; };
-             return !S.Select(A::Joint(1)) && !S.Clear() && S.Add(A::Vertex(0));
+             return !S.Select(A::Joint(1)) && !S.SelectNone() && S.Add(A::Vertex(0));
          },
          State({A::Vertex(1), A::Joint(0), A::Vertex(0)}, A::Vertex(1)), true},
-        {"clear", [](TSelection &S, TMS3D_Model &) { return S.Clear(); }, State({}, {}), true},
+        {"none", [](TSelection &S, TMS3D_Model &) { return S.SelectNone(); }, State({}, {}), true},
         {"a new model",
          [](TSelection &S, TMS3D_Model &) {
              S.ModelReplaced();
@@ -110,12 +110,12 @@ TEST(Selection, EachChangeSaysWhatItWasAndKeepsWhatStillHolds)
         TSelection Selection;
         ASSERT_TRUE(Selection.Replace(Start.Entities, Start.Primary));
         Selection.SetFrame(5);
-        ASSERT_EQ(Selection.State(), Start);
+        ASSERT_EQ(Selection.Held(), Start);
         QSignalSpy Changed(&Selection, &TSelection::Changed);
         QSignalSpy FrameChanged(&Selection, &TSelection::FrameChanged);
 
         EXPECT_TRUE(Case.Act(Selection, Model));
-        EXPECT_EQ(Selection.State(), Case.Expected);
+        EXPECT_EQ(Selection.Held(), Case.Expected);
         ASSERT_EQ(Changed.count(), Case.Changes ? 1 : 0);
         if (Case.Changes) {
             EXPECT_EQ(Changed[0][0].value<TSelectionState>(), Start);
@@ -138,7 +138,7 @@ TEST(Selection, AMoveOfThePrimaryAsksWhereItGoesAndOnlyThen)
     Selection.Select(A::Joint(0));
     Selection.Add(A::Joint(1)); // the primary stays
     Selection.Replace({A::Joint(1), A::Joint(0)}, A::Joint(0)); // the primary stays again
-    Selection.Clear();
+    Selection.SelectNone();
     TMS3D_Model Model;
     Build(Model);
     Selection.Select(A::Vertex(0));

@@ -24,9 +24,9 @@ TSkeletonLink::TSkeletonLink(TSidePanes *Panes, TEntityTreeView *ATree, TDocumen
     Pane->DropJoint = [this](int Joint, int NewParent) { DropJoint(Joint, NewParent); };
     connect(Pane, &TPaneSkeleton::JointSelected, this,
             [this](int Joint) { RunUserAction([&] { PaneJointSelected(Joint); }); });
-    connect(Selection, &TSelection::Changed, this, [this] { Pane->SelectJoint(SelectedJoint()); });
+    connect(Selection, &TSelection::Changed, this, [this] { Pane->SelectJoint(PrimaryJoint()); });
     connect(Tree->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            [this] { Pane->SelectJoint(SelectedJoint()); });
+            [this] { Pane->SelectJoint(PrimaryJoint()); });
     connect(Document, &TDocument::ModelReplaced, this, &TSkeletonLink::ShowJoints);
     connect(Document, &TDocument::ModelRestructured, this, &TSkeletonLink::ShowJoints);
     // A joint's update may have renamed it or given it another parent.
@@ -41,10 +41,10 @@ void TSkeletonLink::ShowJoints()
 {
     Pane->ShowJoints(Document->GetModel());
     // The numbers may name other joints now; the selection says which joint is meant.
-    Pane->SelectJoint(SelectedJoint());
+    Pane->SelectJoint(PrimaryJoint());
 }
 
-int TSkeletonLink::SelectedJoint() const
+int TSkeletonLink::PrimaryJoint() const
 {
     if (const std::optional<TEntityAddress> &Primary = Selection->Primary())
         return Primary->Owner().Kind == TEntityKind::Joint ? Primary->Owner().Index : -1;
@@ -68,11 +68,11 @@ void TSkeletonLink::PaneJointSelected(int Joint)
     try {
         Taken = Selection->Select(Chosen);
     } catch (...) {
-        Pane->SelectJoint(SelectedJoint());
+        Pane->SelectJoint(PrimaryJoint());
         throw;
     }
     if (!Taken)
-        Pane->SelectJoint(SelectedJoint());
+        Pane->SelectJoint(PrimaryJoint());
 }
 
 bool TSkeletonLink::DropJoint(int Joint, int NewParent)

@@ -34,7 +34,7 @@ public:
 private:
     void ShowJoints();
     // The joint of the selection's primary, or -1.
-    int SelectedJoint() const;
+    int PrimaryJoint() const;
     void PaneJointSelected(int Joint);
 
     TEntityTreeView *Tree;
