@@ -1,12 +1,15 @@
 // A selection of several entities made without the tree: the tree shows them all as
 // selected nodes, the 3D view lights them all, and the panel is the primary's; a click
-// in the tree still selects one.
+// in the tree still selects one. The selection's frame is the one the animation bar shows.
 
 #include "tests/ui/support_MainForm.h"
 
 #include "document/unit_Selection.h"
 #include "ui/unit_ViewLink.h"
+#include "ui/view3d/frame_AnimationBar.h"
 #include "ui/view3d/frame_View3D.h"
+
+#include <QToolButton>
 
 #include <algorithm>
 
@@ -24,6 +27,7 @@ void BuildRiggedStrip(TMS3D_Model &Model)
     Build.AddGroup("strip", {0, 1});
     Build.AddJoint("root", 0, 0);
     Build.AddJoint("arm", 0, 0);
+    Model.TotalFrames = 10;
 }
 
 TEST_F(MainForm, SeveralSelectedEntitiesShowAsSeveralNodesAndAllLightUp)
@@ -57,6 +61,18 @@ TEST_F(MainForm, SeveralSelectedEntitiesShowAsSeveralNodesAndAllLightUp)
     EXPECT_EQ(Rows, QModelIndexList{NodeOf(TEntityAddress::Vertex(2))});
     EXPECT_EQ(Form->View3D->Pane->Scene.Selected, std::vector{TEntityAddress::Vertex(2)});
     EXPECT_EQ(VisiblePanel(), TPanel::Vertex);
+}
+
+TEST_F(MainForm, TheAnimationBarShowsTheSelectionsFrameAndSetsIt)
+{
+    Open(WriteModel(QStringLiteral("strip.ms3d"), BuildRiggedStrip));
+    TView3DPane *Pane = Form->View3D->Pane;
+    Form->Selection->SetFrame(4);
+    EXPECT_EQ(Pane->AnimationBar->Frame(), 4);
+    EXPECT_EQ(Pane->Scene.Frame, 4);
+    Pane->AnimationBar->Button_Forward->click();
+    EXPECT_EQ(Form->Selection->Frame(), 5);
+    EXPECT_EQ(Pane->Scene.Frame, 5);
 }
 
 } // namespace
