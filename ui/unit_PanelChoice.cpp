@@ -11,7 +11,11 @@ TPanelChoice::TPanelChoice(const TEntityPanels &APanels, TSelection *ASelection,
                            TUnappliedTyping *ATyping, QObject *Parent)
     : QObject(Parent), Panels(APanels), Selection(ASelection), Document(ADocument), Typing(ATyping)
 {
-    connect(Selection, &TSelection::Changed, this, [this] { RunUserAction([this] { ShowPrimary(); }); });
+    // Entities joining or leaving beside the primary leave its boxes, and their typing, alone.
+    connect(Selection, &TSelection::Changed, this, [this](const TSelectionState &Before) {
+        if (Before.Primary != Selection->Primary())
+            RunUserAction([this] { ShowPrimary(); });
+    });
 }
 
 std::array<TEditorFrame *, 7> TPanelChoice::EntityPanels() const

@@ -30,7 +30,8 @@ void TTreeSelection::ShowSelection()
         return;
     }
     if (Primary) {
-        if (TEntityTreeModel::AddressOf(Tree->SelectedNode()) != Primary)
+        if (TEntityTreeModel::AddressOf(Tree->SelectedNode()) != Primary ||
+            Tree->selectionModel()->selectedIndexes().size() > 1)
             Tree->ShowAddress(*Primary);
         return;
     }

@@ -55,6 +55,11 @@ TEST_F(MainForm, SeveralSelectedEntitiesShowAsSeveralNodesAndAllLightUp)
     std::sort(Points.begin(), Points.end(), [](const QVector3D &L, const QVector3D &R) { return L.y() < R.y(); });
     EXPECT_EQ(Points, (std::vector<QVector3D>{{1, 0, 0}, {1, 1, 0}}));
 
+    // The primary alone again: the tree lets the others go.
+    ASSERT_TRUE(Form->Selection->Select(TEntityAddress::Joint(1)));
+    EXPECT_EQ(Form->TreeView_Entities->selectionModel()->selectedIndexes(),
+              QModelIndexList{NodeOf(TEntityAddress::Joint(1))});
+
     ClickOn(NodeOf(TEntityAddress::Vertex(2)));
     EXPECT_EQ(Form->Selection->Entities(), std::vector{TEntityAddress::Vertex(2)});
     Rows = Form->TreeView_Entities->selectionModel()->selectedIndexes();
