@@ -54,6 +54,8 @@ void TDocument::TakeIn(const TMS3D_Model &Imported, const QString &AFileName)
         QBuffer In(&Bytes);
         In.open(QIODevice::ReadOnly);
         Model->LoadFromStream(In);
+        // What is saved of it is no more readable than the file it came from.
+        Model->SourceMode = Imported.SourceMode;
     });
     SetModified(true);
 }

@@ -51,7 +51,8 @@ public:
     // and the error passes on.
     void Open(const QString &AFileName, const TModelLoader &Load = {});
     // Imported, brought in from another format, stands in the model as if opened from
-    // AFileName (its textures are looked for beside it), and none of it is saved yet.
+    // AFileName (its textures are looked for beside it), and none of it is saved yet. A
+    // save gives new files Imported's permission bits, as it gives them an opened file's.
     void TakeIn(const TMS3D_Model &Imported, const QString &AFileName);
     // Writes the model to AFileName, which then names the document; nothing is unsaved.
     void Save(const QString &AFileName);

@@ -3,8 +3,6 @@
 #include "analysis/unit_MS3D_Sections.h"
 #include "export/unit_ExportRig.h"
 #include "export/unit_ExportTextures.h"
-#include "export/unit_GltfExport.h"
-#include "export/unit_ObjExport.h"
 #include "model/unit_FileName.h"
 #include "model/unit_FileReplace.h"
 #include "model/unit_MS3D.h"
@@ -29,14 +27,14 @@ QString BaseNameOf(const QString &FileName)
     return Dot > 0 ? Name.left(Dot) : Name;
 }
 
-// The clips to export: those given, else those the model comment names; each that cannot
-// be a stretch of the timeline is left out with a warning.
-std::vector<TAnimationClip> ClipsToExport(const TMS3D_Sections &Sections, const TExportOptions &Options,
-                                          TExportWarnings &Warnings)
+} // namespace
+
+std::vector<TAnimationClip> ClipsToExport(const TMS3D_Sections &Sections,
+                                          const std::optional<std::vector<TAnimationClip>> &Given, TExportWarnings &Warnings)
 {
     std::vector<TAnimationClip> Clips;
-    if (Options.Clips)
-        Clips = *Options.Clips;
+    if (Given)
+        Clips = *Given;
     else if (Sections.ModelComment)
         Clips = ClipsFromComment(*Sections.ModelComment);
     std::vector<TAnimationClip> Kept;
@@ -53,38 +51,8 @@ std::vector<TAnimationClip> ClipsToExport(const TMS3D_Sections &Sections, const 
     return Kept;
 }
 
-} // namespace
-
-std::optional<TExportFormat> ExportFormatOfSuffix(const QString &Suffix)
-{
-    const QString Lower = Suffix.toLower();
-    if (Lower == QLatin1String("glb"))
-        return TExportFormat::Glb;
-    if (Lower == QLatin1String("gltf"))
-        return TExportFormat::Gltf;
-    if (Lower == QLatin1String("obj"))
-        return TExportFormat::Obj;
-    return std::nullopt;
-}
-
-std::optional<TExportFormat> ExportFormatOfName(const QString &FileName)
-{
-    const QString Name = FileName.mid(FileName.lastIndexOf(QLatin1Char('/')) + 1);
-    const qsizetype Dot = Name.lastIndexOf(QLatin1Char('.'));
-    return Dot > 0 ? ExportFormatOfSuffix(Name.mid(Dot + 1)) : std::nullopt;
-}
-
-QString ExportSuffix(TExportFormat Format)
-{
-    switch (Format) {
-    case TExportFormat::Glb: return QStringLiteral("glb");
-    case TExportFormat::Gltf: return QStringLiteral("gltf");
-    case TExportFormat::Obj: return QStringLiteral("obj");
-    }
-    return {};
-}
-
-TExportResult ExportModel(const TMS3D_Model &Model, const QString &OutFileName, const TExportOptions &Options)
+TExportResult ExportModel(const TMS3D_Model &Model, const QString &OutFileName, const QString &FormatName,
+                          const TExportWriter &Writer)
 {
     TExportResult Result;
     TExportWarnings Warnings;
@@ -93,16 +61,10 @@ TExportResult ExportModel(const TMS3D_Model &Model, const QString &OutFileName, 
     Rig.Build(Model, Sections, Warnings);
     // A model without a file name has no folder, and its textures are not looked for.
     TExportTextures Textures(Model.FileName.isEmpty() ? QString() : FolderOf(FileName8::Absolute(Model.FileName)));
-    const QString BaseName = PlainFileName(BaseNameOf(OutFileName));
-    if (Options.Format == TExportFormat::Obj) {
-        ExportObj({Model, Rig, Textures, Options.Frame, BaseName}, Result, Warnings);
-    } else {
-        const bool Binary = Options.Format == TExportFormat::Glb;
-        ExportGltf({Model, Sections, Rig, Textures, ClipsToExport(Sections, Options, Warnings), Binary, BaseName}, Result,
-                   Warnings);
-    }
+    TExportSource Source{Model, Sections, Rig, Textures, PlainFileName(BaseNameOf(OutFileName))};
+    Writer(Source, Result, Warnings);
     if (Result.Files.empty() || Result.Files.front().Bytes.isEmpty())
-        Result.Error = QStringLiteral("The model could not be written as %1.").arg(ExportSuffix(Options.Format).toUpper());
+        Result.Error = QStringLiteral("The model could not be written as %1.").arg(FormatName);
     Result.Warnings = Warnings.Take();
     Result.SourceMode = Model.SourceMode;
     return Result;

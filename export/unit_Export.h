@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <sys/types.h>
 #include <vector>
@@ -16,12 +17,12 @@
 #include "export/unit_ExportWarnings.h"
 
 class TMS3D_Model;
-
-enum class TExportFormat { Glb, Gltf, Obj };
+struct TMS3D_Sections;
+class TExportRig;
+class TExportTextures;
 
 struct TExportOptions
 {
-    TExportFormat Format = TExportFormat::Glb;
     // OBJ: the frame the model is posed at (fractions allowed); none for the rest pose.
     std::optional<float> Frame;
     // glTF: one animation per clip. Without clips given, those the model comment names,
@@ -44,15 +45,30 @@ struct TExportResult
     std::optional<mode_t> SourceMode;
 };
 
-// The format a file name's extension asks for (".glb", ".gltf", ".obj" in any case).
-std::optional<TExportFormat> ExportFormatOfName(const QString &FileName);
-// "glb", "gltf" or "obj".
-QString ExportSuffix(TExportFormat Format);
-std::optional<TExportFormat> ExportFormatOfSuffix(const QString &Suffix);
+// What every format's own part of an export starts from: the model read once, its rig
+// and its textures, whatever the format.
+struct TExportSource
+{
+    const TMS3D_Model &Model;
+    const TMS3D_Sections &Sections;
+    const TExportRig &Rig;
+    TExportTextures &Textures;
+    QString BaseName; // a plain name the files beside the main one start with
+};
+// A format's own part: fills Result's files, the main file first.
+using TExportWriter = std::function<void(TExportSource &Source, TExportResult &Result, TExportWarnings &Warnings)>;
 
-// Makes the files for OutFileName (whose base name names the files beside it). The
-// model's FileName gives the folder its textures are looked up in.
-TExportResult ExportModel(const TMS3D_Model &Model, const QString &OutFileName, const TExportOptions &Options);
+// Makes the files for OutFileName (whose base name names the files beside it) with the
+// format's Writer; FormatName is how the error names the format ("GLB"). The model's
+// FileName gives the folder its textures are looked up in.
+TExportResult ExportModel(const TMS3D_Model &Model, const QString &OutFileName, const QString &FormatName,
+                          const TExportWriter &Writer);
+
+// The clips to export: Clips when given, else those the model comment names; each that
+// cannot be a stretch of the timeline is left out with a warning.
+std::vector<TAnimationClip> ClipsToExport(const TMS3D_Sections &Sections,
+                                          const std::optional<std::vector<TAnimationClip>> &Clips,
+                                          TExportWarnings &Warnings);
 
 // Writes Result's files by the rule every written file follows (model/unit_FileReplace):
 // the main one to OutFileName, which keeps a link a link, the others beside the file it

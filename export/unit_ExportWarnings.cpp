@@ -1,8 +1,8 @@
 #include "export/unit_ExportWarnings.h"
 
-void TExportWarnings::Count(const char *Code, const QString &First, const QString &Detail)
+void TExportWarnings::Count(TWarningCode Code, const QString &First, const QString &Detail)
 {
-    const QString Key = QString::fromLatin1(Code);
+    const QString Key = WarningCodeText(Code);
     for (TEntry &Entry : Entries) {
         if (Entry.Message.isEmpty() && Entry.Code == Key && Entry.Detail == Detail) {
             ++Entry.Times;
@@ -12,9 +12,9 @@ void TExportWarnings::Count(const char *Code, const QString &First, const QStrin
     Entries.push_back({Key, Detail, First, {}, 1});
 }
 
-void TExportWarnings::Add(const char *Code, const QString &Message)
+void TExportWarnings::Add(TWarningCode Code, const QString &Message)
 {
-    Entries.push_back({QString::fromLatin1(Code), {}, {}, Message, 1});
+    Entries.push_back({WarningCodeText(Code), {}, {}, Message, 1});
 }
 
 std::vector<TExportWarning> TExportWarnings::Take() const

@@ -4,6 +4,8 @@
 // with how often it happened and where first, so a broken model gives a few readable lines
 // instead of one per triangle.
 
+#include "analysis/unit_FileWarningCodes.h"
+
 #include <QString>
 
 #include <vector>
@@ -15,19 +17,45 @@ struct TExportWarning
 };
 
 namespace ExportCode {
-inline constexpr const char *TriangleVertexIndex = "triangle-vertex-index";
-inline constexpr const char *GroupTriangleIndex = "group-triangle-index";
-inline constexpr const char *GroupMaterialIndex = "group-material-index";
-inline constexpr const char *TriangleNoGroup = "triangle-no-group";
-inline constexpr const char *ValueNotFinite = "value-not-finite";
-inline constexpr const char *NormalReplaced = "normal-replaced";
-inline constexpr const char *ColorClamped = "color-clamped";
-inline constexpr const char *KeyframeLeftOut = "keyframe-left-out";
-inline constexpr const char *KeyframeTimeMoved = "keyframe-time-moved";
-inline constexpr const char *TextureMissing = "texture-missing";
-inline constexpr const char *TextureConverted = "texture-converted";
-inline constexpr const char *ClipEmpty = "clip-empty";
+inline constexpr TWarningCode TriangleVertexIndex{"triangle-vertex-index"};
+inline constexpr TWarningCode GroupTriangleIndex{"group-triangle-index"};
+inline constexpr TWarningCode GroupMaterialIndex{"group-material-index"};
+inline constexpr TWarningCode TriangleNoGroup{"triangle-no-group"};
+inline constexpr TWarningCode ValueNotFinite{"value-not-finite"};
+inline constexpr TWarningCode NormalReplaced{"normal-replaced"};
+inline constexpr TWarningCode ColorClamped{"color-clamped"};
+inline constexpr TWarningCode KeyframeLeftOut{"keyframe-left-out"};
+inline constexpr TWarningCode KeyframeTimeMoved{"keyframe-time-moved"};
+inline constexpr TWarningCode TextureMissing{"texture-missing"};
+inline constexpr TWarningCode TextureConverted{"texture-converted"};
+inline constexpr TWarningCode ClipEmpty{"clip-empty"};
 } // namespace ExportCode
+
+// Every code an export warns with, in the order the README lists them.
+inline constexpr TFileWarningCode ExportWarningCodes[] = {
+    {ExportCode::TriangleVertexIndex, TMS3D_Severity::Warning,
+     "A triangle names a vertex past the last one; it is left out."},
+    {ExportCode::GroupTriangleIndex, TMS3D_Severity::Warning,
+     "A group lists a triangle past the last one; that entry is left out."},
+    {ExportCode::GroupMaterialIndex, TMS3D_Severity::Warning,
+     "A group names a material that is not there; it is written without a material."},
+    {ExportCode::TriangleNoGroup, TMS3D_Severity::Warning, "A triangle belongs to no group; it is left out."},
+    {ExportCode::ValueNotFinite, TMS3D_Severity::Warning,
+     "A position, rotation or texture coordinate is not a number; 0 is written, or null in extras."},
+    {ExportCode::NormalReplaced, TMS3D_Severity::Warning,
+     "glTF: a normal not of unit length is written normalised, a zero or NaN one as the triangle's own."},
+    {ExportCode::ColorClamped, TMS3D_Severity::Warning,
+     "glTF: a diffuse, emissive or transparency value outside 0 to 1 is written clamped."},
+    {ExportCode::KeyframeLeftOut, TMS3D_Severity::Warning,
+     "A keyframe whose time or value is not a number, or whose time is below 0, is left out."},
+    {ExportCode::KeyframeTimeMoved, TMS3D_Severity::Warning,
+     "A keyframe at the time of an earlier one moves later by the smallest step."},
+    {ExportCode::TextureMissing, TMS3D_Severity::Warning,
+     "A material's texture is not found, or is a link or reached through one; the material is written without it."},
+    {ExportCode::TextureConverted, TMS3D_Severity::Warning,
+     "glTF: a texture in a format glTF does not hold is written as PNG."},
+    {ExportCode::ClipEmpty, TMS3D_Severity::Warning, "A clip whose range is no stretch of the timeline is left out."},
+};
 
 // Counts occurrences per code and subject, and words each kind once.
 class TExportWarnings
@@ -35,9 +63,9 @@ class TExportWarnings
 public:
     // First names where it happened first ("triangle 12"), Detail what happened there
     // ("names no vertex; left out"); later ones with the same code and detail are counted.
-    void Count(const char *Code, const QString &First, const QString &Detail);
+    void Count(TWarningCode Code, const QString &First, const QString &Detail);
     // A warning told as it stands (each texture has its own).
-    void Add(const char *Code, const QString &Message);
+    void Add(TWarningCode Code, const QString &Message);
 
     std::vector<TExportWarning> Take() const;
 

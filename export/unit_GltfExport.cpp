@@ -618,3 +618,15 @@ void ExportGltf(const TGltfExportInput &Input, TExportResult &Result, TExportWar
 {
     TGltfBuilder(Input, Warnings).Run(Result);
 }
+
+TExportResult ExportModelAsGltf(const TMS3D_Model &Model, const QString &OutFileName, const TExportOptions &Options,
+                                bool Binary)
+{
+    return ExportModel(Model, OutFileName, Binary ? QStringLiteral("GLB") : QStringLiteral("GLTF"),
+                       [&](TExportSource &Source, TExportResult &Result, TExportWarnings &Warnings) {
+                           std::vector<TAnimationClip> Clips = ClipsToExport(Source.Sections, Options.Clips, Warnings);
+                           ExportGltf({Source.Model, Source.Sections, Source.Rig, Source.Textures, std::move(Clips), Binary,
+                                       Source.BaseName},
+                                      Result, Warnings);
+                       });
+}

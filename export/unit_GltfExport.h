@@ -30,3 +30,7 @@ struct TGltfExportInput
 
 // Fills Result's files (the main file first).
 void ExportGltf(const TGltfExportInput &Input, TExportResult &Result, TExportWarnings &Warnings);
+
+// The whole export as glTF: .glb when Binary, else .gltf with its files beside it.
+TExportResult ExportModelAsGltf(const TMS3D_Model &Model, const QString &OutFileName, const TExportOptions &Options,
+                                bool Binary);

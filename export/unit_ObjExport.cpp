@@ -216,3 +216,12 @@ void ExportObj(const TObjExportInput &Input, TExportResult &Result, TExportWarni
 {
     TObjBuilder(Input, Warnings).Run(Result);
 }
+
+TExportResult ExportModelAsObj(const TMS3D_Model &Model, const QString &OutFileName, const TExportOptions &Options)
+{
+    return ExportModel(Model, OutFileName, QStringLiteral("OBJ"),
+                       [&](TExportSource &Source, TExportResult &Result, TExportWarnings &Warnings) {
+                           ExportObj({Source.Model, Source.Rig, Source.Textures, Options.Frame, Source.BaseName}, Result,
+                                     Warnings);
+                       });
+}

@@ -27,3 +27,6 @@ struct TObjExportInput
 
 // Fills Result's files: the .obj first, then the .mtl and the textures.
 void ExportObj(const TObjExportInput &Input, TExportResult &Result, TExportWarnings &Warnings);
+
+// The whole export as OBJ, posed at Options.Frame.
+TExportResult ExportModelAsObj(const TMS3D_Model &Model, const QString &OutFileName, const TExportOptions &Options);

@@ -4,7 +4,7 @@
 // must give a file (a glTF's JSON must parse).
 
 #include "analysis/unit_CheckReport.h"
-#include "export/unit_Export.h"
+#include "formats/unit_FormatRegistry.h"
 #include "fuzz_support.h"
 
 #include <QJsonDocument>
@@ -15,22 +15,21 @@ namespace {
 
 void ExportEach(const TMS3D_Model &Model)
 {
-    for (const TExportFormat Format : {TExportFormat::Glb, TExportFormat::Gltf, TExportFormat::Obj}) {
+    for (const TFormatWriter *Writer : ExportWriters()) {
         TExportOptions Options;
-        Options.Format = Format;
         Options.Frame = 2.5f;
-        const TExportResult Result = ExportModel(Model, QStringLiteral("fuzz.") + ExportSuffix(Format), Options);
+        const TExportResult Result = Writer->Write(Model, QStringLiteral("fuzz.") + Writer->Suffix, Options);
         if (!Result.Error.isEmpty() || Result.Files.empty())
             std::abort();
         QByteArray Json = Result.Files.front().Bytes;
-        if (Format == TExportFormat::Glb) {
+        if (Writer->Suffix == QLatin1String("glb")) {
             uint32_t Length = 0;
             if (Json.size() < 20)
                 std::abort();
             std::memcpy(&Length, Json.constData() + 12, 4);
             Json = Json.mid(20, Length);
         }
-        if (Format != TExportFormat::Obj && !QJsonDocument::fromJson(Json).isObject())
+        if (Writer->Suffix != QLatin1String("obj") && !QJsonDocument::fromJson(Json).isObject())
             std::abort();
     }
 }

@@ -4,6 +4,7 @@
 #include "gltf/unit_GltfExtras.h"
 #include "import/unit_GltfBuild.h"
 #include "model/unit_FrameRate.h"
+#include "import/unit_GltfWarnings.h"
 #include "model/unit_MS3D.h"
 #include "scene/unit_SceneEuler.h"
 #include "text/unit_Text8.h"
@@ -55,19 +56,19 @@ TAnimation ReadAnimation(TGltfBuild &Build, int Index)
         const QString Path = Target.value(QLatin1String("path")).toString();
         const int Node = GltfOptionalIndex(File, Target, "node", "nodes", Where);
         if (Path != QLatin1String("rotation") && Path != QLatin1String("translation")) {
-            Build.WarnOnce(QStringLiteral("animation-path"), QStringLiteral("%1 animates \"%2\", which a joint cannot; left out").arg(Where, Path));
+            Build.WarnOnce(GltfCode::AnimationPath, QStringLiteral("%1 animates \"%2\", which a joint cannot; left out").arg(Where, Path));
             continue;
         }
         const auto Joint = Build.JointOfNode.find(Node);
         if (Node < 0 || Joint == Build.JointOfNode.end()) {
-            Build.WarnOnce(QStringLiteral("animation-target"), QStringLiteral("%1 moves node %2, which is no joint of the skeleton; left out").arg(Where).arg(Node));
+            Build.WarnOnce(GltfCode::AnimationTarget, QStringLiteral("%1 moves node %2, which is no joint of the skeleton; left out").arg(Where).arg(Node));
             continue;
         }
         TChannel Out;
         Out.Joint = Joint->second;
         Out.Rotation = Path == QLatin1String("rotation");
         if (!Seen.emplace(Out.Joint, Out.Rotation).second) {
-            Build.WarnOnce(QStringLiteral("animation-twice"), QStringLiteral("%1 moves a joint twice the same way; the first is kept").arg(Where));
+            Build.WarnOnce(GltfCode::AnimationTwice, QStringLiteral("%1 moves a joint twice the same way; the first is kept").arg(Where));
             continue;
         }
         const double SamplerIndex = Channel.value(QLatin1String("sampler")).toDouble(-1);
@@ -152,7 +153,7 @@ std::vector<double> KeyTimes(TGltfBuild &Build, const TChannel &Channel, double 
             Own[std::size_t(K)] = Channel.Time(K);
         return Own;
     }
-    Build.WarnOnce(QStringLiteral("animation-sampled"), QStringLiteral("%1 interpolation is sampled at every frame").arg(Channel.Interpolation));
+    Build.WarnOnce(GltfCode::AnimationSampled, QStringLiteral("%1 interpolation is sampled at every frame").arg(Channel.Interpolation));
     const double Front = Channel.Time(0), Back = Channel.Time(N - 1);
     const double First = std::ceil(Front * Fps), Last = std::floor(Back * Fps);
     if (Last - First > MaxKeys)
@@ -266,7 +267,7 @@ void InTimeOrder(TGltfBuild &Build, std::vector<TKey> &Keys)
     const auto End = std::unique(Keys.begin(), Keys.end(), [](const TKey &A, const TKey &B) { return A.Time == B.Time; });
     if (End == Keys.end())
         return;
-    Build.WarnOnce(QStringLiteral("keyframes-merged"), QStringLiteral("keyframes of a joint at the same time were merged into the first"));
+    Build.WarnOnce(GltfCode::KeyframesMerged, QStringLiteral("keyframes of a joint at the same time were merged into the first"));
     Keys.erase(End, Keys.end());
 }
 

@@ -6,6 +6,7 @@
 #include "import/unit_GltfFile.h"
 #include "import/unit_GltfImages.h"
 #include "import/unit_GltfImport.h"
+#include "import/unit_GltfWarnings.h"
 
 #include <QJsonObject>
 #include <QMatrix4x4>
@@ -99,9 +100,9 @@ struct TGltfBuild
     int Percent = 0;
     unsigned Ticks = 0;
 
-    void Warn(const QString &Code, const QString &Message);
+    void Warn(TWarningCode Code, const QString &Message);
     // Each code's message is given once; further ones only count.
-    void WarnOnce(const QString &Code, const QString &Message);
+    void WarnOnce(TWarningCode Code, const QString &Message);
     std::set<QString> Warned;
 };
 

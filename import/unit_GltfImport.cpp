@@ -2,6 +2,7 @@
 
 #include "gltf/unit_GltfExtras.h"
 #include "import/unit_GltfBuild.h"
+#include "import/unit_GltfWarnings.h"
 #include "model/unit_FileName.h"
 #include "model/unit_MS3D.h"
 #include "text/unit_Text8.h"
@@ -14,9 +15,9 @@
 #include <cmath>
 #include <new>
 
-void TGltfBuild::Warn(const QString &Code, const QString &Message)
+void TGltfBuild::Warn(TWarningCode Code, const QString &Message)
 {
-    Result.Warnings.push_back({Code, Message});
+    Result.Warnings.push_back({WarningCodeText(Code), Message});
 }
 
 void TGltfBuild::Step(int APercent)
@@ -34,9 +35,9 @@ void TGltfBuild::Tick()
         Step(Percent);
 }
 
-void TGltfBuild::WarnOnce(const QString &Code, const QString &Message)
+void TGltfBuild::WarnOnce(TWarningCode Code, const QString &Message)
 {
-    if (Warned.insert(Code).second)
+    if (Warned.insert(WarningCodeText(Code)).second)
         Warn(Code, Message);
 }
 
@@ -108,7 +109,7 @@ float GltfFinite(TGltfBuild &Build, double Value)
     const float F = float(Value);
     if (std::isfinite(F))
         return F;
-    Build.WarnOnce(QStringLiteral("value-not-finite"),
+    Build.WarnOnce(GltfCode::ValueNotFinite,
                    QStringLiteral("a number in the file is NaN or infinite, or too large for the model; it was set to 0"));
     return 0.0f;
 }
@@ -160,7 +161,7 @@ void FitComments(TGltfBuild &Build, qint64 Size)
         for (auto It = List->rbegin(); It != List->rend() && Over > 0; ++It)
             Shorten(It->Text);
     }
-    Build.Warn(QStringLiteral("comment-cut"), QStringLiteral("the comments are %1 bytes longer than a model file holds after its joints (%2 bytes in all); their ends were cut")
+    Build.Warn(GltfCode::CommentCut, QStringLiteral("the comments are %1 bytes longer than a model file holds after its joints (%2 bytes in all); their ends were cut")
                                                   .arg(GltfCount(Cut)).arg(GltfCount(TMS3D_Model::DefaultTrailingLimit)));
 }
 

@@ -3,6 +3,7 @@
 
 #include "gltf/unit_GltfExtras.h"
 #include "import/unit_GltfBuild.h"
+#include "import/unit_GltfWarnings.h"
 #include "model/unit_MS3D.h"
 #include "text/unit_Text8.h"
 
@@ -66,7 +67,7 @@ QByteArray TextureOf(TGltfBuild &Build, const QJsonObject &Pbr, int Material, co
     const int Image = GltfOptionalIndex(Build.File, Build.File.Object("textures", Texture), "source", "images",
                                         QStringLiteral("texture %1").arg(Texture));
     if (Image < 0) {
-        Build.Warn(QStringLiteral("texture-lost"), QStringLiteral("%1: its texture has no image this program reads").arg(Where));
+        Build.Warn(GltfCode::TextureLost, QStringLiteral("%1: its texture has no image this program reads").arg(Where));
         return {};
     }
     const QString Uri = Build.File.ImageUri(Image);
@@ -74,7 +75,7 @@ QByteArray TextureOf(TGltfBuild &Build, const QJsonObject &Pbr, int Material, co
         const QByteArray Name = StringToText8(Uri);
         if (Name.size() < 128 && Text8ToString(Name) == Uri)
             return Name;
-        Build.Warn(QStringLiteral("texture-lost"), QStringLiteral("%1: the texture's name \"%2\" does not fit the 128 bytes of 8-bit text a material holds").arg(Where, Uri));
+        Build.Warn(GltfCode::TextureLost, QStringLiteral("%1: the texture's name \"%2\" does not fit the 128 bytes of 8-bit text a material holds").arg(Where, Uri));
         return {};
     }
     const auto Done = Written.find(Image);
@@ -95,14 +96,14 @@ QByteArray TextureOf(TGltfBuild &Build, const QJsonObject &Pbr, int Material, co
     }
     const QByteArray Png = Why.isEmpty() ? Build.Images.AsPng(Data, &Why) : QByteArray();
     if (Png.isEmpty()) {
-        Build.Warn(QStringLiteral("texture-lost"), QStringLiteral("%1: image %2 %3").arg(Where).arg(Image).arg(Why));
+        Build.Warn(GltfCode::TextureLost, QStringLiteral("%1: image %2 %3").arg(Where).arg(Image).arg(Why));
         return {};
     }
     const QString FileName = FileNameFor(MaterialName, Material, Build.Result.Images);
     Build.Result.Images.push_back({FileName, Png});
     Written[Image] = FileName;
     Build.Images.Name(Data, FileName);
-    Build.Warn(QStringLiteral("texture-written"), QStringLiteral("%1: the image inside the file is written beside the model as %2").arg(Where, FileName));
+    Build.Warn(GltfCode::TextureWritten, QStringLiteral("%1: the image inside the file is written beside the model as %2").arg(Where, FileName));
     return FileName.toLatin1();
 }
 
@@ -116,7 +117,7 @@ void ReadMaterial(TGltfBuild &Build, int Index, TMS3D_Material &Material, std::m
     QStringList Changes;
     const QByteArray Name = GltfName8(Given, Changes);
     if (!Changes.isEmpty())
-        Build.Warn(QStringLiteral("material-name"), QStringLiteral("%1: its name \"%2\" is %3").arg(Where, Given, Changes.join(QLatin1String(", "))));
+        Build.Warn(GltfCode::MaterialName, QStringLiteral("%1: its name \"%2\" is %3").arg(Where, Given, Changes.join(QLatin1String(", "))));
     Material.SetName(Name);
 
     double Base[4] = {1, 1, 1, 1}, Emissive[3] = {0, 0, 0};

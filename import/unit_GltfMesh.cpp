@@ -4,6 +4,7 @@
 
 #include "gltf/unit_GltfExtras.h"
 #include "import/unit_GltfBuild.h"
+#include "import/unit_GltfWarnings.h"
 #include "model/unit_MS3D.h"
 #include "text/unit_Text8.h"
 
@@ -72,7 +73,7 @@ void SetWeights(TGltfBuild &Build, std::vector<std::pair<int, double>> &Influenc
     if (!KeepOrder)
         std::stable_sort(Influences.begin(), Influences.end(), [](const auto &A, const auto &B) { return A.second > B.second; });
     if (Influences.size() > 4) {
-        Build.WarnOnce(QStringLiteral("weights-dropped"), QStringLiteral("a vertex has more than 4 joints; the lightest were dropped"));
+        Build.WarnOnce(GltfCode::WeightsDropped, QStringLiteral("a vertex has more than 4 joints; the lightest were dropped"));
         Influences.resize(4);
     }
     if (Influences.empty() || !(Sum > 0))
@@ -155,7 +156,7 @@ void ReadSkin(TGltfBuild &Build, const QJsonObject &Attributes, TPrimitive &Prim
                 if (Model < 0)
                     continue;
                 if (Model > GltfMaxBoundJoint) {
-                    Build.WarnOnce(QStringLiteral("joint-unbound"), QStringLiteral("vertices are weighted to joint %1, but a vertex can name only joints 0 to %2; those weights were dropped").arg(Model).arg(GltfCount(GltfMaxBoundJoint)));
+                    Build.WarnOnce(GltfCode::JointUnbound, QStringLiteral("vertices are weighted to joint %1, but a vertex can name only joints 0 to %2; those weights were dropped").arg(Model).arg(GltfCount(GltfMaxBoundJoint)));
                     continue;
                 }
                 auto &List = Influences[std::size_t(V)];
@@ -230,7 +231,7 @@ void MakeTriangles(TGltfBuild &Build, const QJsonObject &Primitive, const std::v
             Out.Triangles.push_back({Corners[0], Corners[std::size_t(T + 1)], Corners[std::size_t(T + 2)]});
     }
     if (Mode == 4 && Corners.size() % 3 != 0)
-        Build.WarnOnce(QStringLiteral("corners-left"), QStringLiteral("%1: its last %2 indices make no whole triangle and were left out").arg(Out.Where).arg(Corners.size() % 3));
+        Build.WarnOnce(GltfCode::CornersLeft, QStringLiteral("%1: its last %2 indices make no whole triangle and were left out").arg(Out.Where).arg(Corners.size() % 3));
 }
 
 // Only the elements the triangles use are read, however large the accessors: the
@@ -344,18 +345,18 @@ std::vector<TPrimitive> ReadPrimitives(TGltfBuild &Build)
             continue;
         const int Skin = GltfOptionalIndex(File, Node, "skin", "skins", QStringLiteral("node %1").arg(N));
         if (Skin >= 0 && Skin != Build.Skin)
-            Build.Warn(QStringLiteral("skin-other"), QStringLiteral("node %1 uses skin %2 while the model's skeleton is skin %3; its mesh is placed as it stands at rest, unweighted").arg(N).arg(Skin).arg(Build.Skin));
+            Build.Warn(GltfCode::SkinOther, QStringLiteral("node %1 uses skin %2 while the model's skeleton is skin %3; its mesh is placed as it stands at rest, unweighted").arg(N).arg(Skin).arg(Build.Skin));
         const QJsonArray Primitives = File.Object("meshes", Mesh).value(QLatin1String("primitives")).toArray();
         for (int P = 0; P < Primitives.size(); ++P) {
             const QJsonObject Primitive = Primitives[P].toObject();
             const QString Where = QStringLiteral("mesh %1 primitive %2").arg(Mesh).arg(P);
             const int Mode = GltfInt(Primitive, "mode", 4, 0, 6, Where);
             if (Mode < 4) {
-                Build.WarnOnce(QStringLiteral("points-lines"), QStringLiteral("%1 holds points or lines, which a model cannot; left out").arg(Where));
+                Build.WarnOnce(GltfCode::PointsLines, QStringLiteral("%1 holds points or lines, which a model cannot; left out").arg(Where));
                 continue;
             }
             if (Primitive.contains(QLatin1String("targets")))
-                Build.WarnOnce(QStringLiteral("morph-targets"), QStringLiteral("%1 has morph targets, which a model cannot hold; its mesh is kept as it stands at rest").arg(Where));
+                Build.WarnOnce(GltfCode::MorphTargets, QStringLiteral("%1 has morph targets, which a model cannot hold; its mesh is kept as it stands at rest").arg(Where));
             const QJsonObject Attributes = Primitive.value(QLatin1String("attributes")).toObject();
             const int Indices = GltfOptionalIndex(File, Primitive, "indices", "accessors", Where);
             const int Positions = GltfIndex(File, Attributes, "POSITION", "accessors", Where);
@@ -522,7 +523,7 @@ void SetGroup(TGltfBuild &Build, int Index, const QJsonObject &Extras, const QSt
     QStringList Changes;
     const QByteArray Name = GltfName8(Given, Changes);
     if (!Changes.isEmpty())
-        Build.Warn(QStringLiteral("group-name"), QStringLiteral("group %1: its name \"%2\" is %3").arg(Index).arg(Given, Changes.join(QLatin1String(", "))));
+        Build.Warn(GltfCode::GroupName, QStringLiteral("group %1: its name \"%2\" is %3").arg(Index).arg(Given, Changes.join(QLatin1String(", "))));
     std::memcpy(Group.Name, Name.constData(), std::size_t(Name.size()));
     int Value;
     if (GltfExtraInt(Extras, GltfExtras::GroupFlags, Value, 0, 255))
@@ -554,7 +555,7 @@ void GltfReadMeshes(TGltfBuild &Build)
         AnyKept = AnyKept || P.Extras.contains(QLatin1String(GltfExtras::Vertices));
     if (!AnyKept || !KeptOrder(Primitives, VertexOf, TriangleOf)) {
         if (AnyKept)
-            Build.Warn(QStringLiteral("order-changed"), QStringLiteral("the vertex and triangle order kept in the file no longer fits its meshes; vertices are shared by position and weights"));
+            Build.Warn(GltfCode::OrderChanged, QStringLiteral("the vertex and triangle order kept in the file no longer fits its meshes; vertices are shared by position and weights"));
         SharedOrder(Primitives, VertexOf, TriangleOf);
     }
     int VertexCount = 0, TriangleCount = 0;

@@ -2,6 +2,7 @@
 
 #include "gltf/unit_GltfExtras.h"
 #include "import/unit_GltfBuild.h"
+#include "import/unit_GltfWarnings.h"
 #include "model/unit_MS3D.h"
 #include "scene/unit_SceneEuler.h"
 #include "scene/unit_ScenePose.h"
@@ -74,7 +75,7 @@ void ReadNode(TGltfBuild &Build, int Index, TGltfNode &Node)
         const double Raw[4] = {R[3], R[0], R[1], R[2]};
         std::copy(Raw, Raw + 4, Node.RawRotation);
         if (!(Node.Rotation.length() > 1e-6f)) {
-            Build.WarnOnce(QStringLiteral("rotation-zero"), QStringLiteral("%1 has a rotation of length 0; it is taken as none").arg(Where));
+            Build.WarnOnce(GltfCode::RotationZero, QStringLiteral("%1 has a rotation of length 0; it is taken as none").arg(Where));
             Node.Rotation = QQuaternion();
             const double None[4] = {1, 0, 0, 0};
             std::copy(None, None + 4, Node.RawRotation);
@@ -285,7 +286,7 @@ QByteArray JointName(TGltfBuild &Build, int Joint, const QString &Given, TJointN
         Changes << QStringLiteral("made unique");
     Names.Used.insert(Unique);
     if (!Changes.isEmpty())
-        Build.Warn(QStringLiteral("joint-name"), QStringLiteral("joint %1 \"%2\" is named \"%3\": %4")
+        Build.Warn(GltfCode::JointName, QStringLiteral("joint %1 \"%2\" is named \"%3\": %4")
                                                      .arg(Joint).arg(Given, Text8ToString(Unique), Changes.join(QLatin1String(", "))));
     return Unique;
 }
@@ -308,7 +309,7 @@ void RestOf(TGltfBuild &Build, int J, TMS3D_Joint &Joint)
     Info.RestTranslation = Node.Translation;
     if (!Info.Direct || Node.Scaled) {
         if (Node.Scaled)
-            Build.WarnOnce(QStringLiteral("scale-baked"),
+            Build.WarnOnce(GltfCode::ScaleBaked,
                            QStringLiteral("a joint's node is scaled; joints cannot scale, so the scale went into the positions"));
         const QMatrix4x4 ParentNodeWorld = Node.Parent >= 0 ? Build.Nodes[std::size_t(Node.Parent)].World : QMatrix4x4();
         Info.Pre = ParentRigid.inverted() * ParentNodeWorld;

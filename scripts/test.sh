@@ -48,9 +48,15 @@ MODEL_SEEDS=()
 # generator writes. Each target gets an equal share of the time, and a length limit that
 # fits what it reads. One input that runs for a minute counts as a hang. Memory is capped
 # far below what a count could make a careless reader take.
-TARGETS=(fuzz_ms3d fuzz_ms3d_trickle fuzz_sections fuzz_report fuzz_command_line fuzz_numbers fuzz_tga fuzz_gltf)
-declare -A MAX_LEN=([fuzz_ms3d]=65536 [fuzz_ms3d_trickle]=65536 [fuzz_sections]=1024 [fuzz_report]=4096
-                    [fuzz_command_line]=4096 [fuzz_numbers]=256 [fuzz_tga]=8192 [fuzz_gltf]=16384)
+# The targets and their length limits are those the build lists (fuzz/CMakeLists.txt, and
+# any a format's folder adds).
+TARGETS=()
+declare -A MAX_LEN=()
+while read -r TARGET LIMIT; do
+  [[ -n $TARGET ]] || continue
+  TARGETS+=("$TARGET")
+  MAX_LEN[$TARGET]=$LIMIT
+done <"$BUILD/sanitize/fuzz/fuzz_targets.txt"
 SHARE=$((FUZZ_SECONDS / ${#TARGETS[@]}))
 ((SHARE > 0)) || SHARE=1
 for TARGET in "${TARGETS[@]}"; do

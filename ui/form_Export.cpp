@@ -2,6 +2,7 @@
 
 #include "analysis/unit_AnimationClips.h"
 #include "analysis/unit_MS3D_Sections.h"
+#include "formats/unit_FormatRegistry.h"
 #include "model/unit_MS3D.h"
 
 #include <QComboBox>
@@ -16,8 +17,8 @@ TFormExport::TFormExport(const TMS3D_Model &Model, QWidget *Parent) : QDialog(Pa
 {
     setWindowTitle(QStringLiteral("Export"));
     ComboBox_Format = new QComboBox(this);
-    ComboBox_Format->addItems({QStringLiteral("glTF binary (.glb)"), QStringLiteral("glTF with .bin and images beside (.gltf)"),
-                               QStringLiteral("Wavefront OBJ with .mtl (.obj)")});
+    for (const TFormatWriter *Writer : ExportWriters())
+        ComboBox_Format->addItem(Writer->Choice);
     SpinBox_Frame = new QDoubleSpinBox(this);
     SpinBox_Frame->setDecimals(2);
     SpinBox_Frame->setRange(0, std::max(1.0, double(Model.TotalFrames)));
@@ -50,22 +51,17 @@ TFormExport::TFormExport(const TMS3D_Model &Model, QWidget *Parent) : QDialog(Pa
     FollowFormat();
 }
 
-TExportFormat TFormExport::Format() const
+const TFormatWriter &TFormExport::Format() const
 {
-    switch (ComboBox_Format->currentIndex()) {
-    case 1: return TExportFormat::Gltf;
-    case 2: return TExportFormat::Obj;
-    default: return TExportFormat::Glb;
-    }
+    return *ExportWriters()[std::size_t(std::max(0, ComboBox_Format->currentIndex()))];
 }
 
 TExportOptions TFormExport::Options() const
 {
     TExportOptions Options;
-    Options.Format = Format();
-    if (Options.Format == TExportFormat::Obj && SpinBox_Frame->value() > SpinBox_Frame->minimum())
+    if (Format().TakesFrame && SpinBox_Frame->value() > SpinBox_Frame->minimum())
         Options.Frame = float(SpinBox_Frame->value());
-    if (Options.Format != TExportFormat::Obj && !Edit_Clips->text().trimmed().isEmpty())
+    if (Format().TakesClips && !Edit_Clips->text().trimmed().isEmpty())
         Options.Clips = ParseClipList(Edit_Clips->text().trimmed());
     return Options;
 }
@@ -73,7 +69,7 @@ TExportOptions TFormExport::Options() const
 void TFormExport::accept()
 {
     QString Error;
-    if (Format() != TExportFormat::Obj && !Edit_Clips->text().trimmed().isEmpty())
+    if (Format().TakesClips && !Edit_Clips->text().trimmed().isEmpty())
         ParseClipList(Edit_Clips->text().trimmed(), &Error);
     Label_Problem->setText(Error.isEmpty() ? QString() : QStringLiteral("Clips: ") + Error);
     if (Error.isEmpty())
@@ -82,7 +78,6 @@ void TFormExport::accept()
 
 void TFormExport::FollowFormat()
 {
-    const bool Obj = Format() == TExportFormat::Obj;
-    SpinBox_Frame->setEnabled(Obj);
-    Edit_Clips->setEnabled(!Obj);
+    SpinBox_Frame->setEnabled(Format().TakesFrame);
+    Edit_Clips->setEnabled(Format().TakesClips);
 }

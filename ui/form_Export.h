@@ -5,6 +5,7 @@
 // through TDialogs::ExecDialog.
 
 #include "export/unit_Export.h"
+#include "formats/unit_ModelFormat.h"
 
 #include <QDialog>
 
@@ -22,13 +23,13 @@ class TFormExport : public QDialog
 public:
     explicit TFormExport(const TMS3D_Model &Model, QWidget *Parent = nullptr);
 
-    QComboBox *ComboBox_Format = nullptr;  // in the order of TExportFormat
+    QComboBox *ComboBox_Format = nullptr;  // in the order of ExportWriters()
     QDoubleSpinBox *SpinBox_Frame = nullptr; // OBJ; its lowest value is the rest pose
     QLineEdit *Edit_Clips = nullptr;       // glTF: "Walk=2-14,Run=16-26"; empty for the default
     QLabel *Label_Problem = nullptr;       // why the dialog does not close
     QDialogButtonBox *Buttons = nullptr;
 
-    TExportFormat Format() const;
+    const TFormatWriter &Format() const;
     // What was chosen; the clips are read as accept() read them.
     TExportOptions Options() const;
 

@@ -3,6 +3,7 @@
 #include "document/unit_Document.h"
 #include "document/unit_EditHistory.h"
 #include "document/unit_Selection.h"
+#include "formats/unit_FormatRegistry.h"
 #include "model/unit_FileName.h"
 #include "ui/editors/frame_Group.h"
 #include "ui/editors/frame_Joint.h"
@@ -44,8 +45,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-const QString FileFilter = QStringLiteral("Milkshape3d Binary File (*.ms3d)");
 
 constexpr std::array CategoryKinds = {TEntityKind::Vertex, TEntityKind::Triangle, TEntityKind::Group,
                                       TEntityKind::Material, TEntityKind::Joint};
@@ -191,7 +190,8 @@ void TMainForm::CreateControls()
             [this] { RunUserAction([this] { Inspector->CheckModel(); }); });
     Help = new THelpMenu(this, Dialogs);
 
-    ImportCommand = new TGltfImportCommand(this);
+    ImportCommand = new TGltfImportCommand({this, Document, Dialogs, MenuItem_File, MenuItem_SaveMS3DFile,
+                                            [this] { return AskToKeepChanges(); }, [this] { ShowOpenedModel(); }});
     // Errors raised by any handler are shown by this window's dialogs.
     SetErrorDisplay([this](const QString &Message) {
         Dialogs->ShowError(this, ApplicationTitle(), ErrorDisplayText(Message));
@@ -203,7 +203,6 @@ void TMainForm::FormCreate(QObject *)
     TreeModel_Entities->Clear();
     Document->SetModified(false);
     SetTitle();
-    LoadModelFile = [](TMS3D_Model &AModel, const QString &FileName) { AModel.LoadFromFile(FileName); };
     MakeFixedNodes();
     // Before the structure commands: a change of structure drops the typing before the
     // tree is filled again.
@@ -326,7 +325,7 @@ TFileDialogRequest TMainForm::OpenDialogRequest()
     TFileDialogRequest Request;
     Request.Kind = TFileDialogRequest::TKind::Open;
     Request.Title = QStringLiteral("Select Milkshape3d Binary File to view/edit");
-    Request.Filter = FileFilter;
+    Request.Filter = NativeFormat().Filter;
     return Request;
 }
 
@@ -335,7 +334,7 @@ TFileDialogRequest TMainForm::SaveDialogRequest(const QString &FileName)
     TFileDialogRequest Request;
     Request.Kind = TFileDialogRequest::TKind::Save;
     Request.Title = QStringLiteral("Save Milkshape3d Binary File to disk");
-    Request.Filter = FileFilter;
+    Request.Filter = NativeFormat().Filter;
     std::tie(Request.Folder, Request.FileName) = SplitFileName(GltfImportSaveName(FileName));
     return Request;
 }
@@ -394,11 +393,7 @@ void TMainForm::OpenMS3DFile(const QString &FileName)
         ForgetOldEntities();
         throw;
     }
-    SetTitle();
-    RebuildEntityTree();
-    Selection->Select(TEntityAddress::Model());
-    PanelChoice->ShowPrimary();
-    ReportLastLoad();
+    ShowOpenedModel();
 }
 
 void TMainForm::ForgetOldEntities()
@@ -407,8 +402,12 @@ void TMainForm::ForgetOldEntities()
     RebuildEntityTree();
 }
 
-void TMainForm::ReportLastLoad()
+void TMainForm::ShowOpenedModel()
 {
+    SetTitle();
+    RebuildEntityTree();
+    Selection->Select(TEntityAddress::Model());
+    PanelChoice->ShowPrimary();
     const QString Text = LoadWarningText(*Model(), CurrentFileName());
     if (!Text.isEmpty())
         Dialogs->ShowWarning(this, ApplicationTitle(), Text);

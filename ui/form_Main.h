@@ -74,7 +74,8 @@ public:
     QAction *MenuItem_Redo = nullptr;
     // The "3D View" pane and its ties to the tree.
     TViewLink *View3D = nullptr;
-    // File, Import…, which opens a glTF model as the open command opens a file.
+    // File, Import…, which has the document take in a glTF model that the window then shows
+    // as an opened one.
     class TGltfImportCommand *ImportCommand = nullptr;
 
     // State. The model, its file name, the undo history and the unsaved changes are the
@@ -105,8 +106,9 @@ public:
     TUnappliedTyping *UnappliedTyping = nullptr;
     class TPanelChoice *PanelChoice = nullptr; // the panel of the selection's primary
 
-    // How the open command loads the chosen file into Model. Tests replace it to provoke
-    // failures that a real file cannot, such as memory running out half-way.
+    // For tests: how the open command loads the chosen file into Model, the model's own
+    // reading when empty. Tests set it to provoke failures that a real file cannot, such as
+    // memory running out half-way.
     std::function<void(TMS3D_Model &Model, const QString &FileName)> LoadModelFile;
 
     // Handlers. The menu items and the tree's events reach them through the error display,
@@ -142,7 +144,6 @@ protected:
     void changeEvent(QEvent *Event) override;
 
 private:
-    friend class TGltfImportCommand;
     void CreateControls();
     void MakeFixedNodes();
     void CreatePanels();
@@ -158,7 +159,9 @@ private:
     // After a load that failed once the model was cleared: no node and no panel may keep
     // an entity of the old model.
     void ForgetOldEntities();
-    void ReportLastLoad();
+    // After an open or a take-in: the title, the tree, the status bar and the model panel
+    // show the model, and what its load found is told.
+    void ShowOpenedModel();
     // False when saving as Name would lose what the model never read and the user says no.
     bool ConfirmSaveAs(const QString &Name);
 

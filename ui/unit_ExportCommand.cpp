@@ -1,6 +1,7 @@
 #include "ui/unit_ExportCommand.h"
 
 #include "document/unit_Document.h"
+#include "formats/unit_FormatRegistry.h"
 #include "ui/editors/unit_UserAction.h"
 #include "ui/form_Export.h"
 
@@ -15,20 +16,19 @@ TExportCommand::TExportCommand(QWidget *AWindow, QMenu *Menu, QAction *Before, T
     connect(MenuItem_Export, &QAction::triggered, this, [this] { RunUserAction([this] { Run(); }); });
 }
 
-TFileDialogRequest TExportCommand::FileRequest(const QString &ModelFileName, TExportFormat Format)
+TFileDialogRequest TExportCommand::FileRequest(const QString &ModelFileName, const TFormatWriter &Format)
 {
-    static const char *Filters[] = {"glTF binary (*.glb)", "glTF (*.gltf)", "Wavefront OBJ (*.obj)"};
     TFileDialogRequest Request;
     Request.Kind = TFileDialogRequest::TKind::Save;
     Request.Title = QStringLiteral("Export");
-    Request.Filter = QLatin1String(Filters[int(Format)]);
+    Request.Filter = Format.Filter;
     const qsizetype Slash = ModelFileName.lastIndexOf(QLatin1Char('/'));
     QString Name = ModelFileName.mid(Slash + 1);
     const qsizetype Dot = Name.lastIndexOf(QLatin1Char('.'));
     if (Dot > 0)
         Name.truncate(Dot);
     Request.Folder = Slash >= 0 ? ModelFileName.left(Slash + 1) : QString();
-    Request.FileName = (Name.isEmpty() ? QStringLiteral("model") : Name) + QLatin1Char('.') + ExportSuffix(Format);
+    Request.FileName = (Name.isEmpty() ? QStringLiteral("model") : Name) + QLatin1Char('.') + Format.Suffix;
     return Request;
 }
 
@@ -37,14 +37,15 @@ void TExportCommand::Run()
     TFormExport Form(*Document->GetModel(), Window);
     if (!Dialogs->ExecDialog(Window, Form))
         return;
+    const TFormatWriter &Writer = Form.Format();
     const TExportOptions Options = Form.Options();
-    std::optional<QString> Name = Dialogs->ExecFileDialog(Window, FileRequest(Document->FileName(), Options.Format));
+    std::optional<QString> Name = Dialogs->ExecFileDialog(Window, FileRequest(Document->FileName(), Writer));
     if (!Name)
         return;
     // A name typed without the format's extension gets it.
-    if (ExportFormatOfName(*Name) != Options.Format)
-        *Name += QLatin1Char('.') + ExportSuffix(Options.Format);
-    const TExportResult Result = ExportModel(*Document->GetModel(), *Name, Options);
+    if (ExportWriterOfName(*Name) != &Writer)
+        *Name += QLatin1Char('.') + Writer.Suffix;
+    const TExportResult Result = Writer.Write(*Document->GetModel(), *Name, Options);
     const QString Error = WriteExport(Result, *Name);
     if (!Error.isEmpty()) {
         Dialogs->ShowError(Window, ApplicationTitle(), Error);

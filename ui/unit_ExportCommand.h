@@ -3,7 +3,7 @@
 // File, Export…: asks for the format and its options (TFormExport), then for the file
 // name, and writes the copy; what was lost on the way is told in one warning.
 
-#include "export/unit_Export.h"
+#include "formats/unit_ModelFormat.h"
 #include "ui/unit_Dialogs.h"
 
 #include <QObject>
@@ -25,7 +25,7 @@ public:
 
     void Run();
     // The save dialog for a copy of the model in that format, proposed beside the model.
-    static TFileDialogRequest FileRequest(const QString &ModelFileName, TExportFormat Format);
+    static TFileDialogRequest FileRequest(const QString &ModelFileName, const TFormatWriter &Format);
 
 private:
     QWidget *Window;

@@ -1,5 +1,6 @@
 #include "ui/unit_FileDrop.h"
 
+#include "formats/unit_FormatRegistry.h"
 #include "model/unit_FileName.h"
 
 #include <QDropEvent>
@@ -26,7 +27,7 @@ std::optional<QString> TFileDrop::DroppedModelFile(const QMimeData *Data)
     const QString Path = Url.host().isEmpty()
         ? FileName8::FromBytes(QByteArray::fromPercentEncoding(Url.path(QUrl::FullyEncoded).toLatin1()))
         : Url.toLocalFile();
-    if (!Path.endsWith(QStringLiteral(".ms3d"), Qt::CaseInsensitive))
+    if (!Path.endsWith(QLatin1Char('.') + NativeFormat().Suffixes.front(), Qt::CaseInsensitive))
         return std::nullopt;
     return Path;
 }

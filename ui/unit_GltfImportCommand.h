@@ -1,10 +1,10 @@
 #pragma once
 
 // File, Import…: a glTF 2.0 model (.glb, .gltf) brought into the window. It asks about
-// unsaved changes as File, Open does, and then the model stands in the window as if
-// opened, titled with the glTF file's name and marked as unsaved; File, Save proposes
-// the same name with .ms3d beside it. What the import lost or substituted is listed once,
-// in one warning. Images the glTF file held inside itself are written as PNG files beside
+// unsaved changes as File, Open does, and then the document takes the model in and the
+// window shows it as if opened, titled with the glTF file's name and marked as unsaved;
+// File, Save proposes the same name with .ms3d beside it. What the import lost or
+// substituted is listed once, in one warning. Images the glTF file held inside itself are written as PNG files beside
 // the model when it is first saved. The import runs off the window's thread with a
 // progress dialog (unit_GltfImportRun.h); a cancelled one leaves the window as it was.
 
@@ -14,18 +14,37 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 class QAction;
-class TMainForm;
+class QMenu;
+class QWidget;
+class TDialogs;
+class TDocument;
+
+// What the import acts on and through, as the window made it.
+struct TGltfImportParts
+{
+    // The command's parent and its dialogs' parent; its closing stops an import under way.
+    QWidget *Window = nullptr;
+    TDocument *Document = nullptr;
+    TDialogs *Dialogs = nullptr;
+    QMenu *FileMenu = nullptr;
+    QAction *Before = nullptr; // the File menu's item the import's goes before
+    // Asks about unsaved changes before they would be lost; false when the user cancelled.
+    std::function<bool()> AskAboutUnsaved;
+    // Shows the model the document took in as the window shows one just opened.
+    std::function<void()> ShowTakenIn;
+};
 
 class TGltfImportCommand : public QObject
 {
     Q_OBJECT
 
 public:
-    // Adds its item to the window's File menu, after Open.
-    explicit TGltfImportCommand(TMainForm *AForm);
+    // Adds its item to the window's File menu, before Parts.Before.
+    explicit TGltfImportCommand(TGltfImportParts AParts);
 
     QAction *MenuItem_Import = nullptr;
 
@@ -40,7 +59,7 @@ protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;
 
 private:
-    TMainForm *Form;
+    TGltfImportParts Parts;
     std::vector<TGltfImage> PendingImages;
 
     void Run();

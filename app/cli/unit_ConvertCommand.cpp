@@ -5,6 +5,7 @@
 #include "app/cli/unit_ConvertBatch.h"
 #include "app/cli/unit_OutputClaims.h"
 #include "app/cli/unit_PrintedText.h"
+#include "formats/unit_FormatRegistry.h"
 #include "model/unit_FileName.h"
 #include "model/unit_MS3D.h"
 
@@ -22,7 +23,7 @@ const QString FrameName = QStringLiteral("frame");
 const QString ClipsName = QStringLiteral("clips");
 
 // FILE's base name with the batch's extension, in DIR or beside FILE.
-QString BatchOutput(const QString &Input, const QString &OutDir, TExportFormat Format)
+QString BatchOutput(const QString &Input, const QString &OutDir, const TFormatWriter &Writer)
 {
     const qsizetype Slash = Input.lastIndexOf(QLatin1Char('/'));
     QString Name = Input.mid(Slash + 1);
@@ -31,13 +32,12 @@ QString BatchOutput(const QString &Input, const QString &OutDir, TExportFormat F
         Name.truncate(Dot);
     const QString Folder = !OutDir.isEmpty() ? OutDir : Slash >= 0 ? Input.left(Slash + 1) : QString();
     const QString Joint = Folder.isEmpty() || Folder.endsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/");
-    return Folder + Joint + Name + QLatin1Char('.') + ExportSuffix(Format);
+    return Folder + Joint + Name + QLatin1Char('.') + Writer.Suffix;
 }
 
-TExportOptions OptionsOf(const TConvertLine &Line, TExportFormat Format)
+TExportOptions OptionsOf(const TConvertLine &Line)
 {
     TExportOptions Options;
-    Options.Format = Format;
     Options.Frame = Line.Frame;
     Options.Clips = Line.Clips;
     return Options;
@@ -61,15 +61,6 @@ QStringList OutputsOf(const TExportResult &Result, const QString &Output)
     return Outputs;
 }
 
-QString LoadToConvert(const QString &Input, TMS3D_Model &Model)
-{
-    QString Error = LoadModelForCheck(Input, Model);
-    if (Error.isEmpty()
-        && (HoldsNoModel(Model.LastLoad) || Model.LastLoad.Status == TMS3D_LoadResult::TStatus::Refused))
-        Error = QStringLiteral("%1: not a MilkShape 3D model").arg(Input);
-    return Error;
-}
-
 QString WarningLines(const QString &Input, const TMS3D_Model &Model, const TExportResult &Result)
 {
     QString Lines;
@@ -83,13 +74,13 @@ QString WarningLines(const QString &Input, const TMS3D_Model &Model, const TExpo
 }
 
 // Loads, exports, claims the files and writes them; anything on the way may throw.
-TConvertOutcome ConvertOrRefuse(const QString &Input, const QString &Output, const TExportOptions &Options,
-                                const TClaimOutputs &Claim)
+TConvertOutcome ConvertOrRefuse(const QString &Input, const QString &Output, const TFormatWriter &Writer,
+                                const TExportOptions &Options, const TClaimOutputs &Claim)
 {
     TMS3D_Model Model;
-    if (const QString Error = LoadToConvert(Input, Model); !Error.isEmpty())
+    if (const QString Error = NativeFormat().Read(Input, Model, {}).Error; !Error.isEmpty())
         return Failed(Error);
-    const TExportResult Result = ExportModel(Model, Output, Options);
+    const TExportResult Result = Writer.Write(Model, Output, Options);
     TConvertOutcome Outcome;
     Outcome.Errors = WarningLines(Input, Model, Result);
     QString Refusal = Claim && Result.Error.isEmpty() ? Claim(OutputsOf(Result, Output)) : QString();
@@ -105,13 +96,24 @@ TConvertOutcome ConvertOrRefuse(const QString &Input, const QString &Output, con
     return Outcome;
 }
 
+// The suffixes a copy may have, each after Prefix: "OUT.glb", ".glb", "glb".
+QStringList ExportNames(const QString &Prefix)
+{
+    QStringList Names;
+    for (const TFormatWriter *Writer : ExportWriters())
+        Names << Prefix + Writer->Suffix;
+    return Names;
+}
+
 } // namespace
 
 void AddConvertOptions(QCommandLineParser &Parser)
 {
-    Parser.addOption({ConvertName, QStringLiteral("Convert IN.ms3d to OUT.glb, OUT.gltf or OUT.obj, or with --to each "
-                                                  "FILE; no window.")});
-    Parser.addOption({ToName, QStringLiteral("With --convert: the format of every FILE's copy."), QStringLiteral("glb|gltf|obj")});
+    const QString Outputs = ListedWithOr(ExportNames(QStringLiteral("OUT.")));
+    Parser.addOption({ConvertName, QStringLiteral("Convert IN.%1 to %2, or with --to each FILE; no window.")
+                                       .arg(NativeFormat().Suffixes.front(), Outputs)});
+    Parser.addOption({ToName, QStringLiteral("With --convert: the format of every FILE's copy."),
+                      ExportNames(QString()).join(QLatin1Char('|'))});
     Parser.addOption({OutDirName, QStringLiteral("With --convert --to: the folder for the copies (default: beside each FILE)."),
                       QStringLiteral("DIR")});
     Parser.addOption({FrameName, QStringLiteral("With --convert to OBJ: the frame to pose the model at (default: the rest pose)."),
@@ -139,11 +141,12 @@ TConvertLine ParseConvertLine(const QCommandLineParser &Parser, QString &Error)
         Error = QStringLiteral("--convert cannot be combined with --check or --info.");
         return Line;
     }
-    std::optional<TExportFormat> Format;
+    const TFormatWriter *Format = nullptr;
     if (Parser.isSet(ToName)) {
-        Line.To = ExportFormatOfSuffix(Parser.value(ToName));
+        Line.To = ExportWriterOfSuffix(Parser.value(ToName));
         if (!Line.To) {
-            Error = QStringLiteral("--to takes glb, gltf or obj, not \"%1\".").arg(Parser.value(ToName));
+            Error = QStringLiteral("--to takes %1, not \"%2\".")
+                        .arg(ListedWithOr(ExportNames(QString())), Parser.value(ToName));
             return Line;
         }
         if (Files.isEmpty()) {
@@ -164,9 +167,10 @@ TConvertLine ParseConvertLine(const QCommandLineParser &Parser, QString &Error)
             Error = QStringLiteral("--out-dir goes with --to.");
             return Line;
         }
-        Format = ExportFormatOfName(Files[1]);
+        Format = ExportWriterOfName(Files[1]);
         if (!Format) {
-            Error = QStringLiteral("OUT must end in .glb, .gltf or .obj: %1").arg(Files[1]);
+            Error = QStringLiteral("OUT must end in %1: %2")
+                        .arg(ListedWithOr(ExportNames(QStringLiteral("."))), Files[1]);
             return Line;
         }
         Line.Inputs = {Files[0]};
@@ -179,14 +183,14 @@ TConvertLine ParseConvertLine(const QCommandLineParser &Parser, QString &Error)
             Error = QStringLiteral("--frame takes a number, not \"%1\".").arg(Parser.value(FrameName));
             return Line;
         }
-        if (*Format != TExportFormat::Obj) {
+        if (!Format->TakesFrame) {
             Error = QStringLiteral("--frame goes with OBJ; glTF keeps the whole animation.");
             return Line;
         }
         Line.Frame = Frame;
     }
     if (Parser.isSet(ClipsName)) {
-        if (*Format == TExportFormat::Obj) {
+        if (!Format->TakesClips) {
             Error = QStringLiteral("--clips goes with glTF; OBJ holds one pose.");
             return Line;
         }
@@ -201,13 +205,13 @@ TConvertLine ParseConvertLine(const QCommandLineParser &Parser, QString &Error)
     return Line;
 }
 
-TConvertOutcome ConvertFile(const QString &Input, const QString &Output, const TExportOptions &Options,
-                            const TClaimOutputs &Claim)
+TConvertOutcome ConvertFile(const QString &Input, const QString &Output, const TFormatWriter &Writer,
+                            const TExportOptions &Options, const TClaimOutputs &Claim)
 {
     // Whatever goes wrong inside one file is told as that file's failure, so a batch goes
     // on with the others and no exception ends the program by a signal.
     try {
-        return ConvertOrRefuse(Input, Output, Options, Claim);
+        return ConvertOrRefuse(Input, Output, Writer, Options, Claim);
     } catch (const std::bad_alloc &) {
         return Failed(QStringLiteral("%1: there is not enough memory to convert it").arg(Input));
     } catch (const std::exception &Failure) {
@@ -221,7 +225,7 @@ int RunConvert(const TConvertLine &Line, std::FILE *Out, std::FILE *Err)
     if (!Line.To) {
         Claims.ClaimInput(Line.Inputs.front());
         const TConvertOutcome Outcome = ConvertFile(
-            Line.Inputs.front(), Line.Output, OptionsOf(Line, *ExportFormatOfName(Line.Output)),
+            Line.Inputs.front(), Line.Output, *ExportWriterOfName(Line.Output), OptionsOf(Line),
             [&](const QStringList &Outputs) { return Claims.ClaimOutputs(Line.Inputs.front(), Outputs); });
         PrintText(Err, Outcome.Errors);
         PrintText(Out, Outcome.Report);
@@ -229,11 +233,12 @@ int RunConvert(const TConvertLine &Line, std::FILE *Out, std::FILE *Err)
     }
     for (const QString &Input : Line.Inputs)
         Claims.ClaimInput(Input);
-    const TExportOptions Options = OptionsOf(Line, *Line.To);
+    const TExportOptions Options = OptionsOf(Line);
     return RunBatch(
         Line.Inputs, Claims,
         [&](int I, const TClaimOutputs &Claim) {
-            return ConvertFile(Line.Inputs[I], BatchOutput(Line.Inputs[I], Line.OutDir, *Line.To), Options, Claim);
+            const QString Output = BatchOutput(Line.Inputs[I], Line.OutDir, *Line.To);
+            return ConvertFile(Line.Inputs[I], Output, *Line.To, Options, Claim);
         },
         Out, Err);
 }

@@ -4,9 +4,10 @@
 //   tessarin --convert IN.ms3d OUT.glb|OUT.gltf|OUT.obj
 //   tessarin --convert --to glb|gltf|obj [--out-dir DIR] FILE...
 // with --frame F (OBJ: the frame posed) and --clips "Walk=2-14,Run=16-26" (glTF: one
-// animation per clip). A batch converts on all cores and prints one line per file in the
-// order given, holding together no more memory than the machine can spare (see
-// unit_MemoryBudget.h). No file of the run replaces an input or another file the run
+// animation per clip). The formats, their suffixes and which of the two options each
+// takes are the registry's (formats/unit_FormatRegistry.h). A batch converts on all cores
+// and prints one line per file in the order given, holding together no more memory than
+// the machine can spare (see unit_MemoryBudget.h). No file of the run replaces an input or another file the run
 // writes: such a file is not converted. Each loss or substitution is a line
 // "FILE: warning: CODE: message" on stderr; the exit status is 0 when every file
 // converted, 2 when one could not be read, is no model, could not be written, was not
@@ -14,6 +15,7 @@
 
 #include "analysis/unit_AnimationClips.h"
 #include "export/unit_Export.h"
+#include "formats/unit_ModelFormat.h"
 
 #include <QString>
 #include <QStringList>
@@ -29,7 +31,7 @@ struct TConvertLine
 {
     QStringList Inputs;
     QString Output;                   // the first form's OUT; empty in a batch
-    std::optional<TExportFormat> To;  // a batch's format
+    const TFormatWriter *To = nullptr; // a batch's format
     QString OutDir;                   // a batch's folder; empty: beside each FILE
     std::optional<float> Frame;
     std::optional<std::vector<TAnimationClip>> Clips;
@@ -58,5 +60,5 @@ struct TConvertOutcome
 using TClaimOutputs = std::function<QString(const QStringList &Outputs)>;
 // Never throws: a lack of memory, like any failure, is told in the outcome. Without Claim
 // the files are written whatever else the run writes.
-TConvertOutcome ConvertFile(const QString &Input, const QString &Output, const TExportOptions &Options,
-                            const TClaimOutputs &Claim = {});
+TConvertOutcome ConvertFile(const QString &Input, const QString &Output, const TFormatWriter &Writer,
+                            const TExportOptions &Options, const TClaimOutputs &Claim = {});

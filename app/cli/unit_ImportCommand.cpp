@@ -2,6 +2,7 @@
 
 #include "app/cli/unit_OutputClaims.h"
 #include "app/cli/unit_PrintedText.h"
+#include "formats/unit_FormatRegistry.h"
 #include "import/unit_GltfImport.h"
 #include "model/unit_FileName.h"
 #include "model/unit_MS3D.h"
@@ -13,12 +14,6 @@
 namespace {
 
 const QString AnimationOption = QStringLiteral("animation");
-
-bool IsGltfName(const QString &Name)
-{
-    return Name.endsWith(QLatin1String(".glb"), Qt::CaseInsensitive)
-        || Name.endsWith(QLatin1String(".gltf"), Qt::CaseInsensitive);
-}
 
 } // namespace
 
@@ -34,21 +29,27 @@ void AddImportOptions(QCommandLineParser &Parser)
 bool ImportRequested(const QCommandLineParser &Parser)
 {
     const QStringList Files = Parser.positionalArguments();
-    return Parser.isSet(QStringLiteral("convert")) && !Files.isEmpty() && IsGltfName(Files.first());
+    return Parser.isSet(QStringLiteral("convert")) && !Files.isEmpty() && ImportFormatOfName(Files.first());
 }
 
 TImportLine ParseImportLine(const QCommandLineParser &Parser, QString &Error)
 {
     const QStringList Files = Parser.positionalArguments();
     TImportLine Line;
+    Line.Format = ImportFormatOfName(Files.first());
+    const QString Native = NativeFormat().Suffixes.front();
     if (Files.size() != 2) {
-        Error = QStringLiteral("--convert from glTF takes IN.glb or IN.gltf and OUT.ms3d.");
+        QStringList Inputs;
+        for (const QString &Suffix : Line.Format->Suffixes)
+            Inputs << QStringLiteral("IN.") + Suffix;
+        Error = QStringLiteral("--convert from %1 takes %2 and OUT.%3.")
+                    .arg(Line.Format->Name, ListedWithOr(Inputs), Native);
         return Line;
     }
     Line.Input = Files[0];
     Line.Output = Files[1];
-    if (!Line.Output.endsWith(QLatin1String(".ms3d"), Qt::CaseInsensitive))
-        Error = QStringLiteral("--convert from glTF writes a .ms3d file.");
+    if (!Line.Output.endsWith(QLatin1Char('.') + Native, Qt::CaseInsensitive))
+        Error = QStringLiteral("--convert from %1 writes a .%2 file.").arg(Line.Format->Name, Native);
     if (Parser.isSet(AnimationOption))
         Line.Animation = Parser.value(AnimationOption);
     return Line;
@@ -58,7 +59,7 @@ namespace {
 
 // Why the model or an image beside it would replace the glTF file itself (through a link,
 // say), or empty when neither does.
-QString ReplacesTheInput(const TImportLine &Line, const TGltfImportResult &Result, const QString &Folder)
+QString ReplacesTheInput(const TImportLine &Line, const TFormatReadResult &Result, const QString &Folder)
 {
     TOutputClaims Claims;
     Claims.ClaimInput(Line.Input);
@@ -71,14 +72,14 @@ QString ReplacesTheInput(const TImportLine &Line, const TGltfImportResult &Resul
 int ImportFile(const TImportLine &Line, std::FILE *Err)
 {
     TMS3D_Model Model;
-    TGltfImportOptions Options;
+    TFormatReadOptions Options;
     Options.Animation = Line.Animation;
-    const TGltfImportResult Result = ImportGltfFile(Line.Input, Model, Options);
-    if (!Result.Ok) {
-        PrintText(Err, PrintableLine(QStringLiteral("%1: %2").arg(Line.Input, Result.Error)));
+    const TFormatReadResult Result = Line.Format->Read(Line.Input, Model, Options);
+    if (!Result.Error.isEmpty()) {
+        PrintText(Err, PrintableLine(Result.Error));
         return 2;
     }
-    for (const TGltfWarning &Warning : Result.Warnings)
+    for (const TFormatWarning &Warning : Result.Warnings)
         PrintText(Err, PrintableLine(QStringLiteral("%1: warning: %2: %3").arg(Line.Input, Warning.Code, Warning.Message)));
     const QString Absolute = FileName8::Absolute(Line.Output);
     const QString Folder = Absolute.left(std::max<qsizetype>(1, Absolute.lastIndexOf(QLatin1Char('/'))));

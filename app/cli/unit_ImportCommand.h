@@ -12,9 +12,11 @@
 #include <cstdio>
 
 class QCommandLineParser;
+struct TModelFormat;
 
 struct TImportLine
 {
+    const TModelFormat *Format = nullptr; // the one that reads Input
     QString Input;
     QString Output;
     QString Animation = QStringLiteral("all");
@@ -22,7 +24,8 @@ struct TImportLine
 
 // --animation, for the program's one parser.
 void AddImportOptions(QCommandLineParser &Parser);
-// Whether a conversion reads glTF: its first file ends in .glb or .gltf.
+// Whether a conversion reads another format than the program's own: its first file
+// ends in one of that format's suffixes.
 bool ImportRequested(const QCommandLineParser &Parser);
 // The import the parsed line asks for; Error says what is wrong with it, else stays empty.
 TImportLine ParseImportLine(const QCommandLineParser &Parser, QString &Error);

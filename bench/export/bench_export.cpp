@@ -5,7 +5,8 @@
 #include "app/cli/unit_ConvertCommand.h"
 #include "bench/support/largest_model.h"
 #include "bench/support/ratio_reporter.h"
-#include "export/unit_Export.h"
+#include "export/unit_GltfExport.h"
+#include "formats/unit_FormatRegistry.h"
 #include "model/unit_MS3D.h"
 #include "tests/model/model_io.h"
 #include "tests/support/fixture_files.h"
@@ -55,7 +56,7 @@ void BM_ExportGlb(benchmark::State &State)
     TExportOptions Options;
     qsizetype Size = 0;
     for (auto _ : State) {
-        const TExportResult Result = ExportModel(Model, QStringLiteral("largest.glb"), Options);
+        const TExportResult Result = ExportModelAsGltf(Model, QStringLiteral("largest.glb"), Options, true);
         Size = Result.Files.front().Bytes.size();
         benchmark::DoNotOptimize(Size);
     }
@@ -76,7 +77,7 @@ void BM_BatchFixtures(benchmark::State &State)
     QTemporaryDir Out;
     TConvertLine Line;
     Line.Inputs = Files;
-    Line.To = TExportFormat::Glb;
+    Line.To = ExportWriterOfSuffix(QStringLiteral("glb"));
     Line.OutDir = Out.path();
     std::FILE *Null = std::fopen("/dev/null", "w");
     const int Workers = int(State.range(0));
@@ -86,7 +87,7 @@ void BM_BatchFixtures(benchmark::State &State)
         // One worker: the batch on a single thread, file by file.
         if (Workers == 1) {
             for (const QString &Input : Files)
-                ConvertFile(Input, Out.filePath(QStringLiteral("one.glb")), TExportOptions());
+                ConvertFile(Input, Out.filePath(QStringLiteral("one.glb")), *Line.To, TExportOptions());
         } else {
             RunConvert(Line, Null, Null);
         }

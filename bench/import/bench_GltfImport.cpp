@@ -3,7 +3,7 @@
 // joints with 300 keys of each kind) exported to .glb in memory, then imported back.
 
 #include "bench/support/largest_model.h"
-#include "export/unit_Export.h"
+#include "export/unit_GltfExport.h"
 #include "import/unit_GltfImport.h"
 #include "model/unit_MS3D.h"
 
@@ -21,14 +21,15 @@ TMS3D_Model &Largest()
 
 const QByteArray &LargestGlb()
 {
-    static const QByteArray Bytes = ExportModel(Largest(), QStringLiteral("/tmp/largest.glb"), {}).Files.at(0).Bytes;
+    static const QByteArray Bytes =
+        ExportModelAsGltf(Largest(), QStringLiteral("/tmp/largest.glb"), {}, true).Files.at(0).Bytes;
     return Bytes;
 }
 
 void BM_ExportGlb(benchmark::State &State)
 {
     for (auto _ : State) {
-        TExportResult Result = ExportModel(Largest(), QStringLiteral("/tmp/largest.glb"), {});
+        TExportResult Result = ExportModelAsGltf(Largest(), QStringLiteral("/tmp/largest.glb"), {}, true);
         benchmark::DoNotOptimize(Result.Files.data());
     }
     State.SetBytesProcessed(State.iterations() * LargestGlb().size());

@@ -8,11 +8,14 @@
 #include "edit/unit_StructureEdits.h"
 #include "tests/model/model_io.h"
 
+#include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QUndoStack>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 TEST(Document, AnEditItsUndoAndRedoAreEachOneEntityChangeAndModifiedFollowsTheHistory)
 {
@@ -109,6 +112,22 @@ TEST(Document, OpenSaveAndTakeInNameTheDocumentAndItsModelAlike)
     EXPECT_EQ(Replaced.count(), 2);
     EXPECT_TRUE(Document.Modified());
     EXPECT_EQ(Document.History().Stack->count(), 0);
+}
+
+// A model taken in is saved no more readable than the file it came from, as an opened
+// one is.
+TEST(Document, AModelTakenInIsSavedWithItsFilesPermissionBits)
+{
+    QTemporaryDir Dir;
+    TMS3D_Model Imported;
+    Imported.SourceMode = 0600;
+    TDocument Document;
+    Document.TakeIn(Imported, Dir.filePath(QStringLiteral("private.glb")));
+    const QString Saved = Dir.filePath(QStringLiteral("private.ms3d"));
+    Document.Save(Saved);
+    struct stat Info = {};
+    ASSERT_EQ(::stat(QFile::encodeName(Saved).constData(), &Info), 0);
+    EXPECT_EQ(Info.st_mode & 077, 0u);
 }
 
 namespace {

@@ -4,10 +4,28 @@
 // a file can get wrong.
 
 #include "analysis/unit_MS3D_Sections.h"
+#include "export/unit_GltfExport.h"
+#include "export/unit_ObjExport.h"
 #include "tests/scene/scene_models.h"
 
 #include <cmath>
 #include <limits>
+
+// The export's three ways out, as the tests name them.
+enum class TExportAs { Glb, Gltf, Obj };
+
+inline TExportResult ExportAs(TExportAs Format, const TMS3D_Model &Model, const QString &OutFileName,
+                              const TExportOptions &Options = {})
+{
+    if (Format == TExportAs::Obj)
+        return ExportModelAsObj(Model, OutFileName, Options);
+    return ExportModelAsGltf(Model, OutFileName, Options, Format == TExportAs::Glb);
+}
+
+inline QString SuffixOf(TExportAs Format)
+{
+    return Format == TExportAs::Glb ? QStringLiteral("glb") : Format == TExportAs::Gltf ? QStringLiteral("gltf") : QStringLiteral("obj");
+}
 
 // Two bones bending a strip of two quads, with a model comment naming two clips.
 inline void BuildAnimatedStrip(TMS3D_Model &Model)

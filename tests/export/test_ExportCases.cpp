@@ -41,17 +41,15 @@ TEST(ExportCases, ABrokenModelExportsWithAWarningForEachLoss)
                                   "texture-missing"};
     const struct
     {
-        TExportFormat Format;
+        TExportAs Format;
         QSet<QString> More;
     } Cases[] = {
-        {TExportFormat::Glb,
+        {TExportAs::Glb,
          {"keyframe-left-out", "keyframe-time-moved", "normal-replaced", "group-material-index", "color-clamped"}},
-        {TExportFormat::Obj, {"keyframe-left-out", "keyframe-time-moved", "group-material-index"}},
+        {TExportAs::Obj, {"keyframe-left-out", "keyframe-time-moved", "group-material-index"}},
     };
     for (const auto &Case : Cases) {
-        TExportOptions Options;
-        Options.Format = Case.Format;
-        const TExportResult Result = ExportModel(Model, QStringLiteral("/nowhere/broken.x"), Options);
+        const TExportResult Result = ExportAs(Case.Format, Model, QStringLiteral("/nowhere/broken.x"));
         EXPECT_EQ(Result.Error, QString());
         EXPECT_EQ(CodesOf(Result), Common + Case.More);
         for (const TExportWarning &Warning : Result.Warnings)
@@ -66,7 +64,7 @@ TEST(ExportCases, ExtrasKeepWhatGltfHasNoPlaceFor)
     TExportOptions Options;
     Options.Clips = std::vector<TAnimationClip>{{QStringLiteral("Idle"), 1, 4}};
     TGltfReading File;
-    ASSERT_TRUE(File.ReadGlb(ExportModel(Model, QStringLiteral("/nowhere/m.glb"), Options).Files.front().Bytes));
+    ASSERT_TRUE(File.ReadGlb(ExportAs(TExportAs::Glb, Model, QStringLiteral("/nowhere/m.glb"), Options).Files.front().Bytes));
     const QJsonObject Asset = Tessarin(File.Json.value(QStringLiteral("asset")).toObject());
     EXPECT_EQ(Asset.value(QStringLiteral("clips")).toArray().at(0).toObject().value(QStringLiteral("name")).toString(),
               QStringLiteral("Idle"));
@@ -109,23 +107,21 @@ TEST(ExportCases, TexturesGoBesideUnderPlainNames)
     Model.Groups[0].MaterialIndex = 0;
     const struct
     {
-        TExportFormat Format;
+        TExportAs Format;
         QStringList Files;
     } Cases[] = {
-        {TExportFormat::Gltf, {"a b.gltf", "a_b.bin", "a_b_My_Skin.png"}},
-        {TExportFormat::Obj, {"a b.obj", "a_b.mtl", "a_b_My_Skin.tga"}},
+        {TExportAs::Gltf, {"a b.gltf", "a_b.bin", "a_b_My_Skin.png"}},
+        {TExportAs::Obj, {"a b.obj", "a_b.mtl", "a_b_My_Skin.tga"}},
     };
     for (const auto &Case : Cases) {
         const QString Out = Dir.filePath(QStringLiteral("out/") + Case.Files.front());
-        TExportOptions Options;
-        Options.Format = Case.Format;
-        const TExportResult Result = ExportModel(Model, Out, Options);
+        const TExportResult Result = ExportAs(Case.Format, Model, Out);
         ASSERT_EQ(WriteExport(Result, Out), QString());
         QStringList Written = QDir(Dir.filePath(QStringLiteral("out"))).entryList(QDir::Files, QDir::Name);
         for (const QString &File : Case.Files)
             EXPECT_TRUE(Written.contains(File)) << File.toStdString();
         EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files).size(), 1); // the texture alone
-        if (Case.Format == TExportFormat::Gltf) {
+        if (Case.Format == TExportAs::Gltf) {
             EXPECT_TRUE(CodesOf(Result).contains(QStringLiteral("texture-converted")));
             const QJsonObject Json = QJsonDocument::fromJson(Result.Files.front().Bytes).object();
             EXPECT_EQ(Json.value(QStringLiteral("images")).toArray().at(0).toObject().value(QStringLiteral("uri")).toString(),
@@ -174,17 +170,15 @@ TEST(ExportCases, ATextureThatIsALinkIsNotCopied)
         {"away/secret.png", "goes through the link \"away\""},
     };
     for (const auto &Case : Cases) {
-        for (const TExportFormat Format : {TExportFormat::Obj, TExportFormat::Glb}) {
-            SCOPED_TRACE(std::string(Case.Texture) + (Format == TExportFormat::Obj ? " obj" : " glb"));
+        for (const TExportAs Format : {TExportAs::Obj, TExportAs::Glb}) {
+            SCOPED_TRACE(std::string(Case.Texture) + (Format == TExportAs::Obj ? " obj" : " glb"));
             TMS3D_Model Model;
             BuildAnimatedStrip(Model);
             Model.FileName = Dir.filePath(QStringLiteral("model.ms3d"));
             Model.Materials.emplace_back(&Model).SetTexture(Case.Texture);
             Model.NumMaterials = 1;
             Model.Groups[0].MaterialIndex = 0;
-            TExportOptions Options;
-            Options.Format = Format;
-            const TExportResult Result = ExportModel(Model, Dir.filePath(QStringLiteral("out/m.x")), Options);
+            const TExportResult Result = ExportAs(Format, Model, Dir.filePath(QStringLiteral("out/m.x")));
             ASSERT_EQ(Result.Error, QString());
             for (const TExportFile &File : Result.Files)
                 EXPECT_FALSE(File.Bytes.contains(SecretBytes));
@@ -193,7 +187,7 @@ TEST(ExportCases, ATextureThatIsALinkIsNotCopied)
             });
             if (!Case.Why) {
                 EXPECT_EQ(Missing, Result.Warnings.end());
-                EXPECT_EQ(Result.Files.size(), Format == TExportFormat::Obj ? 3u : 1u);
+                EXPECT_EQ(Result.Files.size(), Format == TExportAs::Obj ? 3u : 1u);
                 continue;
             }
             if (Missing == Result.Warnings.end()) {
@@ -201,7 +195,7 @@ TEST(ExportCases, ATextureThatIsALinkIsNotCopied)
                 continue;
             }
             EXPECT_TRUE(Missing->Message.contains(QLatin1String(Case.Why))) << Missing->Message.toStdString();
-            EXPECT_EQ(Result.Files.size(), Format == TExportFormat::Obj ? 2u : 1u);
+            EXPECT_EQ(Result.Files.size(), Format == TExportAs::Obj ? 2u : 1u);
         }
     }
 }
@@ -210,6 +204,6 @@ TEST(ExportCases, AFailedWriteNamesTheFileAndTheReason)
 {
     TMS3D_Model Model;
     const QString Out = QStringLiteral("/nonexistent-folder/model.glb");
-    const QString Error = WriteExport(ExportModel(Model, Out, {}), Out);
+    const QString Error = WriteExport(ExportAs(TExportAs::Glb, Model, Out), Out);
     EXPECT_TRUE(Error.startsWith(QStringLiteral("Cannot create file /nonexistent-folder/model.glb: "))) << Error.toStdString();
 }

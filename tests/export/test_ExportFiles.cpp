@@ -43,14 +43,14 @@ struct stat StatOf(const QString &Path)
 
 struct TFormatCase
 {
-    TExportFormat Format;
+    TExportAs Format;
     const char *Main;
     QStringList Beside; // the files the export names itself
 };
 
 const TFormatCase FormatCases[] = {
-    {TExportFormat::Gltf, "out.gltf", {"out.bin", "out_skin.png"}},
-    {TExportFormat::Obj, "out.obj", {"out.mtl", "out_skin.tga"}},
+    {TExportAs::Gltf, "out.gltf", {"out.bin", "out_skin.png"}},
+    {TExportAs::Obj, "out.obj", {"out.mtl", "out_skin.tga"}},
 };
 
 // The animated strip with a TGA texture beside its file, read back from that file.
@@ -76,9 +76,7 @@ protected:
 
     QString Export(const TFormatCase &Case)
     {
-        TExportOptions Options;
-        Options.Format = Case.Format;
-        return WriteExport(ExportModel(Model, Out(Case.Main), Options), Out(Case.Main));
+        return WriteExport(ExportAs(Case.Format, Model, Out(Case.Main)), Out(Case.Main));
     }
 
     void Load(mode_t Mode)

@@ -91,7 +91,7 @@ TGltfReading ExportToGlb(const TMS3D_Model &Model, std::optional<std::vector<TAn
 {
     TExportOptions Options;
     Options.Clips = std::move(Clips);
-    const TExportResult Result = ExportModel(Model, QStringLiteral("/nowhere/model.glb"), Options);
+    const TExportResult Result = ExportAs(TExportAs::Glb, Model, QStringLiteral("/nowhere/model.glb"), Options);
     TGltfReading File;
     EXPECT_TRUE(Result.Error.isEmpty() && File.ReadGlb(Result.Files.front().Bytes));
     return File;
@@ -188,9 +188,8 @@ TEST(ExportPose, ObjAtAFrameHoldsTheProgramsPose)
         const std::vector<float> Times = KeyTimesAndHalfway(Model);
         const float Frame = Times.empty() ? 3.0f : SceneFrameOfTime(Model, Times[Times.size() / 2]);
         TExportOptions Options;
-        Options.Format = TExportFormat::Obj;
         Options.Frame = Frame;
-        const TExportResult Result = ExportModel(Model, QStringLiteral("/nowhere/model.obj"), Options);
+        const TExportResult Result = ExportAs(TExportAs::Obj, Model, QStringLiteral("/nowhere/model.obj"), Options);
         ASSERT_TRUE(Result.Error.isEmpty());
         TProgramPose Program(Model);
         const std::vector<QVector3D> Expected = Program.At(Frame);

@@ -23,11 +23,9 @@ namespace {
 // The warnings an export may get, as the README explains them.
 const QStringList AllowedWarnings = {};
 
-void Export(const TMS3D_Model &Model, const QString &Out, TExportFormat Format)
+void Export(const TMS3D_Model &Model, const QString &Out, TExportAs Format)
 {
-    TExportOptions Options;
-    Options.Format = Format;
-    const TExportResult Result = ExportModel(Model, Out, Options);
+    const TExportResult Result = ExportAs(Format, Model, Out);
     ASSERT_EQ(Result.Error, QString());
     ASSERT_EQ(WriteExport(Result, Out), QString());
 }
@@ -44,8 +42,8 @@ TEST(GltfValidator, FindsNoErrorInAnyExport)
     ASSERT_TRUE(Dir.isValid());
     QStringList Files;
     const auto ExportBoth = [&](const TMS3D_Model &Model, const QString &Name) {
-        for (const TExportFormat Format : {TExportFormat::Glb, TExportFormat::Gltf}) {
-            const QString Out = Dir.filePath(Name + QLatin1Char('.') + ExportSuffix(Format));
+        for (const TExportAs Format : {TExportAs::Glb, TExportAs::Gltf}) {
+            const QString Out = Dir.filePath(Name + QLatin1Char('.') + SuffixOf(Format));
             Export(Model, Out, Format);
             Files << Out;
         }

@@ -10,7 +10,7 @@
 #include "import/unit_GltfImport.h"
 
 #include "analysis/unit_ModelCheck.h"
-#include "export/unit_Export.h"
+#include "export/unit_GltfExport.h"
 #include "model/unit_MS3D.h"
 #include "scene/unit_ScenePose.h"
 #include "tests/support/fixture_files.h"
@@ -135,7 +135,7 @@ TEST(GltfRoundTrip, EveryFixtureComesBackFromGlb)
         Original.LoadFromFile(FixtureFolder().filePath(Name));
         if (Original.LastLoad.Status != TMS3D_LoadResult::TStatus::Accepted)
             continue;
-        const TExportResult Exported = ExportModel(Original, QStringLiteral("/tmp/round.glb"), {});
+        const TExportResult Exported = ExportModelAsGltf(Original, QStringLiteral("/tmp/round.glb"), {}, true);
         ASSERT_TRUE(Exported.Error.isEmpty()) << Exported.Error.toStdString();
         TMS3D_Model Back;
         const TGltfImportResult Result = ImportGltfBytes(Exported.Files.at(0).Bytes, QString(), Back);

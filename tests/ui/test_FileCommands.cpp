@@ -3,6 +3,7 @@
 #include "tests/ui/support_MainForm.h"
 
 #include "export/unit_Export.h"
+#include "export/unit_GltfExport.h"
 #include "ui/panes/pane_Problems.h"
 #include "ui/panes/unit_ModelInspector.h"
 #include "ui/unit_StructureCommands.h"
@@ -387,9 +388,7 @@ TEST_F(MainForm, AfterASaveElsewhereTheViewTheCheckAndTheExportLookBesideTheSave
     // The view reads the model again after a change of its structure.
     Select({0, 1, 0});
     Form->StructureCommands->MenuItem_Delete->trigger();
-    TExportOptions Gltf;
-    Gltf.Format = TExportFormat::Gltf;
-    const TExportResult Export = ExportModel(*Form->Model(), PathOf(QStringLiteral("copy.gltf")), Gltf);
+    const TExportResult Export = ExportModelAsGltf(*Form->Model(), PathOf(QStringLiteral("copy.gltf")), {}, false);
     const bool ExportFindsTexture = std::any_of(Export.Files.begin(), Export.Files.end(), [](const TExportFile &File) {
         return File.Name.endsWith(QStringLiteral(".png"));
     });

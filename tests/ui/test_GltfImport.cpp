@@ -11,6 +11,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
+#include <QMenu>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QThread>
@@ -211,4 +212,39 @@ TEST_F(GltfImportWindow, CancelEscapeOrClosingLeavesTheWindowAsItWas)
         ExpectPreviousModelKept(Title);
         EXPECT_EQ(Form->isVisible(), Way != TWay::Close);
     }
+}
+
+// The command needs no main window: a bare window, a menu, a document and the dialogs do,
+// and it hands the model it read to the document, then has the window show it.
+TEST_F(GltfImportWindow, TheCommandWorksOnTheDocumentAndTheFewPartsItIsGiven)
+{
+    QWidget Window;
+    Window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Window));
+    QMenu Menu;
+    QAction *Save = Menu.addAction(QStringLiteral("Save"));
+    TDocument Document;
+    bool MayGo = false;
+    int Shown = 0;
+    TGltfImportCommand Command({&Window, &Document, &Dialogs, &Menu, Save, [&] { return MayGo; },
+                                [&] { ++Shown; }});
+    EXPECT_EQ(Menu.actions(), QList<QAction *>({Command.MenuItem_Import, Save}));
+
+    // Kept changes: no dialog and no import.
+    Command.MenuItem_Import->trigger();
+    EXPECT_TRUE(Dialogs.FileRequests.empty());
+
+    MayGo = true;
+    const QString Name = WriteStrip();
+    Dialogs.FileAnswers.push_back(Name);
+    Command.MenuItem_Import->trigger();
+    EXPECT_TRUE(Dialogs.Errors.empty());
+    EXPECT_EQ(Document.FileName(), Name);
+    EXPECT_EQ(Document.GetModel()->Vertices.size(), 4u);
+    EXPECT_TRUE(Document.Modified());
+    EXPECT_EQ(Shown, 1);
+    EXPECT_EQ(Dialogs.ProgressParents, std::vector<QWidget *>({&Window}));
+    EXPECT_EQ(Dialogs.Warnings.size(), 1u);
+    // The main window's own document was not touched.
+    EXPECT_FALSE(Form->Modified());
 }
