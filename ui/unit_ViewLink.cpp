@@ -111,8 +111,8 @@ void TViewLink::ShowTreeNode()
     // A joint's keyframe lists light up the joint.
     if (const std::optional<TEntityKind> Listed = TEntityTreeModel::ListKindOf(Node);
         Listed == TEntityKind::KeyFrameRot || Listed == TEntityKind::KeyFramePos) {
-        if (const std::optional<TEntityAddress> Joint = TEntityTreeModel::AddressOf(Node.parent()))
-            Pane->ShowEntities({*Joint});
+        const std::optional<TEntityAddress> Joint = TEntityTreeModel::AddressOf(Node.parent());
+        Pane->ShowEntities(Joint ? std::vector{*Joint} : std::vector<TEntityAddress>());
         return;
     }
     Pane->ShowEntities({});
@@ -153,7 +153,8 @@ void TViewLink::ShowSelection()
 
 void TViewLink::ViewClicked(const TEntityAddress &Entity)
 {
-    if (!Tree->model() || !static_cast<const TEntityTreeModel *>(Tree->model())->IndexOf(Entity).isValid())
+    const auto *Entities = qobject_cast<const TEntityTreeModel *>(Tree->model());
+    if (!Entities || !Entities->IndexOf(Entity).isValid())
         return;
     // The tree highlights its selection only while it has the focus, which stays in the
     // view; the row picked there shows in the focused colours all the same.
