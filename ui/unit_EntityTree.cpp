@@ -474,11 +474,20 @@ void TEntityTreeView::SelectNode(const QModelIndex &Node)
 bool TEntityTreeView::ShowAddress(const TEntityAddress &Address, QAbstractItemView::ScrollHint Hint)
 {
     const auto *Entities = qobject_cast<const TEntityTreeModel *>(model());
-    const QModelIndex Node = Entities ? Entities->IndexOf(Address) : QModelIndex();
-    if (!Node.isValid())
-        return false;
+    return ShowNode(Entities ? Entities->IndexOf(Address) : QModelIndex(), Hint);
+}
+
+void TEntityTreeView::ExpandAbove(const QModelIndex &Node)
+{
     for (QModelIndex Up = Node.parent(); Up.isValid(); Up = Up.parent())
         expand(Up);
+}
+
+bool TEntityTreeView::ShowNode(const QModelIndex &Node, QAbstractItemView::ScrollHint Hint)
+{
+    if (!Node.isValid())
+        return false;
+    ExpandAbove(Node);
     SelectNode(Node);
     scrollTo(Node, Hint);
     return true;
@@ -495,8 +504,7 @@ void TEntityTreeView::ShowAddresses(const std::vector<TEntityAddress> &Addresses
         const QModelIndex Node = Entities->IndexOf(Address);
         if (!Node.isValid())
             continue;
-        for (QModelIndex Up = Node.parent(); Up.isValid(); Up = Up.parent())
-            expand(Up);
+        ExpandAbove(Node);
         Rows.select(Node, Node);
     }
     const QModelIndex Current = Entities->IndexOf(Primary);

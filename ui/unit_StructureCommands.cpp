@@ -164,13 +164,8 @@ void TStructureCommands::Restructured(const TEntityAddress &Focus)
     Parts.Selection->ModelRestructured(*Parts.Document->GetModel(), Focus);
     // The tree shows the selection again also when it stayed, since filling moved its node.
     Parts.TreeSelection->ShowSelection();
-    if (!Parts.Selection->Primary()) {
-        const QModelIndex Node = ListNodeFor(*Parts.TreeModel, Focus);
-        for (QModelIndex Up = Node.parent(); Up.isValid(); Up = Up.parent())
-            Parts.Tree->expand(Up);
-        Parts.Tree->SelectNode(Node);
-        Parts.Tree->scrollTo(Node);
-    }
+    if (!Parts.Selection->Primary())
+        Parts.Tree->ShowNode(ListNodeFor(*Parts.TreeModel, Focus));
     // The panel shows the entity now at that place, also when the selection stayed.
     Parts.ShowSelected();
 }

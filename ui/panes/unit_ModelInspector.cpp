@@ -132,12 +132,8 @@ void TModelInspector::SelectEntityOf(const TMS3D_Problem &Problem)
     // to its list rather than to nothing.
     if (TreeModel->IndexOf(Entity).isValid()) {
         Selection->Select(Entity);
-    } else {
-        const QModelIndex List = TreeModel->CategoryIndex(Entity.Owner().Kind);
-        if (!List.isValid())
-            return;
-        Tree->SelectNode(List);
-        Tree->scrollTo(List);
+    } else if (!Tree->ShowNode(TreeModel->CategoryIndex(Entity.Owner().Kind))) {
+        return;
     }
     // The tree shows its selection only while it has the focus.
     Tree->setFocus(Qt::OtherFocusReason);
