@@ -2,6 +2,7 @@
 
 #include "document/unit_Document.h"
 #include "document/unit_EditHistory.h"
+#include "document/unit_Selection.h"
 #include "formats/unit_FormatRegistry.h"
 #include "model/unit_FileName.h"
 #include "ui/editors/frame_Group.h"
@@ -20,6 +21,7 @@
 #include "ui/unit_ExportCommand.h"
 #include "ui/unit_FileDrop.h"
 #include "ui/unit_GltfImportCommand.h"
+#include "ui/unit_PanelChoice.h"
 #include "ui/unit_PanelHost.h"
 #include "ui/unit_PanelOfEntity.h"
 #include "ui/unit_HelpMenu.h"
@@ -27,6 +29,7 @@
 #include "ui/unit_LoadReport.h"
 #include "ui/unit_StructureCommands.h"
 #include "ui/unit_TextureBrowse.h"
+#include "ui/unit_TreeSelection.h"
 #include "ui/unit_UnappliedTyping.h"
 #include "ui/unit_ViewLink.h"
 
@@ -80,6 +83,9 @@ TMainForm::TMainForm(TDialogs *ADialogs, QWidget *Parent) : QMainWindow(Parent),
         Dialogs = OwnDialogs.get();
     }
     Document = new TDocument(this);
+    Selection = new TSelection(this);
+    // Before anyone else hears of it, so that nothing of the old model stays selected.
+    connect(Document, &TDocument::ModelReplaced, Selection, &TSelection::ModelReplaced);
     CreateControls();
     FormCreate(this);
 }
@@ -162,9 +168,7 @@ void TMainForm::CreateControls()
     TreePalette.setColor(QPalette::Inactive, QPalette::HighlightedText,
                          TreePalette.color(QPalette::Inactive, QPalette::Text));
     TreeView_Entities->setPalette(TreePalette);
-    connect(TreeView_Entities->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
-        RunUserAction([this] { TreeView_EntitiesChange(TreeView_Entities, TreeView_Entities->SelectedNode()); });
-    });
+    TreeSelection = new TTreeSelection(TreeView_Entities, Selection, this);
     connect(TreeView_Entities, &TEntityTreeView::Clicked, this,
             [this] { RunUserAction([this] { TreeView_EntitiesClick(TreeView_Entities); }); });
 
@@ -187,9 +191,9 @@ void TMainForm::CreateControls()
         RunUserAction([&] { OpenDroppedFile(FileName); });
     });
     new TExportCommand(this, MenuItem_File, MenuItem_Exit, Document, Dialogs);
-    View3D = new TViewLink(SidePanes, TreeView_Entities, TreeModel_Entities, Document, this);
-    Inspector = new TModelInspector(SidePanes, TreeView_Entities, TreeModel_Entities, Document, this);
-    Skeleton = new TSkeletonLink(SidePanes, TreeView_Entities, TreeModel_Entities, Document, this);
+    View3D = new TViewLink(SidePanes, TreeView_Entities, Document, Selection, this);
+    Inspector = new TModelInspector(SidePanes, TreeView_Entities, TreeModel_Entities, Document, Selection, this);
+    Skeleton = new TSkeletonLink(SidePanes, TreeView_Entities, Document, Selection, this);
     MenuItem_Tools = menuBar()->addMenu(QStringLiteral("&Tools"));
     MenuItem_Tools->setObjectName(QStringLiteral("MenuItem_Tools"));
     MenuItem_CheckModel = MenuItem_Tools->addAction(QStringLiteral("&Check Model"));
@@ -211,20 +215,20 @@ void TMainForm::FormCreate(QObject *)
     Document->SetModified(false);
     SetTitle();
     MakeFixedNodes();
+    // Before the structure commands: a change of structure drops the typing before the
+    // tree is filled again.
+    UnappliedTyping = new TUnappliedTyping(this, Selection, Document, Dialogs);
     CreatePanels();
     // A clear destroys every entity: no panel may keep one, shown or hidden.
     ClearListener = Model()->AddClearListener([this] {
-        for (TEditorFrame *Panel : EntityPanels())
+        for (TEditorFrame *Panel : PanelChoice->EntityPanels())
             Panel->ForgetEntity();
     });
     CreateEditHistory();
-    // Before the structure commands: a change of structure drops the typing before the
-    // tree is filled again.
-    UnappliedTyping = new TUnappliedTyping(this, TreeView_Entities, TreeModel_Entities, Document, Dialogs);
     StructureCommands = new TStructureCommands({this, Document, Dialogs, MenuItem_Edit, TreeView_Entities,
-                                                TreeModel_Entities, StatusBar_Panels[0], StatusBar_Panels[1], View3D,
-                                                Inspector, [this] { RebuildEntityTree(); },
-                                                [this] { TreeView_EntitiesClick(this); }});
+                                                TreeModel_Entities, StatusBar_Panels[0], StatusBar_Panels[1], Selection,
+                                                TreeSelection, Inspector, [this] { RebuildEntityTree(); },
+                                                [this] { PanelChoice->ShowPrimary(); }});
 }
 
 void TMainForm::CreateEditHistory()
@@ -271,9 +275,10 @@ void TMainForm::CreatePanels()
     Place(FrameKeyFrameRot = new TFrameKeyFrameRot(GroupBox_EditEntity));
     FrameMaterial->PickColor = [this](const QColor &Initial) { return Dialogs->AskColor(this, Initial); };
     FrameMaterial->PickFileName = [this] { return BrowseTextureFile(*Dialogs, this, CurrentFileName()); };
+    PanelChoice = new TPanelChoice(PanelsOf(*this), Selection, Document, UnappliedTyping, this);
     // The panels grow with the font; at the start the window grows with them.
     std::vector<TEditorFrame *> Panels = {FrameModel};
-    for (TEditorFrame *Panel : EntityPanels())
+    for (TEditorFrame *Panel : PanelChoice->EntityPanels())
         Panels.push_back(Panel);
     const auto *Host = new TPanelHost(GroupBox_EditEntity, Panels);
     ScrollWhenTooSmall(Splitter1, 1, GroupBox_EditEntity, std::vector<QWidget *>(Panels.begin(), Panels.end()),
@@ -282,18 +287,14 @@ void TMainForm::CreatePanels()
     FitToScreen(this, Splitter1, size(), DesignedParts);
 }
 
-std::array<TEditorFrame *, 7> TMainForm::EntityPanels() const
-{
-    return {FrameVertex, FrameTriangle, FrameGroup, FrameMaterial, FrameJoint, FrameKeyFramePos, FrameKeyFrameRot};
-}
-
 void TMainForm::FormDestroy(QObject *)
 {
     SetErrorDisplay({});
     EditHistory->Clear();
-    // The selection model must not dispatch to panels that are going away.
+    // The selection must not dispatch to panels that are going away.
     if (TreeView_Entities && TreeView_Entities->selectionModel())
-        disconnect(TreeView_Entities->selectionModel(), nullptr, this, nullptr);
+        disconnect(TreeView_Entities->selectionModel(), nullptr, TreeSelection, nullptr);
+    disconnect(Selection, nullptr, PanelChoice, nullptr);
     if (Model())
         Model()->RemoveClearListener(ClearListener);
     const auto Drop = [](auto *&Panel) {
@@ -399,7 +400,7 @@ void TMainForm::OpenMS3DFile(const QString &FileName)
 
 void TMainForm::ForgetOldEntities()
 {
-    HideEntityPanels();
+    PanelChoice->HideEntityPanels();
     RebuildEntityTree();
 }
 
@@ -407,8 +408,8 @@ void TMainForm::ShowOpenedModel()
 {
     SetTitle();
     RebuildEntityTree();
-    TreeView_Entities->SelectNode(NodeModel);
-    TreeView_EntitiesClick(this);
+    Selection->Select(TEntityAddress::Model());
+    PanelChoice->ShowPrimary();
     const QString Text = LoadWarningText(*Model(), CurrentFileName());
     if (!Text.isEmpty())
         Dialogs->ShowWarning(this, ApplicationTitle(), Text);
@@ -495,56 +496,28 @@ void TMainForm::changeEvent(QEvent *Event)
     QMainWindow::changeEvent(Event);
 }
 
-void TMainForm::TreeView_EntitiesChange(QObject *, const QModelIndex &)
-{
-    TreeView_EntitiesClick(TreeView_Entities);
-}
-
-void TMainForm::HideEntityPanels()
-{
-    for (TEditorFrame *Panel : EntityPanels())
-        Panel->hide();
-}
-
 void TMainForm::TreeView_EntitiesClick(QObject *)
 {
-    if (UnappliedTyping && !UnappliedTyping->MayLeave())
+    if (UnappliedTyping && !UnappliedTyping->MayRefill())
         return;
-    const QModelIndex Node = TreeView_Entities->SelectedNode();
-    if (!Node.isValid())
-        return;
-    HideEntityPanels();
-    const std::optional<TEntityAddress> Address = TEntityTreeModel::AddressOf(Node);
-    if (!Address)
-        return;
-    // The node's kind, not its caption, picks the panel: a name may contain any label.
-    // The model panel shows the model itself, which outlives every clear.
-    const auto Show = [&](auto *Panel, auto *Entity) {
-        constexpr bool ShowsTheModel = std::is_same_v<decltype(Panel), TFrameModel *>;
-        // The panel hands its change to the document, which keeps the undo step and tells
-        // everyone who shows the entity.
-        const auto OnModified = [this, Place = *Address, Panel](QObject *Sender) {
-            Document->RecordEdit(Place, Panel->LastChange.Before, Panel->LastChange.After, Panel);
-            SetModified(Sender);
-        };
-        Panel->ShowEntity(Entity, OnModified, ShowsTheModel ? nullptr : Model());
-        Panel->show();
-        UnappliedTyping->Showing(Panel, *Address, Node);
-    };
-    WithPanelOf(PanelsOf(*this), ResolveEntity(*Model(), *Address), Show);
+    if (TreeView_Entities->SelectedNode().isValid())
+        PanelChoice->ShowPrimary();
 }
 
 void TMainForm::RebuildEntityTree()
 {
-    for (TEntityKind Category : CategoryKinds) {
-        const QModelIndex Node = TreeModel_Entities->CategoryIndex(Category);
-        TreeView_Entities->collapse(Node);
-        // The selection falls to the category before its nodes go, which runs the
-        // dispatch and so hides any panel that shows one of them.
-        if (IsWithin(TreeView_Entities->SelectedNode(), Node))
-            TreeView_Entities->SelectNode(Node);
-        TreeModel_Entities->RemoveChildren(Category);
-    }
+    // The entities' nodes go: no panel may go on showing one of them, and the tree's node
+    // falls to their list without changing what is selected, which the caller shows again.
+    PanelChoice->HideEntityPanels();
+    TreeSelection->WhileFilling([this] {
+        for (TEntityKind Category : CategoryKinds) {
+            const QModelIndex Node = TreeModel_Entities->CategoryIndex(Category);
+            TreeView_Entities->collapse(Node);
+            if (IsWithin(TreeView_Entities->SelectedNode(), Node))
+                TreeView_Entities->SelectNode(Node);
+            TreeModel_Entities->RemoveChildren(Category);
+        }
+    });
     ShowModelStatus(StatusBar_Panels[0], StatusBar_Panels[1], *Model());
     for (TEntityKind Category : CategoryKinds)
         TreeModel_Entities->FillCategory(Category);

@@ -81,6 +81,7 @@ public:
     // State. The model, its file name, the undo history and the unsaved changes are the
     // document's; the window shows them.
     TDocument *Document = nullptr;
+    class TSelection *Selection = nullptr; // what is selected and the current frame
     bool Modified() const;
     const QString &CurrentFileName() const;
     TMS3D_Model *Model() const;
@@ -101,8 +102,9 @@ public:
     // The document's undo history, under the Edit menu, with deleting and sorting.
     TEditHistory *EditHistory = nullptr;
     TStructureCommands *StructureCommands = nullptr;
-    // Asks before the selection leaves a panel that holds typing not yet applied.
+    // Asks before the primary leaves a panel that holds typing not yet applied.
     TUnappliedTyping *UnappliedTyping = nullptr;
+    class TPanelChoice *PanelChoice = nullptr; // the panel of the selection's primary
 
     // For tests: how the open command loads the chosen file into Model, the model's own
     // reading when empty. Tests set it to provoke failures that a real file cannot, such as
@@ -119,7 +121,6 @@ public:
     void MenuItem_ExitClick(QObject *Sender);
     void SetModified(QObject *Sender);
     void TreeView_EntitiesClick(QObject *Sender);
-    void TreeView_EntitiesChange(QObject *Sender, const QModelIndex &Node);
     void RebuildEntityTree();
 
     // Opens a file by name, as the open command does once its dialog has given the name.
@@ -148,9 +149,6 @@ private:
     void CreatePanels();
     void CreateEditHistory();
     void SetTitle();
-    void HideEntityPanels();
-    // Every panel but the model's, which shows the model itself and outlives every clear.
-    std::array<TEditorFrame *, 7> EntityPanels() const;
     // Asks about unsaved changes before they would be lost; false when the user cancelled.
     bool AskToKeepChanges();
     // Runs the save command; false when the dialog was cancelled.
@@ -169,4 +167,5 @@ private:
     bool Centred = false;
     const QList<int> DesignedParts = {313, 870 - 313 - 8}; // the splitter's tree and panel parts
     int ClearListener = 0;
+    class TTreeSelection *TreeSelection = nullptr; // the tree shows the selection and writes it
 };

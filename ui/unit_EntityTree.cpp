@@ -460,12 +460,58 @@ QModelIndex TEntityTreeView::SelectedNode() const
     if (!selectionModel())
         return QModelIndex();
     const QModelIndexList Selected = selectionModel()->selectedIndexes();
-    return Selected.isEmpty() ? QModelIndex() : Selected.constFirst();
+    if (Selected.isEmpty())
+        return QModelIndex();
+    const QModelIndex Current = selectionModel()->currentIndex();
+    return Selected.contains(Current) ? Current : Selected.constFirst();
 }
 
 void TEntityTreeView::SelectNode(const QModelIndex &Node)
 {
     selectionModel()->setCurrentIndex(Node, QItemSelectionModel::ClearAndSelect);
+}
+
+bool TEntityTreeView::ShowAddress(const TEntityAddress &Address, QAbstractItemView::ScrollHint Hint)
+{
+    const auto *Entities = qobject_cast<const TEntityTreeModel *>(model());
+    return ShowNode(Entities ? Entities->IndexOf(Address) : QModelIndex(), Hint);
+}
+
+void TEntityTreeView::ExpandAbove(const QModelIndex &Node)
+{
+    for (QModelIndex Up = Node.parent(); Up.isValid(); Up = Up.parent())
+        expand(Up);
+}
+
+bool TEntityTreeView::ShowNode(const QModelIndex &Node, QAbstractItemView::ScrollHint Hint)
+{
+    if (!Node.isValid())
+        return false;
+    ExpandAbove(Node);
+    SelectNode(Node);
+    scrollTo(Node, Hint);
+    return true;
+}
+
+void TEntityTreeView::ShowAddresses(const std::vector<TEntityAddress> &Addresses, const TEntityAddress &Primary)
+{
+    const auto *Entities = qobject_cast<const TEntityTreeModel *>(model());
+    if (!Entities)
+        return;
+    // One change of the selection model, so its listeners see the whole set at once.
+    QItemSelection Rows;
+    for (const TEntityAddress &Address : Addresses) {
+        const QModelIndex Node = Entities->IndexOf(Address);
+        if (!Node.isValid())
+            continue;
+        ExpandAbove(Node);
+        Rows.select(Node, Node);
+    }
+    const QModelIndex Current = Entities->IndexOf(Primary);
+    selectionModel()->setCurrentIndex(Current, QItemSelectionModel::NoUpdate);
+    selectionModel()->select(Rows, QItemSelectionModel::ClearAndSelect);
+    if (Current.isValid())
+        scrollTo(Current);
 }
 
 void TEntityTreeView::mousePressEvent(QMouseEvent *Event)

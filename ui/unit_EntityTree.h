@@ -122,9 +122,18 @@ class TEntityTreeView : public QTreeView
 public:
     explicit TEntityTreeView(QWidget *Parent = nullptr);
 
-    // The node that is selected, or an invalid index.
+    // The node that is selected, or an invalid index; of several, the current one.
     QModelIndex SelectedNode() const;
     void SelectNode(const QModelIndex &Node);
+    // Opens the parents of the entity's node, selects it alone and scrolls to it; false
+    // when the tree lists no such entity.
+    bool ShowAddress(const TEntityAddress &Address,
+                     QAbstractItemView::ScrollHint Hint = QAbstractItemView::EnsureVisible);
+    // The same for a node that may be no entity, such as a list.
+    bool ShowNode(const QModelIndex &Node, QAbstractItemView::ScrollHint Hint = QAbstractItemView::EnsureVisible);
+    // The entities' nodes as the selection, Primary's current and scrolled to. A click
+    // still selects one node: only a caller selects several.
+    void ShowAddresses(const std::vector<TEntityAddress> &Addresses, const TEntityAddress &Primary);
 
 signals:
     void Clicked();
@@ -142,6 +151,7 @@ protected:
                                                          const QEvent *Event = nullptr) const override;
 
 private:
+    void ExpandAbove(const QModelIndex &Node);
     // The one column is as wide as the widest caption in view, and at least as wide as
     // the tree: a longer caption makes the tree scroll sideways instead of being cut short.
     void FitCaptionColumn();

@@ -2,6 +2,7 @@
 
 #include "document/unit_Document.h"
 #include "document/unit_EditHistory.h"
+#include "document/unit_Selection.h"
 #include "edit/unit_KeyFrameEdits.h"
 #include "edit/unit_StructureEdits.h"
 #include "scene/unit_SceneEuler.h"
@@ -10,9 +11,7 @@
 #include "ui/editors/unit_UserAction.h"
 #include "ui/panes/unit_ProblemFixes.h"
 #include "ui/unit_EntityTree.h"
-#include "ui/unit_ViewLink.h"
-#include "ui/view3d/frame_AnimationBar.h"
-#include "ui/view3d/frame_View3D.h"
+#include "ui/unit_TreeSelection.h"
 
 #include <QAction>
 #include <QKeySequence>
@@ -25,21 +24,11 @@
 
 namespace {
 
-// The node to select for Focus after a change: its own when it is still there, else the
-// one before it in its list, else its list, else its owner.
-QModelIndex NodeFor(const TEntityTreeModel &Tree, const TEntityAddress &Focus)
+// The node to select for Focus after a change when neither it nor the one before it is
+// there: its list, else its owner's.
+QModelIndex ListNodeFor(const TEntityTreeModel &Tree, const TEntityAddress &Focus)
 {
-    QModelIndex Node = Tree.IndexOf(Focus);
-    if (Node.isValid())
-        return Node;
-    TEntityAddress Before = Focus;
-    int &Place = Focus.IsKeyFrame() ? Before.Sub : Before.Index;
-    if (Place > 0) {
-        --Place;
-        Node = Tree.IndexOf(Before);
-        if (Node.isValid())
-            return Node;
-    }
+    QModelIndex Node;
     if (Focus.IsKeyFrame()) {
         Node = Tree.IndexOf(Focus.Owner());
         return Node.isValid() ? Tree.index(Focus.Kind == TEntityKind::KeyFrameRot ? 0 : 1, 0, Node) : Node;
@@ -78,8 +67,7 @@ TStructureCommands::TStructureCommands(TStructureCommandsParts AParts) : QObject
     connect(MenuItem_Delete, &QAction::triggered, this, [this] { RunUserAction([this] { DeleteSelected(); }); });
     connect(MenuItem_SortKeyFrames, &QAction::triggered, this,
             [this] { RunUserAction([this] { SortSelectedKeyFrames(); }); });
-    connect(Parts.Tree->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            &TStructureCommands::SelectionChanged);
+    connect(Parts.Selection, &TSelection::Changed, this, &TStructureCommands::SelectionChanged);
     connect(Parts.Document, &TDocument::Changed, this, [this](const TDocumentChange &Change) {
         if (Change.Restructured())
             RunUserAction([&] { Restructured(Change.Focus); });
@@ -92,7 +80,7 @@ TStructureCommands::TStructureCommands(TStructureCommandsParts AParts) : QObject
 
 std::optional<TEntityAddress> TStructureCommands::Selected() const
 {
-    return TEntityTreeModel::AddressOf(Parts.Tree->SelectedNode());
+    return Parts.Selection->Primary();
 }
 
 void TStructureCommands::SelectionChanged()
@@ -142,7 +130,7 @@ void TStructureCommands::AddKeyFrameAtCurrentFrame(TEntityKind Kind)
     const TMS3D_Model &Model = *Parts.Document->GetModel();
     const TMS3D_Joint &Joint = Model.Joints.at(std::size_t(JointIndex));
     const QString What = Kind == TEntityKind::KeyFrameRot ? QStringLiteral("rotation") : QStringLiteral("position");
-    const float Frame = Parts.View->Pane->AnimationBar->Frame();
+    const float Frame = Parts.Selection->Frame();
     if (Frame < 1)
         throw std::runtime_error(QStringLiteral("Cannot add a %1 keyframe: the 3D view shows the rest pose. "
                                                 "Choose a frame in its animation bar first.")
@@ -175,11 +163,11 @@ void TStructureCommands::AddKeyFrameAtCurrentFrame(TEntityKind Kind)
 void TStructureCommands::Restructured(const TEntityAddress &Focus)
 {
     Parts.RebuildTree();
-    const QModelIndex Node = NodeFor(*Parts.TreeModel, Focus);
-    for (QModelIndex Up = Node.parent(); Up.isValid(); Up = Up.parent())
-        Parts.Tree->expand(Up);
-    Parts.Tree->SelectNode(Node);
-    Parts.Tree->scrollTo(Node);
+    Parts.Selection->ModelRestructured(*Parts.Document->GetModel(), Focus);
+    // The tree shows the selection again also when it stayed, since filling moved its node.
+    Parts.TreeSelection->ShowSelection();
+    if (!Parts.Selection->Primary())
+        Parts.Tree->ShowNode(ListNodeFor(*Parts.TreeModel, Focus));
     // The panel shows the entity now at that place, also when the selection stayed.
     Parts.ShowSelected();
 }

@@ -2,11 +2,12 @@
 
 // The window's changes of structure and what follows any change. Edit, Delete removes the
 // selected entity, Edit, Sort Keyframes orders the selected joint's keyframes, and the two
-// Add Keyframe items add a keyframe to the selected joint at the 3D view's frame, holding
+// Add Keyframe items add a keyframe to the selected joint at the selection's frame, holding
 // the pose the joint has there, each as one undo step (the renumbering is edit/unit_StructureEdits). After every change, undo
 // and redo, the tree's captions, the status bar and the panels show the model as it is
-// now; after a change of structure the tree is filled again and selects the entity the
-// change was about, or the one before it when it is gone.
+// now; after a change of structure the tree is filled again and the selection keeps what
+// is still there, with the entity the change was about as its primary, or the one before
+// it when it is gone (the tree then shows its list).
 
 #include "model/unit_EntityAddress.h"
 
@@ -26,7 +27,8 @@ class TEntityTreeModel;
 class TEntityTreeView;
 class TModelInspector;
 class TProblemFixes;
-class TViewLink;
+class TSelection;
+class TTreeSelection;
 
 // What the commands act on and through, as the window made it.
 struct TStructureCommandsParts
@@ -39,9 +41,10 @@ struct TStructureCommandsParts
     TEntityTreeModel *TreeModel = nullptr;
     QLabel *RateStatus = nullptr;
     QLabel *FramesStatus = nullptr;
-    TViewLink *View = nullptr;            // whose animation bar gives the current frame
+    TSelection *Selection = nullptr; // what the commands act on, and the current frame
+    TTreeSelection *TreeSelection = nullptr;
     TModelInspector *Inspector = nullptr; // whose Problems pane gets the fixes
-    // Fills the tree from the model again; shows the panel of the node selected in it.
+    // Fills the tree from the model again; shows the panel of the selection's primary.
     std::function<void()> RebuildTree;
     std::function<void()> ShowSelected;
 };

@@ -1,52 +1,47 @@
 #pragma once
 
-// Typing left in a panel is not dropped silently. Before the tree's selection leaves the
-// entity a panel shows while its boxes hold typing that Update would store, the window
+// Typing left in a panel is not dropped silently. Before the selection's primary leaves
+// the entity a panel shows while its boxes hold typing that Update would store, the window
 // asks "Apply the changes to Joint# 14?": Apply stores the typing as Update does, Discard
-// lets it go, Cancel puts the selection back and keeps the typing. Every way the
-// selection moves (a click, a key, a pick in the 3D view, a problem activated) passes here.
-// A change of the model's structure or a new model drops the typing: the entity it was
-// for may be gone.
+// lets it go, Cancel leaves the selection where it was and keeps the typing. Every way the
+// primary moves (a click, a key, a pick in the 3D view, a problem activated, the Skeleton
+// pane) passes here. A change of the model's structure or a new model drops the typing:
+// the entity it was for may be gone.
 
 #include "model/unit_EntityAddress.h"
 
 #include <QObject>
-#include <QPersistentModelIndex>
 #include <QPointer>
+
+#include <optional>
 
 class QWidget;
 class TDialogs;
 class TDocument;
 class TEditorFrame;
-class TEntityTreeModel;
-class TEntityTreeView;
+class TSelection;
 
 class TUnappliedTyping : public QObject
 {
 public:
-    TUnappliedTyping(QWidget *AWindow, TEntityTreeView *ATree, TEntityTreeModel *ATreeModel, TDocument *ADocument,
-                     TDialogs *ADialogs);
+    // Guards ASelection's primary from now on.
+    TUnappliedTyping(QWidget *AWindow, TSelection *ASelection, TDocument *ADocument, TDialogs *ADialogs);
 
-    // Asked before the panels change for the tree's selection. True: go on with the node
-    // selected now. False when the panels must stay as they are: the user cancelled (the
-    // selection is back on the panel's node), or this is that move back, or applying
-    // changed the tree and the selection was moved on to the chosen node again.
-    bool MayLeave();
-    // The panel now shows the entity of Node.
-    void Showing(TEditorFrame *APanel, const TEntityAddress &AAddress, const QModelIndex &ANode);
+    // Asked before the primary moves to To. False when it must stay: the user cancelled,
+    // or the typing could not be applied (which raises).
+    bool MayMoveTo(const std::optional<TEntityAddress> &To);
+    // Asked before a click fills the panel's boxes anew, which is how typing is taken
+    // back; false for the click whose move was just cancelled, which keeps the typing.
+    bool MayRefill();
+    // The panel now shows the entity at AAddress.
+    void Showing(TEditorFrame *APanel, const TEntityAddress &AAddress);
 
 private:
     void Forget();
-    void SelectBack();
-    bool Apply();
 
     QWidget *Window;
-    TEntityTreeView *Tree;
-    TEntityTreeModel *TreeModel;
     TDialogs *Dialogs;
     QPointer<TEditorFrame> Panel;
     TEntityAddress Address;
-    QPersistentModelIndex Node;
-    bool MovingBack = false;
     bool KeepAfterCancel = false;
 };

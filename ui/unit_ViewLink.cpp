@@ -1,21 +1,25 @@
 #include "ui/unit_ViewLink.h"
 
 #include "document/unit_Document.h"
+#include "document/unit_Selection.h"
 #include "model/unit_EntityAddress.h"
+#include "ui/editors/unit_UserAction.h"
 #include "ui/unit_EntityTree.h"
 #include "ui/unit_SidePanes.h"
+#include "ui/view3d/frame_AnimationBar.h"
 #include "ui/view3d/frame_View3D.h"
 
 #include <QDockWidget>
 #include <QItemSelectionModel>
+#include <QScopedValueRollback>
 
 #include <algorithm>
 #include <cmath>
 #include <utility>
 
-TViewLink::TViewLink(TSidePanes *Panes, TEntityTreeView *ATree, TEntityTreeModel *ATreeModel, TDocument *ADocument,
+TViewLink::TViewLink(TSidePanes *Panes, TEntityTreeView *ATree, TDocument *ADocument, TSelection *ASelection,
                      QObject *Parent)
-    : QObject(Parent), Tree(ATree), TreeModel(ATreeModel), Document(ADocument)
+    : QObject(Parent), Tree(ATree), Document(ADocument), Selection(ASelection)
 {
     Pane = new TView3DPane(true);
     // Added before any other pane, so it is the tab in front.
@@ -23,7 +27,14 @@ TViewLink::TViewLink(TSidePanes *Panes, TEntityTreeView *ATree, TEntityTreeModel
     connect(Dock, &QDockWidget::visibilityChanged, this, &TViewLink::PaneVisibilityChanged);
     connect(Tree->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TViewLink::TreeSelectionChanged);
-    connect(Pane, &TView3DPane::EntityClicked, this, &TViewLink::ViewClicked);
+    connect(Selection, &TSelection::Changed, this, &TViewLink::ShowSelection);
+    connect(Pane, &TView3DPane::EntityClicked, this,
+            [this](const TEntityAddress &Entity) { RunUserAction([&] { ViewClicked(Entity); }); });
+    connect(Pane, &TView3DPane::FrameShown, Selection, &TSelection::SetFrame);
+    connect(Selection, &TSelection::FrameChanged, this, [this](float Frame) {
+        if (Frame != Pane->AnimationBar->Frame())
+            Pane->SetFrame(Frame);
+    });
     connect(Document, &TDocument::ModelReplaced, this, &TViewLink::ModelOpened);
     connect(Document, &TDocument::Changed, this, [this](const TDocumentChange &Change) {
         // Entities that went or moved are read again, as after an open.
@@ -54,7 +65,7 @@ void TViewLink::PaneVisibilityChanged(bool Visible)
         return;
     Behind = false;
     Pane->ShowModel(Document->GetModel(), Document->FileName());
-    TreeSelectionChanged();
+    ShowSelection();
 }
 
 void TViewLink::ModelOpened()
@@ -94,6 +105,12 @@ void TViewLink::TreeSelectionChanged()
 {
     if (!Clicking && TreePalette)
         Tree->setPalette(*std::exchange(TreePalette, std::nullopt));
+    if (Selection->Entities().empty())
+        ShowTreeNode();
+}
+
+void TViewLink::ShowTreeNode()
+{
     const TMS3D_Model *Model = Document->GetModel();
     const QModelIndex Node = Tree->SelectedNode();
     if (!Model || !Pane->Scene.Model || Behind)
@@ -103,46 +120,59 @@ void TViewLink::TreeSelectionChanged()
     if (const std::optional<std::pair<int, int>> Listed = TEntityTreeModel::TriangleIndexOf(Node)) {
         const auto [Group, Row] = *Listed;
         if (InRange(Group, Model->Groups) && InRange(Row, Model->Groups[std::size_t(Group)].TriangleIndices))
-            Pane->ShowEntity(TEntityAddress::Triangle(Model->Groups[std::size_t(Group)].TriangleIndices[std::size_t(Row)]));
+            Pane->ShowEntities({TEntityAddress::Triangle(Model->Groups[std::size_t(Group)].TriangleIndices[std::size_t(Row)])});
         else
-            Pane->ShowEntity({});
+            Pane->ShowEntities({});
         return;
     }
     // A joint's keyframe lists light up the joint.
     if (const std::optional<TEntityKind> Listed = TEntityTreeModel::ListKindOf(Node);
         Listed == TEntityKind::KeyFrameRot || Listed == TEntityKind::KeyFramePos) {
-        Pane->ShowEntity(TEntityTreeModel::AddressOf(Node.parent()));
+        const std::optional<TEntityAddress> Joint = TEntityTreeModel::AddressOf(Node.parent());
+        Pane->ShowEntities(Joint ? std::vector{*Joint} : std::vector<TEntityAddress>());
         return;
     }
-    const std::optional<TEntityAddress> Address = TEntityTreeModel::AddressOf(Node);
-    if (!Address || Address->Kind == TEntityKind::Model) {
-        Pane->ShowEntity({});
+    Pane->ShowEntities({});
+}
+
+void TViewLink::ShowSelection()
+{
+    const TMS3D_Model *Model = Document->GetModel();
+    if (!Model || !Pane->Scene.Model || Behind)
+        return;
+    if (Selection->Entities().empty()) {
+        ShowTreeNode();
         return;
     }
-    if (!Address->IsKeyFrame()) {
-        Pane->ShowEntity(Address);
+    // The model lights up nothing; a keyframe lights up its joint.
+    std::vector<TEntityAddress> Lit;
+    for (const TEntityAddress &Entity : Selection->Entities())
+        if (Entity.Kind != TEntityKind::Model)
+            Lit.push_back(Entity.Owner());
+    const TEntityAddress Primary = *Selection->Primary();
+    if (!Primary.IsKeyFrame()) {
+        Pane->ShowEntities(std::move(Lit));
         return;
     }
-    // A keyframe lights up its joint and moves the view to its frame.
+    // A keyframe moves the view to its frame.
+    const auto InRange = [](int I, const auto &List) { return I >= 0 && std::size_t(I) < List.size(); };
     float Time = -1;
-    if (InRange(Address->Index, Model->Joints)) {
-        const TMS3D_Joint &Joint = Model->Joints[std::size_t(Address->Index)];
-        if (Address->Kind == TEntityKind::KeyFrameRot && InRange(Address->Sub, Joint.KeyFramesRot))
-            Time = Joint.KeyFramesRot[std::size_t(Address->Sub)].Time;
-        if (Address->Kind == TEntityKind::KeyFramePos && InRange(Address->Sub, Joint.KeyFramesTrans))
-            Time = Joint.KeyFramesTrans[std::size_t(Address->Sub)].Time;
+    if (InRange(Primary.Index, Model->Joints)) {
+        const TMS3D_Joint &Joint = Model->Joints[std::size_t(Primary.Index)];
+        if (Primary.Kind == TEntityKind::KeyFrameRot && InRange(Primary.Sub, Joint.KeyFramesRot))
+            Time = Joint.KeyFramesRot[std::size_t(Primary.Sub)].Time;
+        if (Primary.Kind == TEntityKind::KeyFramePos && InRange(Primary.Sub, Joint.KeyFramesTrans))
+            Time = Joint.KeyFramesTrans[std::size_t(Primary.Sub)].Time;
     }
     const float Frame = std::isfinite(Time) && Time >= 0 ? SceneFrameOfTime(*Model, Time) : -1.0f;
-    Pane->ShowEntity(Address->Owner(), std::isfinite(Frame) ? Frame : -1.0f);
+    Pane->ShowEntities(std::move(Lit), std::isfinite(Frame) ? Frame : -1.0f);
 }
 
 void TViewLink::ViewClicked(const TEntityAddress &Entity)
 {
-    const QModelIndex Node = TreeModel->IndexOf(Entity);
-    if (!Node.isValid())
+    const auto *Entities = qobject_cast<const TEntityTreeModel *>(Tree->model());
+    if (!Entities || !Entities->IndexOf(Entity).isValid())
         return;
-    for (QModelIndex Up = Node.parent(); Up.isValid(); Up = Up.parent())
-        Tree->expand(Up);
     // The tree highlights its selection only while it has the focus, which stays in the
     // view; the row picked there shows in the focused colours all the same.
     if (!TreePalette) {
@@ -152,8 +182,11 @@ void TViewLink::ViewClicked(const TEntityAddress &Entity)
             Shown.setColor(QPalette::Inactive, Role, Shown.color(QPalette::Active, Role));
         Tree->setPalette(Shown);
     }
-    Clicking = true;
-    Tree->SelectNode(Node);
-    Clicking = false;
-    Tree->scrollTo(Node, QAbstractItemView::PositionAtCenter);
+    bool Taken = false;
+    {
+        const QScopedValueRollback During(Clicking, true);
+        Taken = Selection->Select(Entity);
+    }
+    if (Taken)
+        Tree->scrollTo(Tree->SelectedNode(), QAbstractItemView::PositionAtCenter);
 }

@@ -1,11 +1,12 @@
 #pragma once
 
-// Ties the 3D view to the window: the pane is the first tab of the side area; a node
-// selected in the tree lights up its entity in the view (a keyframe also moves the view
-// to its frame); a click in the view selects the entity's node in the tree, which opens
-// its panel as any tree selection does, and the node shows as selected in the middle of the
-// tree even while the tree lacks the focus. While the pane is hidden the view does no work: it
-// catches up with the model when it shows again.
+// Ties the 3D view to the window: the pane is the first tab of the side area; the
+// selection's entities light up in the view (a primary keyframe also moves the view to
+// its frame), and so does what a tree node that is no entity points at; a click in the
+// view selects the entity it lands on, whose node the tree then shows as selected in its
+// middle even while it lacks the focus. The animation bar shows the selection's frame and
+// sets it. While the pane is hidden the view does no work: it catches up with the model
+// when it shows again.
 
 #include <QModelIndex>
 #include <QObject>
@@ -15,8 +16,8 @@
 
 class QDockWidget;
 class TDocument;
-class TEntityTreeModel;
 class TEntityTreeView;
+class TSelection;
 class TSidePanes;
 class TView3DPane;
 struct TEntityAddress;
@@ -27,8 +28,8 @@ class TViewLink : public QObject
     Q_OBJECT
 
 public:
-    // The pane goes first into Panes; it follows ADocument's model and ATree's selection.
-    TViewLink(TSidePanes *Panes, TEntityTreeView *ATree, TEntityTreeModel *ATreeModel, TDocument *ADocument,
+    // The pane goes first into Panes; it follows ADocument's model and ASelection.
+    TViewLink(TSidePanes *Panes, TEntityTreeView *ATree, TDocument *ADocument, TSelection *ASelection,
               QObject *Parent);
 
     TView3DPane *Pane = nullptr;
@@ -45,8 +46,8 @@ public:
 
 private:
     TEntityTreeView *Tree;
-    TEntityTreeModel *TreeModel;
     TDocument *Document;
+    TSelection *Selection;
     // The model changed while the pane was hidden.
     bool Behind = false;
     // The tree's palette before a click in the view made its selection show without the
@@ -57,5 +58,9 @@ private:
     bool Shown() const;
     void PaneVisibilityChanged(bool Visible);
     void TreeSelectionChanged();
+    // Lights up what is selected now.
+    void ShowSelection();
+    // What a tree node that is no entity lights up, when the selection is empty.
+    void ShowTreeNode();
     void ViewClicked(const TEntityAddress &Entity);
 };

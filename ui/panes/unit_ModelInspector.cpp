@@ -1,6 +1,8 @@
 #include "ui/panes/unit_ModelInspector.h"
 
 #include "document/unit_Document.h"
+#include "document/unit_Selection.h"
+#include "ui/editors/unit_UserAction.h"
 #include "ui/panes/pane_Problems.h"
 #include "ui/panes/pane_Properties.h"
 #include "ui/unit_EntityTree.h"
@@ -14,16 +16,20 @@
 #include <algorithm>
 
 TModelInspector::TModelInspector(TSidePanes *Panes, TEntityTreeView *ATree, TEntityTreeModel *ATreeModel,
-                                 TDocument *ADocument, QObject *Parent)
-    : QObject(Parent), Tree(ATree), TreeModel(ATreeModel), Document(ADocument)
+                                 TDocument *ADocument, TSelection *ASelection, QObject *Parent)
+    : QObject(Parent), Tree(ATree), TreeModel(ATreeModel), Document(ADocument), Selection(ASelection)
 {
     Properties = new TPaneProperties;
     Problems = new TPaneProblems;
     PropertiesPane = Panes->AddPane(QStringLiteral("Properties"), Properties, true);
     ProblemsPane = Panes->AddPane(Problems->Title(), Problems, true);
-    connect(Tree->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { ShowSelected(); });
+    connect(Selection, &TSelection::Changed, this, [this] { ShowSelected(); });
+    connect(Tree->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (!Selection->Primary())
+            ShowSelected();
+    });
     connect(Problems, &TPaneProblems::ProblemActivated, this,
-            [this](const TMS3D_Problem &Problem) { SelectEntityOf(Problem); });
+            [this](const TMS3D_Problem &Problem) { RunUserAction([&] { SelectEntityOf(Problem); }); });
     connect(Document, &TDocument::ModelReplaced, this, &TModelInspector::ModelReloaded);
     connect(Document, &TDocument::Changed, this, &TModelInspector::ModelChanged);
     connect(Document, &TDocument::ProblemsChanged, this, [this] {
@@ -130,7 +136,10 @@ void TModelInspector::Refresh()
 void TModelInspector::ShowSelected()
 {
     const TMS3D_Model *Current = Model();
-    const TPropertySubject Subject = Current ? SubjectOf(Tree->SelectedNode()) : TPropertySubject();
+    const std::optional<TEntityAddress> &Primary = Selection->Primary();
+    const TPropertySubject Subject = !Current ? TPropertySubject()
+                                     : Primary ? TPropertySubject::Of(*Primary)
+                                               : SubjectOf(Tree->SelectedNode());
     const QString Text = Current ? PropertiesText(*Current, ModelSections, Document->Problems(), Subject) : QString();
     Properties->ShowText(Text, Subject == Shown);
     Shown = Subject;
@@ -149,25 +158,16 @@ TPropertySubject TModelInspector::SubjectOf(const QModelIndex &Node) const
     return SubjectOf(Node.parent());
 }
 
-QModelIndex TModelInspector::NodeOf(const TMS3D_Problem &Problem) const
-{
-    if (!Problem.Entity)
-        return TreeModel->RootIndex();
-    const QModelIndex Node = TreeModel->IndexOf(*Problem.Entity);
-    // An entity past what the tree lists (it cannot be, as both come from one load) falls
-    // to its list rather than to nothing.
-    return Node.isValid() ? Node : TreeModel->CategoryIndex(Problem.Entity->Owner().Kind);
-}
-
 void TModelInspector::SelectEntityOf(const TMS3D_Problem &Problem)
 {
-    const QModelIndex Node = NodeOf(Problem);
-    if (!Node.isValid())
+    const TEntityAddress Entity = Problem.Entity.value_or(TEntityAddress::Model());
+    // An entity past what the tree lists (it cannot be, as both come from one load) falls
+    // to its list rather than to nothing.
+    if (TreeModel->IndexOf(Entity).isValid()) {
+        Selection->Select(Entity);
+    } else if (!Tree->ShowNode(TreeModel->CategoryIndex(Entity.Owner().Kind))) {
         return;
-    for (QModelIndex Parent = Node.parent(); Parent.isValid(); Parent = Parent.parent())
-        Tree->expand(Parent);
-    Tree->SelectNode(Node);
-    Tree->scrollTo(Node);
+    }
     // The tree shows its selection only while it has the focus.
     Tree->setFocus(Qt::OtherFocusReason);
 }

@@ -1,9 +1,9 @@
 #pragma once
 
 // Ties the Properties and Problems panes to the window: it reads the sections after the
-// joints and checks the model after each load or on demand, follows the tree's selection
-// with the Properties pane, and selects in the tree the entity of an activated problem.
-// It only reads the model.
+// joints and checks the model after each load or on demand, follows the selection's
+// primary with the Properties pane (or, when nothing is selected, the tree's node that is
+// no entity), and selects the entity of an activated problem. It only reads the model.
 
 #include "analysis/unit_ModelCheck.h"
 #include "analysis/unit_MS3D_Sections.h"
@@ -22,6 +22,7 @@ class TEntityTreeView;
 class TMS3D_Model;
 class TPaneProblems;
 class TPaneProperties;
+class TSelection;
 class TSidePanes;
 
 class TModelInspector : public QObject
@@ -32,7 +33,7 @@ public:
     // Follows ADocument: a new model is read and checked, an edit shows again; the check's
     // results go to the document.
     TModelInspector(TSidePanes *Panes, TEntityTreeView *ATree, TEntityTreeModel *ATreeModel, TDocument *ADocument,
-                    QObject *Parent);
+                    TSelection *ASelection, QObject *Parent);
 
     TPaneProperties *Properties = nullptr;
     TPaneProblems *Problems = nullptr;
@@ -51,7 +52,8 @@ public:
     // costs less than a load), so the Problems pane is always current; the Properties pane
     // shows its entity again when the change may have changed what it shows.
     void ModelChanged(const TDocumentChange &Change);
-    // Selects the node of the problem's entity in the tree, expanding down to it.
+    // Selects the problem's entity (the model for the file's), and the tree, which shows
+    // it, takes the focus.
     void SelectEntityOf(const TMS3D_Problem &Problem);
 
     const TMS3D_Sections &Sections() const { return ModelSections; }
@@ -63,11 +65,11 @@ private:
     void ShowSelected();
     bool Shows(const TDocumentChange &Change) const;
     TPropertySubject SubjectOf(const QModelIndex &Node) const;
-    QModelIndex NodeOf(const TMS3D_Problem &Problem) const;
 
     TEntityTreeView *Tree;
     TEntityTreeModel *TreeModel;
     TDocument *Document;
+    TSelection *Selection;
     const TMS3D_Model *Model() const;
     TMS3D_Sections ModelSections;
     TPropertySubject Shown;

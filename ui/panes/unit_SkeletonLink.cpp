@@ -1,8 +1,10 @@
 #include "ui/panes/unit_SkeletonLink.h"
 
 #include "document/unit_Document.h"
+#include "document/unit_Selection.h"
 #include "edit/unit_EditedBytes.h"
 #include "model/unit_EntityAddress.h"
+#include "ui/editors/unit_UserAction.h"
 #include "ui/panes/pane_Skeleton.h"
 #include "ui/panes/unit_SkeletonHierarchy.h"
 #include "ui/unit_EntityTree.h"
@@ -10,9 +12,9 @@
 
 #include <QItemSelectionModel>
 
-TSkeletonLink::TSkeletonLink(TSidePanes *Panes, TEntityTreeView *ATree, TEntityTreeModel *ATreeModel,
-                             TDocument *ADocument, QObject *Parent)
-    : QObject(Parent), Tree(ATree), TreeModel(ATreeModel), Document(ADocument)
+TSkeletonLink::TSkeletonLink(TSidePanes *Panes, TEntityTreeView *ATree, TDocument *ADocument,
+                             TSelection *ASelection, QObject *Parent)
+    : QObject(Parent), Tree(ATree), Document(ADocument), Selection(ASelection)
 {
     Pane = new TPaneSkeleton;
     Dock = Panes->AddPane(QStringLiteral("Skeleton"), Pane, true);
@@ -20,9 +22,11 @@ TSkeletonLink::TSkeletonLink(TSidePanes *Panes, TEntityTreeView *ATree, TEntityT
         return Document->GetModel() && CanReparentJoint(*Document->GetModel(), Joint, NewParent);
     };
     Pane->DropJoint = [this](int Joint, int NewParent) { DropJoint(Joint, NewParent); };
-    connect(Pane, &TPaneSkeleton::JointSelected, this, &TSkeletonLink::PaneJointSelected);
+    connect(Pane, &TPaneSkeleton::JointSelected, this,
+            [this](int Joint) { RunUserAction([&] { PaneJointSelected(Joint); }); });
+    connect(Selection, &TSelection::Changed, this, [this] { Pane->SelectJoint(PrimaryJoint()); });
     connect(Tree->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            [this] { Pane->SelectJoint(TreeJoint()); });
+            [this] { Pane->SelectJoint(PrimaryJoint()); });
     connect(Document, &TDocument::ModelReplaced, this, &TSkeletonLink::ShowJoints);
     // A joint's update may have renamed it or given it another parent.
     connect(Document, &TDocument::Changed, this, [this](const TDocumentChange &Change) {
@@ -35,16 +39,16 @@ TSkeletonLink::TSkeletonLink(TSidePanes *Panes, TEntityTreeView *ATree, TEntityT
 void TSkeletonLink::ShowJoints()
 {
     Pane->ShowJoints(Document->GetModel());
-    // The numbers may name other joints now; the tree says which joint is meant.
-    Pane->SelectJoint(TreeJoint());
+    // The numbers may name other joints now; the selection says which joint is meant.
+    Pane->SelectJoint(PrimaryJoint());
 }
 
-int TSkeletonLink::TreeJoint() const
+int TSkeletonLink::PrimaryJoint() const
 {
+    if (const std::optional<TEntityAddress> &Primary = Selection->Primary())
+        return Primary->Owner().Kind == TEntityKind::Joint ? Primary->Owner().Index : -1;
+    // A joint's keyframe lists, which the tree shows with nothing selected, belong to it.
     const QModelIndex Node = Tree->SelectedNode();
-    if (const std::optional<TEntityAddress> Address = TEntityTreeModel::AddressOf(Node))
-        return Address->Owner().Kind == TEntityKind::Joint ? Address->Owner().Index : -1;
-    // A joint's keyframe lists belong to it.
     const std::optional<TEntityKind> Listed = TEntityTreeModel::ListKindOf(Node);
     if (Listed == TEntityKind::KeyFrameRot || Listed == TEntityKind::KeyFramePos)
         if (const std::optional<TEntityAddress> Address = TEntityTreeModel::AddressOf(Node.parent()))
@@ -54,15 +58,20 @@ int TSkeletonLink::TreeJoint() const
 
 void TSkeletonLink::PaneJointSelected(int Joint)
 {
-    if (TEntityTreeModel::AddressOf(Tree->SelectedNode()) == TEntityAddress::Joint(Joint))
+    const TEntityAddress Chosen = TEntityAddress::Joint(Joint);
+    const TMS3D_Model *Model = Document->GetModel();
+    if (Selection->Primary() == Chosen || !Model || !HoldsEntity(*Model, Chosen))
         return;
-    const QModelIndex Node = TreeModel->IndexOf(TEntityAddress::Joint(Joint));
-    if (!Node.isValid())
-        return;
-    for (QModelIndex Up = Node.parent(); Up.isValid(); Up = Up.parent())
-        Tree->expand(Up);
-    Tree->SelectNode(Node);
-    Tree->scrollTo(Node);
+    // Refused, the pane goes back to the joint that stays selected.
+    bool Taken = false;
+    try {
+        Taken = Selection->Select(Chosen);
+    } catch (...) {
+        Pane->SelectJoint(PrimaryJoint());
+        throw;
+    }
+    if (!Taken)
+        Pane->SelectJoint(PrimaryJoint());
 }
 
 bool TSkeletonLink::DropJoint(int Joint, int NewParent)

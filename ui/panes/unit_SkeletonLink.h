@@ -2,17 +2,17 @@
 
 // Ties the Skeleton pane to the window: the pane follows the document's joints (a load,
 // an edit of a joint, a change of structure, undo and redo), a joint selected in the pane
-// is selected in the tree, and the joint of the tree's selection (or of its keyframes) is
-// selected in the pane. A joint dropped onto another takes it as its parent in one undo
+// becomes the selection, and the joint of the selection's primary (or of its keyframes,
+// or of the keyframe list the tree shows) is selected in the pane. A joint dropped onto another takes it as its parent in one undo
 // step, as if its parent name had been typed in its panel.
 
 #include <QObject>
 
 class QDockWidget;
 class TDocument;
-class TEntityTreeModel;
 class TEntityTreeView;
 class TPaneSkeleton;
+class TSelection;
 class TSidePanes;
 
 class TSkeletonLink : public QObject
@@ -20,7 +20,7 @@ class TSkeletonLink : public QObject
     Q_OBJECT
 
 public:
-    TSkeletonLink(TSidePanes *Panes, TEntityTreeView *ATree, TEntityTreeModel *ATreeModel, TDocument *ADocument,
+    TSkeletonLink(TSidePanes *Panes, TEntityTreeView *ATree, TDocument *ADocument, TSelection *ASelection,
                   QObject *Parent);
 
     TPaneSkeleton *Pane = nullptr;
@@ -33,11 +33,11 @@ public:
 
 private:
     void ShowJoints();
-    // The joint of the tree's selection, or -1.
-    int TreeJoint() const;
+    // The joint of the selection's primary, or -1.
+    int PrimaryJoint() const;
     void PaneJointSelected(int Joint);
 
     TEntityTreeView *Tree;
-    TEntityTreeModel *TreeModel;
     TDocument *Document;
+    TSelection *Selection;
 };

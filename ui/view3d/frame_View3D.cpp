@@ -146,6 +146,7 @@ void TView3DPane::MakeAnimationBar()
     connect(AnimationBar, &TAnimationBar::FrameChosen, this, [this](float Frame) {
         Scene.SetFrame(Frame);
         Redraw();
+        emit FrameShown(AnimationBar->Frame());
     });
     AddShortcut(QKeySequence(Qt::Key_Left), [this] { AnimationBar->StepFrame(-1); });
     AddShortcut(QKeySequence(Qt::Key_Right), [this] { AnimationBar->StepFrame(1); });
@@ -225,6 +226,7 @@ void TView3DPane::ShowModel(const TMS3D_Model *Model, const QString &FileName)
     AnimationBar->SetModel(LastFrame(), Model ? SceneFrameRate(*Model) : DefaultFrameRate,
                            ClipsFromComment(Scene.ModelComment));
     Redraw();
+    emit FrameShown(AnimationBar->Frame());
 }
 
 void TView3DPane::ModelEdited()
@@ -238,6 +240,7 @@ void TView3DPane::ModelEdited()
     AnimationBar->ShowFrame(Scene.Frame);
     RequestTextures();
     Redraw();
+    emit FrameShown(AnimationBar->Frame());
 }
 
 bool TView3DPane::MeshEdited(const std::vector<int> &Vertices, const std::vector<int> &Triangles,
@@ -249,9 +252,9 @@ bool TView3DPane::MeshEdited(const std::vector<int> &Vertices, const std::vector
     return true;
 }
 
-void TView3DPane::ShowEntity(const std::optional<TEntityAddress> &Entity, float Frame)
+void TView3DPane::ShowEntities(std::vector<TEntityAddress> Entities, float Frame)
 {
-    Scene.Select(Entity);
+    Scene.Select(std::move(Entities));
     if (Frame >= 0 && Scene.Model) {
         SetPlaying(false);
         SetFrame(std::clamp(Frame, 0.0f, float(LastFrame())));
@@ -269,6 +272,7 @@ void TView3DPane::SetFrame(float Frame)
     Scene.SetFrame(Frame);
     AnimationBar->ShowFrame(Scene.Frame);
     Redraw();
+    emit FrameShown(AnimationBar->Frame());
 }
 
 bool TView3DPane::Playing() const

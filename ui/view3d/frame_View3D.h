@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <vector>
 
 class QAction;
 class QCheckBox;
@@ -67,8 +68,8 @@ public:
     // part of the mesh is read again. False when the model must be shown anew instead.
     bool MeshEdited(const std::vector<int> &Vertices, const std::vector<int> &Triangles,
                     const std::vector<int> &Groups);
-    // Lights up Entity; a Frame of 0 or more also moves the animation there.
-    void ShowEntity(const std::optional<TEntityAddress> &Entity, float Frame = -1);
+    // Lights up Entities; a Frame of 0 or more also moves the animation there.
+    void ShowEntities(std::vector<TEntityAddress> Entities, float Frame = -1);
     void SetFrame(float Frame);
     void SetPlaying(bool Play);
     bool Playing() const;
@@ -80,6 +81,8 @@ public:
 signals:
     // A click in the view landed on Entity.
     void EntityClicked(const TEntityAddress &Entity);
+    // The animation bar shows Frame now, whoever moved it there.
+    void FrameShown(float Frame);
 
 private:
     static bool ProbeOpenGL();

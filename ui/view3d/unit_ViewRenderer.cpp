@@ -473,7 +473,10 @@ void TViewRenderer::SyncSkin(const TViewScene &Scene)
 
 void TViewRenderer::SyncSkeleton(TViewScene &Scene)
 {
-    const int Selected = Scene.Selected && Scene.Selected->Kind == TEntityKind::Joint ? Scene.Selected->Index : -1;
+    std::vector<int> Selected;
+    for (const TEntityAddress &Entity : Scene.Selected)
+        if (Entity.Kind == TEntityKind::Joint)
+            Selected.push_back(Entity.Index);
     if (!Scene.SkeletonMoved && Selected == SkeletonSelection)
         return;
     if (Scene.SkeletonMoved)
@@ -487,7 +490,7 @@ void TViewRenderer::SyncSkeleton(TViewScene &Scene)
         const QVector3D &At = Positions[std::size_t(J)];
         if (!IsFinite(At))
             continue;
-        const bool IsSelected = J == Selected;
+        const bool IsSelected = std::find(Selected.begin(), Selected.end(), J) != Selected.end();
         Append(Parts[IsSelected ? 3 : 2], At);
         const int Parent = J < Scene.Skeleton.Count() ? Scene.Skeleton.Parent[std::size_t(J)] : -1;
         if (Parent < 0 || Parent >= int(Positions.size()) || !IsFinite(Positions[std::size_t(Parent)]))

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QOpenGLFunctions_3_3_Core;
@@ -79,7 +80,7 @@ private:
     uint32_t LinesVbo = 0;
     // The skeleton as uploaded: bones, selected bone, joints, selected joint.
     int SkeletonCounts[4] = {0, 0, 0, 0};
-    int SkeletonSelection = -2;
+    std::optional<std::vector<int>> SkeletonSelection;
     uint32_t PointsVao = 0;
     uint32_t PointsVbo = 0;
     // The ground grid, made once per model, and the axis indicator's three lines.

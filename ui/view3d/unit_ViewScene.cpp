@@ -244,36 +244,36 @@ QStringList TViewScene::TakeOverBudgetTextures()
     return std::exchange(OverBudget.New, {});
 }
 
-void TViewScene::Select(const std::optional<TEntityAddress> &Entity)
+void TViewScene::Select(std::vector<TEntityAddress> Entities)
 {
-    Selected = Entity;
+    Selected = std::move(Entities);
     FindHighlightRanges();
 }
 
 void TViewScene::FindHighlightRanges()
 {
     HighlightRanges.clear();
-    if (!Selected)
-        return;
-    for (std::size_t B = 0; B < Mesh.Batches.size(); ++B) {
-        const TSceneBatch &Batch = Mesh.Batches[B];
-        const int Count = int(Batch.Corners.size());
-        switch (Selected->Kind) {
-        case TEntityKind::Group:
-            if (Batch.Group == Selected->Index && Count > 0)
-                HighlightRanges.push_back({int(B), 0, Count});
-            break;
-        case TEntityKind::Material:
-            if (Batch.Material == Selected->Index && Selected->Index >= 0 && Count > 0)
-                HighlightRanges.push_back({int(B), 0, Count});
-            break;
-        case TEntityKind::Triangle:
-            // A triangle may be listed by several groups, or twice by one.
-            for (int C = 0; C + 2 < Count; C += 3)
-                if (int(Batch.Corners[std::size_t(C)].Triangle) == Selected->Index)
-                    HighlightRanges.push_back({int(B), C, 3});
-            break;
-        default: break;
+    for (const TEntityAddress &Entity : Selected) {
+        for (std::size_t B = 0; B < Mesh.Batches.size(); ++B) {
+            const TSceneBatch &Batch = Mesh.Batches[B];
+            const int Count = int(Batch.Corners.size());
+            switch (Entity.Kind) {
+            case TEntityKind::Group:
+                if (Batch.Group == Entity.Index && Count > 0)
+                    HighlightRanges.push_back({int(B), 0, Count});
+                break;
+            case TEntityKind::Material:
+                if (Batch.Material == Entity.Index && Entity.Index >= 0 && Count > 0)
+                    HighlightRanges.push_back({int(B), 0, Count});
+                break;
+            case TEntityKind::Triangle:
+                // A triangle may be listed by several groups, or twice by one.
+                for (int C = 0; C + 2 < Count; C += 3)
+                    if (int(Batch.Corners[std::size_t(C)].Triangle) == Entity.Index)
+                        HighlightRanges.push_back({int(B), C, 3});
+                break;
+            default: break;
+            }
         }
     }
 }
@@ -292,17 +292,17 @@ std::vector<QVector3D> TViewScene::HighlightPoints() const
         if (IsFinite(Point))
             Points.push_back(Point);
     };
-    if (!Selected)
-        return Points;
-    const int Index = Selected->Index;
-    if (Selected->Kind == TEntityKind::Vertex && Index >= 0 && Index < int(Model->Vertices.size()))
-        Add(std::size_t(Index));
-    // A joint lights up every vertex it moves, with any weight.
-    if (Selected->Kind == TEntityKind::Joint && Index >= 0) {
-        for (std::size_t V = 0; V < Influences.size() && V < Model->Vertices.size(); ++V) {
-            const TSkinInfluences &In = Influences[V];
-            if (std::find(In.Joint, In.Joint + In.Count, Index) != In.Joint + In.Count)
-                Add(V);
+    for (const TEntityAddress &Entity : Selected) {
+        const int Index = Entity.Index;
+        if (Entity.Kind == TEntityKind::Vertex && Index >= 0 && Index < int(Model->Vertices.size()))
+            Add(std::size_t(Index));
+        // A joint lights up every vertex it moves, with any weight.
+        if (Entity.Kind == TEntityKind::Joint && Index >= 0) {
+            for (std::size_t V = 0; V < Influences.size() && V < Model->Vertices.size(); ++V) {
+                const TSkinInfluences &In = Influences[V];
+                if (std::find(In.Joint, In.Joint + In.Count, Index) != In.Joint + In.Count)
+                    Add(V);
+            }
         }
     }
     return Points;

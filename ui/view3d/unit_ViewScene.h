@@ -72,8 +72,8 @@ public:
     // The model's box at rest; the grid lies at its lowest Y.
     TSceneBounds RestBounds;
 
-    // The entity that lights up: a vertex, triangle, group, material or joint.
-    std::optional<TEntityAddress> Selected;
+    // The entities that light up: vertices, triangles, groups, materials and joints.
+    std::vector<TEntityAddress> Selected;
     std::vector<TViewCornerRange> HighlightRanges;
 
     // Set when the batches were built anew (the whole mesh goes up again), and when the
@@ -100,7 +100,7 @@ public:
     bool MeshEdited(const std::vector<int> &Vertices, const std::vector<int> &Triangles,
                     const std::vector<int> &Groups);
     void SetFrame(float AFrame);
-    void Select(const std::optional<TEntityAddress> &Entity);
+    void Select(std::vector<TEntityAddress> Entities);
     // Frames the model as it is posed at the current frame.
     void FrameAll();
     // The box of the vertices and joints as posed at the current frame.
@@ -125,7 +125,7 @@ public:
     // front-most triangle under it; None when nothing is there.
     std::optional<TEntityAddress> PickAt(const QPointF &Pixel);
 
-    // Where the selected vertex, or the vertices bound to the selected joint, are now.
+    // Where the selected vertices, and the vertices bound to the selected joints, are now.
     std::vector<QVector3D> HighlightPoints() const;
     static constexpr float JointPickPixels = 6.0f;
 

@@ -101,16 +101,16 @@ TEST_F(View3D, ATreeSelectionLightsUpItsEntity)
     const struct
     {
         QModelIndex Node;
-        std::optional<TEntityAddress> Expected;
+        std::vector<TEntityAddress> Expected;
     } Cases[] = {
         {Node({0}), {}},
-        {Node({0, 0, 2}), TEntityAddress::Vertex(2)},
-        {Node({0, 1, 1}), TEntityAddress::Triangle(1)},
-        {Node({0, 2, 1}), TEntityAddress::Group(1)},
-        {Node({0, 2, 1, 0}), TEntityAddress::Triangle(1)}, // a group's triangle index: that triangle
-        {Node({0, 3, 0}), TEntityAddress::Material(0)},
-        {Node({0, 4, 1}), TEntityAddress::Joint(1)},
-        {Node({0, 4, 1, 0}), TEntityAddress::Joint(1)},    // the joint's keyframe list
+        {Node({0, 0, 2}), {TEntityAddress::Vertex(2)}},
+        {Node({0, 1, 1}), {TEntityAddress::Triangle(1)}},
+        {Node({0, 2, 1}), {TEntityAddress::Group(1)}},
+        {Node({0, 2, 1, 0}), {TEntityAddress::Triangle(1)}}, // a group's triangle index: that triangle
+        {Node({0, 3, 0}), {TEntityAddress::Material(0)}},
+        {Node({0, 4, 1}), {TEntityAddress::Joint(1)}},
+        {Node({0, 4, 1, 0}), {TEntityAddress::Joint(1)}},    // the joint's keyframe list
         {Node({0, 4}), {}},
     };
     for (const auto &Case : Cases) {
@@ -125,7 +125,7 @@ TEST_F(View3D, ATreeSelectionLightsUpItsEntity)
 
     // A keyframe also moves the view to its frame: keyframe 2 of "arm" is at 2 s, 10 frames a second.
     Form->TreeView_Entities->SelectNode(Node({0, 4, 1, 0, 2}));
-    EXPECT_EQ(Pane->Scene.Selected, (TEntityAddress::Joint(1)));
+    EXPECT_EQ(Pane->Scene.Selected, std::vector{TEntityAddress::Joint(1)});
     EXPECT_FLOAT_EQ(Pane->Scene.Frame, SceneFrameOfTime(*Form->Model(), 2.0f));
     EXPECT_EQ(Pane->Slider_Frame->value(), int(Pane->Scene.Frame));
 }
