@@ -9,6 +9,15 @@
 
 #include <malloc.h>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TESSARIN_OWN_ALLOCATOR 0
+#endif
+#endif
+#ifndef TESSARIN_OWN_ALLOCATOR
+#define TESSARIN_OWN_ALLOCATOR 1
+#endif
+
 #include <condition_variable>
 #include <mutex>
 #include <new>
@@ -45,8 +54,11 @@ public:
             };
             TConvertOutcome Outcome = ConvertSafely(I, Claim);
             // What the file took goes back to the system before the budget counts it free:
-            // the allocator would otherwise keep it for this thread alone.
-            malloc_trim(0);
+            // the allocator would otherwise keep it for this thread alone. Under
+            // AddressSanitizer glibc's allocator is not the one in use, and trimming its
+            // arenas from several threads at once crashes.
+            if (TESSARIN_OWN_ALLOCATOR)
+                malloc_trim(0);
             const std::lock_guard<std::mutex> Guard(Lock);
             if (!Claimed)
                 PassTurn(I);
