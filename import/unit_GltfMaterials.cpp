@@ -7,6 +7,8 @@
 #include "model/unit_MS3D.h"
 #include "text/unit_Text8.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <cmath>
 
@@ -148,12 +150,16 @@ void WarnDroppedMaps(TGltfBuild &Build, const QJsonObject &Object, const QJsonOb
     }
     if (Pbr.contains(QLatin1String("metallicRoughnessTexture")))
         Drop(QStringLiteral("metallicRoughnessTexture"));
+    // The names come from the file: only plain short ones go into a warning's one line.
+    static const QRegularExpression Plain(QStringLiteral("^[A-Za-z0-9_]{1,64}$"));
     const QJsonObject Extensions = GltfObjectMember(Build, Object, "extensions", Where);
     for (auto E = Extensions.begin(); E != Extensions.end(); ++E) {
         const QJsonObject Extension = E.value().toObject();
         for (auto K = Extension.begin(); K != Extension.end(); ++K) {
-            if (K.key().endsWith(QLatin1String("Texture")) && K.value().isObject())
-                Drop(E.key() + QLatin1Char(' ') + K.key());
+            if (!K.key().endsWith(QLatin1String("Texture")) || !K.value().isObject())
+                continue;
+            const bool Named = Plain.match(E.key()).hasMatch() && Plain.match(K.key()).hasMatch();
+            Drop(Named ? E.key() + QLatin1Char(' ') + K.key() : QStringLiteral("map of an extension"));
         }
     }
 }

@@ -95,7 +95,8 @@ TEST(GltfLosses, EveryLossIsAWarningAndNothingReadableIsARefusal)
         {"pbrMetallicRoughness an array",
          [](QJsonObject &R) { SetIn(R, "materials", 0, [](QJsonObject &M) { M["pbrMetallicRoughness"] = QJsonArray{}; }); },
          "member-type", "material 0: \"pbrMetallicRoughness\" is not an object"},
-        {"baseColorTexture a number", [](QJsonObject &R) { SetBaseTexture(R, {}); SetIn(R, "materials", 0, [](QJsonObject &M) { M["pbrMetallicRoughness"] = QJsonObject{{"baseColorTexture", 0}}; }); },
+        {"baseColorTexture a number",
+         [](QJsonObject &R) { SetIn(R, "materials", 0, [](QJsonObject &M) { M["pbrMetallicRoughness"] = QJsonObject{{"baseColorTexture", 0}}; }); },
          "member-type", "\"baseColorTexture\" is not an object"},
         {"a normal map", [](QJsonObject &R) { SetIn(R, "materials", 0, [](QJsonObject &M) { M["normalTexture"] = QJsonObject{{"index", 0}}; }); },
          "texture-dropped", "its normalTexture has no place"},
@@ -111,6 +112,11 @@ TEST(GltfLosses, EveryLossIsAWarningAndNothingReadableIsARefusal)
              M["extensions"] = QJsonObject{{"KHR_materials_clearcoat", QJsonObject{{"clearcoatFactor", 1}, {"clearcoatTexture", QJsonObject{{"index", 0}}}}}};
          }); },
          "texture-dropped", "its KHR_materials_clearcoat clearcoatTexture has no place"},
+        {"a map of an extension with a name of two lines",
+         [](QJsonObject &R) { SetIn(R, "materials", 0, [](QJsonObject &M) {
+             M["extensions"] = QJsonObject{{"EXT\nodd", QJsonObject{{"oddTexture", QJsonObject{{"index", 0}}}}}};
+         }); },
+         "texture-dropped", "material 0: its map of an extension has no place"},
         {"no transform", [](QJsonObject &R) { SetBaseTexture(R, {{"index", 0}}); }, "texture-lost", "no image", 1, 0},
         {"a transform, required",
          [=](QJsonObject &R) {
