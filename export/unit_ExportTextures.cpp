@@ -1,5 +1,7 @@
 #include "export/unit_ExportTextures.h"
 
+#include "export/unit_PngChunks.h"
+
 #include "model/unit_FileName.h"
 #include "model/unit_RegularFile.h"
 #include "textures/unit_TextureFiles.h"
@@ -43,7 +45,7 @@ QByteArray EncodePng(QImage Image)
     QByteArray Bytes;
     QBuffer Buffer(&Bytes);
     Buffer.open(QIODevice::WriteOnly);
-    return Image.save(&Buffer, "PNG") ? Bytes : QByteArray();
+    return Image.save(&Buffer, "PNG") ? PngPixelsOnly(Bytes) : QByteArray();
 }
 
 } // namespace
@@ -87,10 +89,13 @@ int TExportTextures::Read(const QString &Path)
     if (Image.isNull())
         return -1;
     Texture.HasAlpha = AnyTranslucentPixel(Image);
-    if (IsPng(Texture.Original) || IsJpeg(Texture.Original)) {
+    if (IsJpeg(Texture.Original)) {
         Texture.Bytes = Texture.Original;
-        Texture.Jpeg = IsJpeg(Texture.Original);
-    } else {
+        Texture.Jpeg = true;
+    } else if (IsPng(Texture.Original)) {
+        Texture.Bytes = PngPixelsOnly(Texture.Original);
+    }
+    if (Texture.Bytes.isEmpty()) {
         Texture.Bytes = EncodePng(Image);
         Texture.Converted = true;
         if (Texture.Bytes.isEmpty())

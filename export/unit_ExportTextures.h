@@ -2,8 +2,9 @@
 
 // A material's texture as an export carries it: found the way the 3D view finds it (in the
 // model's folder and its subfolders only; see ResolveTextureFile), read once per file, and
-// kept as PNG or JPEG, the two formats glTF holds. A PNG or JPEG file keeps its bytes; any
-// other image (TGA, BMP, ...) is decoded and written as PNG.
+// kept as PNG or JPEG, the two formats glTF holds. A JPEG file keeps its bytes, a PNG file
+// its pixels' chunks as they are (see unit_PngChunks.h); any other image (TGA, BMP, ...)
+// is decoded and written as PNG.
 //
 // The file is read by its name inside the model's folder, a part at a time and never
 // through a link: the folder's owner could plant one to a file only the exporting user may

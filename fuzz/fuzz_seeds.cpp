@@ -152,6 +152,19 @@ void GltfSeeds()
     B.Append("meshes", {{"primitives", QJsonArray{QJsonObject{{"attributes", QJsonObject{{"POSITION", int(Accessors.size() - 1)}, {"TEXCOORD_0", Uv}}}, {"mode", 5}}}}});
     B.Append("nodes", {{"mesh", 0}, {"matrix", QJsonArray{2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 1, 2, 3, 1}}});
     Seed("fuzz_gltf", "sparse_strip.glb", B.Glb());
+    // The same with a material whose base colour texture is moved, turned and scaled, and
+    // maps the import leaves out.
+    B.Root["meshes"] = QJsonArray{QJsonObject{{"primitives", QJsonArray{QJsonObject{
+        {"attributes", QJsonObject{{"POSITION", int(Accessors.size() - 1)}, {"TEXCOORD_0", Uv}}}, {"mode", 5}, {"material", 0}}}}}};
+    B.Append("textures", QJsonObject{});
+    const QJsonObject Transform{{"offset", QJsonArray{0.5, 0}}, {"rotation", 0.5}, {"scale", QJsonArray{2, 2}}, {"texCoord", 0}};
+    B.Append("materials", {{"pbrMetallicRoughness", QJsonObject{{"baseColorTexture", QJsonObject{{"index", 0},
+                               {"extensions", QJsonObject{{"KHR_texture_transform", Transform}}}}}}},
+                           {"normalTexture", QJsonObject{{"index", 0}}},
+                           {"extensions", QJsonObject{{"KHR_materials_clearcoat", QJsonObject{{"clearcoatTexture", QJsonObject{{"index", 0}}}}}}}});
+    B.Root["extensionsUsed"] = QJsonArray{"KHR_texture_transform", "KHR_materials_clearcoat"};
+    B.Root["extensionsRequired"] = QJsonArray{"KHR_texture_transform"};
+    Seed("fuzz_gltf", "transformed_strip.gltf", B.Gltf());
 }
 
 } // namespace

@@ -46,13 +46,13 @@ TAnimation ReadAnimation(TGltfBuild &Build, int Index)
     Result.Name = Object.value(QLatin1String("name")).toString();
     if (Result.Name.isEmpty())
         Result.Name = QStringLiteral("animation%1").arg(Index);
-    const QJsonArray Samplers = Object.value(QLatin1String("samplers")).toArray();
-    const QJsonArray Channels = Object.value(QLatin1String("channels")).toArray();
+    const QJsonArray Samplers = GltfArrayMember(Build, Object, "samplers", Where);
+    const QJsonArray Channels = GltfArrayMember(Build, Object, "channels", Where);
     std::set<std::pair<int, bool>> Seen;
     bool First = true;
     for (const QJsonValue &Value : Channels) {
         const QJsonObject Channel = Value.toObject();
-        const QJsonObject Target = Channel.value(QLatin1String("target")).toObject();
+        const QJsonObject Target = GltfObjectMember(Build, Channel, "target", Where);
         const QString Path = Target.value(QLatin1String("path")).toString();
         const int Node = GltfOptionalIndex(File, Target, "node", "nodes", Where);
         if (Path != QLatin1String("rotation") && Path != QLatin1String("translation")) {

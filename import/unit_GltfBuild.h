@@ -8,6 +8,7 @@
 #include "import/unit_GltfImport.h"
 #include "import/unit_GltfWarnings.h"
 
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QMatrix4x4>
 #include <QQuaternion>
@@ -64,6 +65,15 @@ struct TGltfJointInfo
     QMatrix4x4 RigidWorld;    // model space at rest, as the program poses it
 };
 
+// Which texture coordinates a material's base colour texture reads, and the transform its
+// KHR_texture_transform puts on them: u' = M[0] u + M[1] v + M[2], v' = M[3] u + M[4] v + M[5].
+struct TGltfUvMap
+{
+    int Set = 0;
+    double M[6] = {1, 0, 0, 0, 1, 0};
+    bool Moves() const { return M[0] != 1 || M[1] != 0 || M[2] != 0 || M[3] != 0 || M[4] != 1 || M[5] != 0; }
+};
+
 // Thrown where the import's progress callback said to stop.
 struct EGltfCancelled
 {
@@ -90,6 +100,7 @@ struct TGltfBuild
     std::vector<int> SkinJoint;           // skin joint index -> model joint
     std::vector<QMatrix4x4> SkinMatrix;   // per skin joint: rest world * inverse bind
     std::vector<int> MaterialOf;          // glTF material -> model material
+    std::vector<TGltfUvMap> UvOf;         // glTF material -> how its base colour texture reads
     TGltfImages Images{File};             // the images inside the file, as PNGs
 
     // Where the import stands, for its progress callback, which may stop it here: Step at
@@ -117,6 +128,10 @@ QByteArray GltfName8(const QString &Given, QStringList &Changes);
 bool GltfExtraFloat(const QJsonObject &Extras, const char *Key, float &Out);
 bool GltfExtraFloats(const QJsonObject &Extras, const char *Key, float *Out, int N);
 bool GltfExtraInt(const QJsonObject &Extras, const char *Key, int &Out, int Min, int Max);
+// A member that must be an object or an array: a missing one is empty; one of another
+// kind is empty too, with a warning, since what it held is lost.
+QJsonObject GltfObjectMember(TGltfBuild &Build, const QJsonObject &Object, const char *Key, const QString &Where);
+QJsonArray GltfArrayMember(TGltfBuild &Build, const QJsonObject &Object, const char *Key, const QString &Where);
 // A value made finite for the model (NaN and infinities become 0), counted for a warning.
 float GltfFinite(TGltfBuild &Build, double Value);
 

@@ -116,6 +116,31 @@ float GltfFinite(TGltfBuild &Build, double Value)
 
 namespace {
 
+void WarnType(TGltfBuild &Build, const char *Key, const QString &Where, const char *Kind)
+{
+    Build.Warn(GltfCode::MemberType, QStringLiteral("%1: \"%2\" is not %3; what it holds was left out").arg(Where, QLatin1String(Key), QLatin1String(Kind)));
+}
+
+} // namespace
+
+QJsonObject GltfObjectMember(TGltfBuild &Build, const QJsonObject &Object, const char *Key, const QString &Where)
+{
+    const QJsonValue Value = Object.value(QLatin1String(Key));
+    if (!Value.isUndefined() && !Value.isObject())
+        WarnType(Build, Key, Where, "an object");
+    return Value.toObject();
+}
+
+QJsonArray GltfArrayMember(TGltfBuild &Build, const QJsonObject &Object, const char *Key, const QString &Where)
+{
+    const QJsonValue Value = Object.value(QLatin1String(Key));
+    if (!Value.isUndefined() && !Value.isArray())
+        WarnType(Build, Key, Where, "an array");
+    return Value.toArray();
+}
+
+namespace {
+
 // What the export kept about the model itself, used as long as it fits what was read.
 void ReadModelExtras(TGltfBuild &Build)
 {

@@ -7,6 +7,9 @@
 #include "model/unit_MS3D.h"
 #include "text/unit_Text8.h"
 
+#include <QRegularExpression>
+
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -107,11 +110,67 @@ QByteArray TextureOf(TGltfBuild &Build, const QJsonObject &Pbr, int Material, co
     return FileName.toLatin1();
 }
 
+// The coordinates the base colour texture reads and its transform, which the mesh applies,
+// since a model's texture coordinates are the only place the picture's placement can go.
+TGltfUvMap UvMapOf(TGltfBuild &Build, const QJsonObject &Info, const QString &Where)
+{
+    TGltfUvMap Map;
+    Map.Set = GltfInt(Info, "texCoord", 0, 0, 255, Where);
+    const QJsonObject Extensions = GltfObjectMember(Build, Info, "extensions", Where);
+    const QJsonObject Transform = GltfObjectMember(Build, Extensions, "KHR_texture_transform", Where);
+    if (Transform.isEmpty())
+        return Map;
+    const QString At = Where + QStringLiteral(" KHR_texture_transform");
+    double Offset[2] = {0, 0}, Scale[2] = {1, 1}, Rotation = 0;
+    GltfNumbers(Transform, "offset", 2, Offset, At);
+    GltfNumbers(Transform, "scale", 2, Scale, At);
+    const QJsonValue Turn = Transform.value(QLatin1String("rotation"));
+    if (!Turn.isUndefined()) {
+        Rotation = Turn.toDouble(std::nan(""));
+        if (!Turn.isDouble() || !std::isfinite(Rotation))
+            throw EGltfError(QStringLiteral("%1: \"rotation\" is no finite number").arg(At));
+    }
+    Map.Set = GltfInt(Transform, "texCoord", Map.Set, 0, 255, At);
+    const double C = std::cos(Rotation), S = std::sin(Rotation);
+    const double M[6] = {C * Scale[0], S * Scale[1], Offset[0], -S * Scale[0], C * Scale[1], Offset[1]};
+    std::copy(M, M + 6, Map.M);
+    return Map;
+}
+
+// The maps a model has no place for, each kind named once.
+void WarnDroppedMaps(TGltfBuild &Build, const QJsonObject &Object, const QJsonObject &Pbr, const QString &Where)
+{
+    auto Drop = [&](const QString &Kind) {
+        if (Build.Warned.insert(QStringLiteral("texture-dropped ") + Kind).second)
+            Build.Warn(GltfCode::TextureDropped, QStringLiteral("%1: its %2 has no place in a model; left out").arg(Where, Kind));
+    };
+    for (const char *Key : {"normalTexture", "occlusionTexture", "emissiveTexture"}) {
+        if (Object.contains(QLatin1String(Key)))
+            Drop(QLatin1String(Key));
+    }
+    if (Pbr.contains(QLatin1String("metallicRoughnessTexture")))
+        Drop(QStringLiteral("metallicRoughnessTexture"));
+    // The names come from the file: only plain short ones go into a warning's one line.
+    static const QRegularExpression Plain(QStringLiteral("^[A-Za-z0-9_]{1,64}$"));
+    const QJsonObject Extensions = GltfObjectMember(Build, Object, "extensions", Where);
+    for (auto E = Extensions.begin(); E != Extensions.end(); ++E) {
+        const QJsonObject Extension = E.value().toObject();
+        for (auto K = Extension.begin(); K != Extension.end(); ++K) {
+            if (!K.key().endsWith(QLatin1String("Texture")) || !K.value().isObject())
+                continue;
+            const bool Named = Plain.match(E.key()).hasMatch() && Plain.match(K.key()).hasMatch();
+            Drop(Named ? E.key() + QLatin1Char(' ') + K.key() : QStringLiteral("map of an extension"));
+        }
+    }
+}
+
 void ReadMaterial(TGltfBuild &Build, int Index, TMS3D_Material &Material, std::map<int, QString> &Written)
 {
     const QString Where = QStringLiteral("material %1").arg(Index);
     const QJsonObject Object = Build.File.Object("materials", Index);
-    const QJsonObject Pbr = Object.value(QLatin1String("pbrMetallicRoughness")).toObject();
+    const QJsonObject Pbr = GltfObjectMember(Build, Object, "pbrMetallicRoughness", Where);
+    Build.UvOf[std::size_t(Index)] = UvMapOf(Build, GltfObjectMember(Build, Pbr, "baseColorTexture", Where), Where);
+    WarnDroppedMaps(Build, Object, Pbr, Where);
     const QJsonObject E = GltfOwnExtras(Object);
     const QString Given = Object.value(QLatin1String("name")).toString();
     QStringList Changes;
@@ -195,6 +254,7 @@ void GltfReadMaterials(TGltfBuild &Build)
     for (int M = 0; M < Count && !Kept; ++M)
         Order[std::size_t(M)] = M;
     Build.MaterialOf.assign(std::size_t(Count), -1);
+    Build.UvOf.assign(std::size_t(Count), {});
     Build.Model.Materials.reserve(std::size_t(Count));
     std::map<int, QString> Written;
     for (int M = 0; M < Count; ++M) {

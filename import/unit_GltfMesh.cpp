@@ -41,6 +41,7 @@ struct TPrimitive
     QJsonObject Extras;
     QString MeshName;
     int Material = -1;
+    TGltfUvMap UvMap;
     int VertexCount = 0;          // the accessor's, which the kept extras count in
     std::vector<uint32_t> Source; // per vertex read: its element in the accessors, rising
     std::vector<TVertexData> Vertices;
@@ -302,7 +303,8 @@ void ReadPrimitive(TGltfBuild &Build, int NodeIndex, const QJsonObject &Primitiv
             Normals[std::size_t(V)] = QVector3D(GltfFinite(Build, N.At(E, 0)), GltfFinite(Build, N.At(E, 1)), GltfFinite(Build, N.At(E, 2)));
         }
     }
-    const int UvAccessor = GltfOptionalIndex(File, Attributes, "TEXCOORD_0", "accessors", Out.Where);
+    const QByteArray UvName = QByteArrayLiteral("TEXCOORD_") + QByteArray::number(Out.UvMap.Set);
+    const int UvAccessor = GltfOptionalIndex(File, Attributes, UvName.constData(), "accessors", Out.Where);
     if (UvAccessor >= 0) {
         const TGltfAccessor &Uv = File.Reader(UvAccessor, "VEC2");
         if (Uv.Count < Out.VertexCount)
@@ -311,7 +313,12 @@ void ReadPrimitive(TGltfBuild &Build, int NodeIndex, const QJsonObject &Primitiv
         Out.Uv.resize(std::size_t(Count));
         for (int V = 0; V < Count; ++V) {
             const qint64 E = Out.Source[std::size_t(V)];
-            Out.Uv[std::size_t(V)] = {GltfFinite(Build, Uv.At(E, 0)), GltfFinite(Build, Uv.At(E, 1))};
+            const double U = Uv.At(E, 0), W = Uv.At(E, 1);
+            const double *M = Out.UvMap.M;
+            if (Out.UvMap.Moves())
+                Out.Uv[std::size_t(V)] = {GltfFinite(Build, M[0] * U + M[1] * W + M[2]), GltfFinite(Build, M[3] * U + M[4] * W + M[5])};
+            else
+                Out.Uv[std::size_t(V)] = {GltfFinite(Build, U), GltfFinite(Build, W)};
         }
     }
     if (Skinned)
@@ -338,6 +345,7 @@ std::vector<TPrimitive> ReadPrimitives(TGltfBuild &Build)
     struct TPlace { int Node; int Mesh; int Index; bool Skinned; };
     std::vector<TPlace> Places;
     qint64 TriangleCount = 0;
+    QString Lost; // why a primitive cannot be read
     for (int N : Build.SceneOrder) {
         const QJsonObject Node = File.Object("nodes", N);
         const int Mesh = GltfOptionalIndex(File, Node, "mesh", "meshes", QStringLiteral("node %1").arg(N));
@@ -346,10 +354,22 @@ std::vector<TPrimitive> ReadPrimitives(TGltfBuild &Build)
         const int Skin = GltfOptionalIndex(File, Node, "skin", "skins", QStringLiteral("node %1").arg(N));
         if (Skin >= 0 && Skin != Build.Skin)
             Build.Warn(GltfCode::SkinOther, QStringLiteral("node %1 uses skin %2 while the model's skeleton is skin %3; its mesh is placed as it stands at rest, unweighted").arg(N).arg(Skin).arg(Build.Skin));
-        const QJsonArray Primitives = File.Object("meshes", Mesh).value(QLatin1String("primitives")).toArray();
+        const QJsonArray Primitives = GltfArrayMember(Build, File.Object("meshes", Mesh), "primitives", QStringLiteral("mesh %1").arg(Mesh));
+        if (Primitives.isEmpty())
+            Lost = QStringLiteral("mesh %1 has no primitive that can be read").arg(Mesh);
         for (int P = 0; P < Primitives.size(); ++P) {
-            const QJsonObject Primitive = Primitives[P].toObject();
             const QString Where = QStringLiteral("mesh %1 primitive %2").arg(Mesh).arg(P);
+            if (!Primitives[P].isObject()) {
+                Lost = QStringLiteral("%1 is not an object").arg(Where);
+                Build.Warn(GltfCode::MemberType, Lost + QStringLiteral("; left out"));
+                continue;
+            }
+            const QJsonObject Primitive = Primitives[P].toObject();
+            if (!Primitive.value(QLatin1String("attributes")).isObject()) {
+                Lost = QStringLiteral("%1: \"attributes\" is not an object").arg(Where);
+                Build.Warn(GltfCode::MemberType, Lost + QStringLiteral("; the primitive was left out"));
+                continue;
+            }
             const int Mode = GltfInt(Primitive, "mode", 4, 0, 6, Where);
             if (Mode < 4) {
                 Build.WarnOnce(GltfCode::PointsLines, QStringLiteral("%1 holds points or lines, which a model cannot; left out").arg(Where));
@@ -365,6 +385,10 @@ std::vector<TPrimitive> ReadPrimitives(TGltfBuild &Build)
             Places.push_back({N, Mesh, P, Skin >= 0 && Skin == Build.Skin});
         }
     }
+    // A file whose meshes are all unreadable would come in as an empty model that looks
+    // like a success.
+    if (!Lost.isEmpty() && Places.empty())
+        throw EGltfError(QStringLiteral("none of the file's meshes can be read: %1").arg(Lost));
     if (TriangleCount > GltfMaxTriangles)
         throw EGltfError(QStringLiteral("the file has %1 triangles; a model holds at most %2").arg(GltfCount(TriangleCount)).arg(GltfCount(GltfMaxTriangles)));
     if (qint64(Places.size()) > GltfMaxGroups)
@@ -383,6 +407,8 @@ std::vector<TPrimitive> ReadPrimitives(TGltfBuild &Build)
             Out.MeshName += QStringLiteral("_%1").arg(Place.Index);
         const int Material = GltfOptionalIndex(File, Primitive, "material", "materials", Out.Where);
         Out.Material = Material >= 0 ? Build.MaterialOf[std::size_t(Material)] : -1;
+        if (Material >= 0)
+            Out.UvMap = Build.UvOf[std::size_t(Material)];
         ReadPrimitive(Build, Place.Node, Primitive, Out, Place.Skinned);
     }
     return Result;

@@ -102,7 +102,7 @@ void GltfReadNodes(TGltfBuild &Build)
     Build.Nodes.assign(std::size_t(Count), {});
     for (int N = 0; N < Count; ++N) {
         ReadNode(Build, N, Build.Nodes[std::size_t(N)]);
-        const QJsonArray Children = File.Object("nodes", N).value(QLatin1String("children")).toArray();
+        const QJsonArray Children = GltfArrayMember(Build, File.Object("nodes", N), "children", QStringLiteral("node %1").arg(N));
         for (const QJsonValue &Child : Children) {
             const double C = Child.toDouble(-1);
             if (!(C >= 0 && C < Count) || C != std::floor(C))
@@ -163,7 +163,7 @@ void GltfReadNodes(TGltfBuild &Build)
     const int Scenes = File.Count("scenes");
     if (Scenes > 0) {
         const int Scene = GltfInt(File.Root(), "scene", 0, 0, Scenes - 1, QStringLiteral("the file"));
-        const QJsonArray SceneNodes = File.Object("scenes", Scene).value(QLatin1String("nodes")).toArray();
+        const QJsonArray SceneNodes = GltfArrayMember(Build, File.Object("scenes", Scene), "nodes", QStringLiteral("scene %1").arg(Scene));
         std::vector<uint8_t> Seen(std::size_t(Count), 0);
         for (const QJsonValue &Value : SceneNodes) {
             const double R = Value.toDouble(-1);
@@ -364,7 +364,7 @@ void GltfReadSkeleton(TGltfBuild &Build)
         return;
     const QString Where = QStringLiteral("skin %1").arg(Build.Skin);
     const QJsonObject Skin = Build.File.Object("skins", Build.Skin);
-    const QJsonArray JointArray = Skin.value(QLatin1String("joints")).toArray();
+    const QJsonArray JointArray = GltfArrayMember(Build, Skin, "joints", Where);
     const int NodeCount = int(Build.Nodes.size());
     if (JointArray.size() > GltfMaxJoints)
         throw EGltfError(QStringLiteral("%1 has %2 joints; a model holds at most %3").arg(Where).arg(GltfCount(JointArray.size())).arg(GltfCount(GltfMaxJoints)));

@@ -28,6 +28,8 @@ inline constexpr TWarningCode AnimationSampled{"animation-sampled"};
 inline constexpr TWarningCode KeyframesMerged{"keyframes-merged"};
 inline constexpr TWarningCode ValueNotFinite{"value-not-finite"};
 inline constexpr TWarningCode CommentCut{"comment-cut"};
+inline constexpr TWarningCode MemberType{"member-type"};
+inline constexpr TWarningCode TextureDropped{"texture-dropped"};
 } // namespace GltfCode
 
 // In the order the README lists them.
@@ -67,4 +69,9 @@ inline constexpr TFileWarningCode GltfWarningCodes[] = {
      "A number in the file is NaN or infinite, or too large for the model; it is set to 0."},
     {GltfCode::CommentCut, TMS3D_Severity::Warning,
      "The comments hold more than a model file holds after its joints; their ends are cut to fit."},
+    {GltfCode::MemberType, TMS3D_Severity::Warning,
+     "A member that holds a list or an object holds another kind of value; what it names is left out."},
+    {GltfCode::TextureDropped, TMS3D_Severity::Warning,
+     "A material's normal, occlusion, emissive, metal and roughness, or other map has no place in a model; left out "
+     "(once per kind)."},
 };

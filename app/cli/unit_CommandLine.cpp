@@ -2,6 +2,7 @@
 
 #include "app/cli/unit_FixCommand.h"
 #include "app/cli/unit_PrintedText.h"
+#include "app/cli/unit_QtMessages.h"
 #include "app/cli/unit_ReportRun.h"
 #include "model/unit_FileName.h"
 
@@ -212,6 +213,7 @@ int RunMode(const TCommandLine &Line, std::FILE *Out, std::FILE *Err)
 
 int RunCommandLine(const TCommandLine &Line, std::FILE *Out, std::FILE *Err)
 {
+    const TQuietQtMessages Quiet;
     // Each command tells a lack of memory per file; this is for what is left between them.
     try {
         return RunMode(Line, Out, Err);

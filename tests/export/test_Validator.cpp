@@ -5,6 +5,7 @@
 #include "model/unit_MS3D.h"
 #include "tests/export/export_models.h"
 #include "tests/support/fixture_files.h"
+#include "tests/support/png_chunks.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -63,6 +64,22 @@ TEST(GltfValidator, FindsNoErrorInAnyExport)
         TMS3D_Model Model;
         Build(Model);
         ExportBoth(Model, QLatin1String(Name));
+    }
+    {
+        // A texture with a colour profile, gamma and non-square pixels beside the model.
+        QFile Png(Dir.filePath(QStringLiteral("profiled.png")));
+        ASSERT_TRUE(Png.open(QIODevice::WriteOnly));
+        Png.write(PngWith({{"iCCP", QByteArray("any\0\0\x78\x9c\x03\x00\x00\x00\x00\x01", 14)},
+                           {"gAMA", QByteArray::fromHex("000186a0")}, {"pHYs", QByteArray::fromHex("000000020000000100")}}));
+        Png.close();
+        TMS3D_Model Model;
+        BuildAnimatedStrip(Model);
+        Model.Materials.emplace_back(&Model).SetTexture("profiled.png");
+        Model.NumMaterials = 1;
+        for (TMS3D_Group &Group : Model.Groups)
+            Group.MaterialIndex = 0;
+        Model.FileName = Dir.filePath(QStringLiteral("profiled.ms3d"));
+        ExportBoth(Model, QStringLiteral("profiled"));
     }
 
     QProcess Validator;

@@ -2,6 +2,7 @@
 
 #include "model/unit_MS3D.h"
 #include "tests/app/cli/cli_process.h"
+#include "tests/support/png_chunks.h"
 
 #include <gtest/gtest.h>
 
@@ -326,4 +327,35 @@ TEST_F(Convert, TheFileGivenFirstKeepsTheOutputHoweverLongItTakes)
     EXPECT_TRUE(R.Err.contains(Quick + QStringLiteral(": not converted: its output ") + Out
                                + QStringLiteral("/x.glb is also the output of ") + Slow))
         << R.Err.toStdString();
+}
+
+// A texture that the image library warns of as it reads it (a colour profile that does not
+// decompress): stderr still holds only the program's own lines, each naming the model.
+TEST_F(Convert, TheImageLibrarysMessagesStayOffStderr)
+{
+    QFile Png(Dir.filePath(QStringLiteral("bad.png")));
+    ASSERT_TRUE(Png.open(QIODevice::WriteOnly));
+    Png.write(PngWithBadProfile());
+    Png.close();
+    const QString Textured = Dir.filePath(QStringLiteral("textured.ms3d"));
+    TMS3D_Model Model;
+    Model.LoadFromFile(Model3);
+    Model.Materials.emplace_back(&Model).SetTexture("bad.png");
+    Model.NumMaterials = 1;
+    Model.Groups.front().MaterialIndex = 0;
+    Model.SaveToFile(Textured);
+    const QStringList Runs[] = {
+        {QStringLiteral("--convert"), Textured, Dir.filePath(QStringLiteral("textured.glb"))},
+        {QStringLiteral("--convert"), Textured, Dir.filePath(QStringLiteral("textured.gltf"))},
+        {QStringLiteral("--convert"), Textured, Dir.filePath(QStringLiteral("textured.obj"))},
+        {QStringLiteral("--check"), Textured},
+        {QStringLiteral("--info"), Textured},
+    };
+    for (const QStringList &Arguments : Runs) {
+        SCOPED_TRACE(Arguments.join(QLatin1Char(' ')).toStdString());
+        const TConvertRun R = RunTessarin(Arguments);
+        EXPECT_NE(R.Status, -1);
+        for (const QString &Line : R.Err.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            EXPECT_TRUE(Line.startsWith(Textured + QStringLiteral(": "))) << Line.toStdString();
+    }
 }
