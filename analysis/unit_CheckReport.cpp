@@ -272,7 +272,7 @@ bool HoldsNoModel(const TMS3D_LoadResult &Load)
     return Load.Status != TMS3D_LoadResult::TStatus::Accepted && !HoldsTheId;
 }
 
-TMS3D_FileReport CheckFile(const QString &FileName)
+TMS3D_FileReport CheckFile(const QString &FileName, TFolderListings *Listings)
 {
     TMS3D_FileReport Report;
     Report.FileName = FileName;
@@ -285,7 +285,7 @@ TMS3D_FileReport CheckFile(const QString &FileName)
     if (HoldsNoModel(Model.LastLoad))
         Report.ReadError = QStringLiteral("%1: not a MilkShape 3D model").arg(FileName);
     else
-        Report.Problems = CheckModel(Model, Sections, QFileInfo(FileName).path());
+        Report.Problems = CheckModel(Model, Sections, QFileInfo(FileName).path(), Listings);
     return Report;
 }
 

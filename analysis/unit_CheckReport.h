@@ -67,8 +67,9 @@ QString LoadModelForCheck(const QString &FileName, TMS3D_Model &Model);
 bool HoldsNoModel(const TMS3D_LoadResult &Load);
 
 // Loads, parses the sections, summarises and checks one file. A file without the model's
-// id is summarised but not checked: its ReadError says it is no model.
-TMS3D_FileReport CheckFile(const QString &FileName);
+// id is summarised but not checked: its ReadError says it is no model. Listings, when
+// given, keeps the folders' listings for the textures' lookup across the files of a run.
+TMS3D_FileReport CheckFile(const QString &FileName, TFolderListings *Listings = nullptr);
 
 // What the reports print.
 struct TMS3D_ReportOptions

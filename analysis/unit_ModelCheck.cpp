@@ -304,8 +304,10 @@ bool HasNotFinite(const TJointFloats &J, const TMS3D_Sections &Sections)
 class TChecker
 {
 public:
-    TChecker(const TMS3D_Model &AModel, const TMS3D_Sections &ASections, const std::optional<QString> &ATextureFolder)
-        : Model(AModel), Sections(ASections), TextureFolder(ATextureFolder), Extent(ReadExtentOf(AModel))
+    TChecker(const TMS3D_Model &AModel, const TMS3D_Sections &ASections, const std::optional<QString> &ATextureFolder,
+             TFolderListings &AListings)
+        : Model(AModel), Sections(ASections), TextureFolder(ATextureFolder), Listings(AListings),
+          Extent(ReadExtentOf(AModel))
     {
     }
 
@@ -315,6 +317,7 @@ private:
     const TMS3D_Model &Model;
     const TMS3D_Sections &Sections;
     const std::optional<QString> &TextureFolder;
+    TFolderListings &Listings;
     const TMS3D_ReadExtent Extent;
     std::vector<TMS3D_Problem> Problems;
 
@@ -733,7 +736,7 @@ void TChecker::CheckTextures(std::size_t Index)
         {"texture", TMS3D_FieldText(Material.Texture, sizeof Material.Texture)},
         {"alpha map", TMS3D_FieldText(Material.AlphaMap, sizeof Material.AlphaMap)}};
     for (const auto &[What, Name] : Names)
-        if (!Name.isEmpty() && ResolveTextureFile(*TextureFolder, Name).isEmpty())
+        if (!Name.isEmpty() && ResolveTextureFile(*TextureFolder, Name, Listings).isEmpty())
             Missing << QStringLiteral("the %1 \"%2\"").arg(QLatin1String(What), EscapedBytes(Name));
     if (!Missing.isEmpty())
         Add(TEntityAddress::Material(int(Index)), TextureMissing,
@@ -774,9 +777,10 @@ std::optional<int> ProblemIndex(const TMS3D_Problem &Problem)
 }
 
 std::vector<TMS3D_Problem> CheckModel(const TMS3D_Model &Model, const TMS3D_Sections &Sections,
-                                      const std::optional<QString> &TextureFolder)
+                                      const std::optional<QString> &TextureFolder, TFolderListings *Listings)
 {
-    return TChecker(Model, Sections, TextureFolder).Run();
+    TFolderListings Own;
+    return TChecker(Model, Sections, TextureFolder, Listings ? *Listings : Own).Run();
 }
 
 std::vector<TMS3D_Problem> CheckModel(const TMS3D_Model &Model)

@@ -12,6 +12,7 @@
 // by its keyframes' problems); by index within a kind; by the order of the codes in
 // MS3D_ProblemCodes within one entity.
 
+#include "analysis/unit_FolderListings.h"
 #include "analysis/unit_MS3D_Sections.h"
 #include "analysis/unit_ProblemCodes.h"
 #include "model/unit_EntityAddress.h"
@@ -36,9 +37,12 @@ struct TMS3D_Problem
 
 // Sections must be ParseSections(Model) (passed in so that callers that show the
 // sections parse them once). With a TextureFolder (the model file's folder), each
-// material's texture and alpha map are looked up there as the 3D view looks for them.
+// material's texture and alpha map are looked up there as the 3D view looks for them, with
+// the folders' listings kept in Listings when given (a run over many files), else for
+// this check only.
 std::vector<TMS3D_Problem> CheckModel(const TMS3D_Model &Model, const TMS3D_Sections &Sections,
-                                      const std::optional<QString> &TextureFolder = std::nullopt);
+                                      const std::optional<QString> &TextureFolder = std::nullopt,
+                                      TFolderListings *Listings = nullptr);
 std::vector<TMS3D_Problem> CheckModel(const TMS3D_Model &Model);
 
 // Where a problem lies, as the reports print it: "file" for the file itself, else the

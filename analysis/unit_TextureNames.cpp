@@ -5,42 +5,29 @@
 
 #include <QByteArrayList>
 
-#include <dirent.h>
 #include <sys/stat.h>
 
 namespace {
 
 // The entry of Folder named Part: as written, or else the entry whose name differs from it
-// only in letter case (the first in byte order, should there be several); empty when none.
-QByteArray FindEntry(const QByteArray &Folder, const QByteArray &Part)
+// only in letter case; empty when none.
+QByteArray FindEntry(TFolderListings &Listings, const QByteArray &Folder, const QByteArray &Part)
 {
     const QByteArray Exact = Folder + '/' + Part;
     struct stat Info = {};
     if (::stat(Exact.constData(), &Info) == 0)
         return Exact;
-    DIR *Listing = ::opendir(Folder.constData());
-    if (!Listing)
-        return {};
-    const QString Wanted = FileName8::FromBytes(Part);
-    QByteArray Match;
-    while (const dirent *Entry = ::readdir(Listing)) {
-        const QByteArray Name(Entry->d_name);
-        if (Name == "." || Name == "..")
-            continue;
-        if (FileName8::FromBytes(Name).compare(Wanted, Qt::CaseInsensitive) == 0 && (Match.isEmpty() || Name < Match))
-            Match = Name;
-    }
-    ::closedir(Listing);
+    const QByteArray Match = Listings.CaseInsensitiveEntry(Folder, Part);
     return Match.isEmpty() ? QByteArray() : Folder + '/' + Match;
 }
 
 // Follows Parts (no "." or ".." among them) from Folder; empty when a part is missing or
 // the end is a folder, which is never a texture.
-QByteArray WalkFolder(const QByteArray &Folder, const QByteArrayList &Parts)
+QByteArray WalkFolder(TFolderListings &Listings, const QByteArray &Folder, const QByteArrayList &Parts)
 {
     QByteArray Path = Folder;
     for (const QByteArray &Part : Parts) {
-        Path = FindEntry(Path, Part);
+        Path = FindEntry(Listings, Path, Part);
         if (Path.isEmpty())
             return {};
     }
@@ -76,6 +63,12 @@ bool StayInside(const QByteArrayList &Parts, QByteArrayList &Clean)
 
 QString ResolveTextureFile(const QString &ModelFolder, const QByteArray &Name)
 {
+    TFolderListings Listings;
+    return ResolveTextureFile(ModelFolder, Name, Listings);
+}
+
+QString ResolveTextureFile(const QString &ModelFolder, const QByteArray &Name, TFolderListings &Listings)
+{
     QByteArray Text = Name;
     Text.replace('\\', '/');
     const auto PartsOf = [](const QByteArray &Path) {
@@ -100,7 +93,7 @@ QString ResolveTextureFile(const QString &ModelFolder, const QByteArray &Name)
     for (const QByteArray &Spelling : Spellings) {
         if (Absolute || !StayInside(PartsOf(Spelling), Clean) || Clean.isEmpty())
             continue;
-        const QByteArray Found = WalkFolder(Folder, Clean);
+        const QByteArray Found = WalkFolder(Listings, Folder, Clean);
         if (!Found.isEmpty())
             return FileName8::FromBytes(Found);
     }
@@ -108,7 +101,7 @@ QString ResolveTextureFile(const QString &ModelFolder, const QByteArray &Name)
         const QByteArray Last = PartsOf(Spelling).last();
         if (Last == ".." || Last == ".")
             return {};
-        const QByteArray Found = WalkFolder(Folder, {Last});
+        const QByteArray Found = WalkFolder(Listings, Folder, {Last});
         if (!Found.isEmpty())
             return FileName8::FromBytes(Found);
     }

@@ -5,6 +5,8 @@
 // outside input: written on Windows (backslashes, any letter case), possibly absolute or
 // climbing out of the folder. Qt Core only.
 
+#include "analysis/unit_FolderListings.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -17,3 +19,6 @@
 // textures that were stored with the modeller's absolute path. The path is in the form of
 // FileName8, so a file name that is not UTF-8 survives.
 QString ResolveTextureFile(const QString &ModelFolder, const QByteArray &Name);
+// The same, with the folders' listings taken from Listings and kept there, for a run that
+// looks up many names.
+QString ResolveTextureFile(const QString &ModelFolder, const QByteArray &Name, TFolderListings &Listings);

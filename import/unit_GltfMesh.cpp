@@ -33,6 +33,14 @@ struct TVertexData
         std::memcpy(Bytes.data() + 16, Extra.Weights, 3);
         return Bytes;
     }
+
+    // Key() == Other.Key(), without building either.
+    bool SameKey(const TVertexData &Other) const
+    {
+        return std::memcmp(Position, Other.Position, sizeof Position) == 0 && BoneId == Other.BoneId
+            && std::memcmp(Extra.BoneIds, Other.Extra.BoneIds, 3) == 0
+            && std::memcmp(Extra.Weights, Other.Extra.Weights, 3) == 0;
+    }
 };
 
 struct TPrimitive
@@ -452,7 +460,6 @@ bool KeptOrder(const std::vector<TPrimitive> &Primitives, std::vector<std::vecto
     for (const TPrimitive &P : Primitives)
         TriangleCount += P.Triangles.size();
     std::vector<uint8_t> TriangleSeen(TriangleCount, 0);
-    std::map<int, const TVertexData *> Kept;
     for (const TPrimitive &P : Primitives) {
         VertexOf.push_back(IntList(P.Extras, GltfExtras::Vertices, std::size_t(P.VertexCount), GltfMaxVertices - 1, P.Source));
         TriangleOf.push_back(IntList(P.Extras, GltfExtras::Triangles, P.Triangles.size(), int(TriangleCount) - 1));
@@ -462,19 +469,33 @@ bool KeptOrder(const std::vector<TPrimitive> &Primitives, std::vector<std::vecto
             if (TriangleSeen[std::size_t(T)]++)
                 return false;
         }
-        for (std::size_t V = 0; V < P.Vertices.size(); ++V) {
-            const auto [At, New] = Kept.emplace(VertexOf.back()[V], &P.Vertices[V]);
-            if (!New && At->second->Key() != P.Vertices[V].Key())
+    }
+    // Indexed by the model vertex, which is bounded, so that the rebuild stays linear in
+    // the vertices read.
+    int Highest = -1;
+    for (const auto &List : VertexOf)
+        for (int V : List)
+            Highest = std::max(Highest, V);
+    std::vector<const TVertexData *> Kept(std::size_t(Highest + 1), nullptr);
+    for (std::size_t P = 0; P < Primitives.size(); ++P) {
+        const std::vector<TVertexData> &Vertices = Primitives[P].Vertices;
+        for (std::size_t V = 0; V < Vertices.size(); ++V) {
+            const TVertexData *&At = Kept[std::size_t(VertexOf[P][V])];
+            if (!At)
+                At = &Vertices[V];
+            else if (!At->SameKey(Vertices[V]))
                 return false;
         }
     }
     // Vertices no triangle uses were not exported; the others keep their order.
-    std::map<int, int> Dense;
-    for (const auto &[Index, Data] : Kept)
-        Dense.emplace(Index, int(Dense.size()));
+    std::vector<int> Dense(Kept.size(), -1);
+    int Next = 0;
+    for (std::size_t Index = 0; Index < Kept.size(); ++Index)
+        if (Kept[Index])
+            Dense[Index] = Next++;
     for (auto &List : VertexOf) {
         for (int &V : List)
-            V = Dense[V];
+            V = Dense[std::size_t(V)];
     }
     return true;
 }

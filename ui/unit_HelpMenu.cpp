@@ -57,8 +57,10 @@ QString THelpMenu::AboutText()
 
 QUrl THelpMenu::ReadmeUrl(const QString &Section)
 {
+    // The window's program is installed in libexec/tessarin, two folders below the
+    // installed documents.
     const QDir Bin(QCoreApplication::applicationDirPath());
-    QString File = Bin.absoluteFilePath(QStringLiteral("../share/doc/tessarin/README.md"));
+    QString File = Bin.absoluteFilePath(QStringLiteral("../../share/doc/tessarin/README.md"));
     if (!QFileInfo::exists(File))
         File = QStringLiteral(TESSARIN_SOURCE_README);
     QUrl Url = QUrl::fromLocalFile(QDir::cleanPath(File));

@@ -15,10 +15,10 @@ void PrintJson(std::FILE *Stream, const QByteArray &Text)
 
 // A file too large to check is told as one that could not be read, and the others are
 // still checked.
-TMS3D_FileReport CheckOne(const QString &File)
+TMS3D_FileReport CheckOne(const QString &File, TFolderListings &Listings)
 {
     try {
-        return CheckFile(File);
+        return CheckFile(File, &Listings);
     } catch (const std::bad_alloc &) {
         return {File, QStringLiteral("%1: there is not enough memory to check it").arg(File), {}, {}};
     }
@@ -28,9 +28,11 @@ TMS3D_FileReport CheckOne(const QString &File)
 // that could not be read go to stderr first, so a script sees them whatever the format.
 std::vector<TMS3D_FileReport> CheckAll(const QStringList &Files, std::FILE *Err)
 {
+    // One listing of each folder serves every file in it.
+    TFolderListings Listings;
     std::vector<TMS3D_FileReport> Reports;
     for (const QString &File : Files)
-        Reports.push_back(CheckOne(File));
+        Reports.push_back(CheckOne(File, Listings));
     for (const TMS3D_FileReport &Report : Reports)
         if (!Report.ReadError.isEmpty())
             PrintText(Err, PrintableLine(Report.ReadError));

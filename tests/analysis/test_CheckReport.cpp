@@ -205,6 +205,56 @@ TEST(CheckReport, CheckFileReadsChecksOrSaysWhyNot)
     }
 }
 
+// A run over many models keeps each folder's listing: whatever the number of models that
+// name a texture not there as written, each folder is listed once, and the texture found
+// or missing is the same as for a check of that model alone.
+TEST(CheckReport, ARunListsEachFolderOnce)
+{
+    struct TCase {
+        const char *Texture;
+        int Folders;
+        int ModelsPerFolder;
+        bool Missing;
+        int Listings;
+    };
+    const TCase Cases[] = {
+        {"missing.bmp", 1, 30, true, 1},
+        {"missing.bmp", 3, 10, true, 3},
+        {"SKIN.BMP", 2, 10, false, 2},        // found by letter case
+        {"skin.bmp", 2, 10, false, 0},        // found as written, no listing
+        {"Sub\\missing.bmp", 1, 10, true, 2}, // its folder, then the bare name beside the model
+    };
+    for (const TCase &Case : Cases) {
+        SCOPED_TRACE(Case.Texture);
+        QTemporaryDir Dir;
+        ASSERT_TRUE(Dir.isValid());
+        TMS3D_Model Model;
+        BuildCleanModel(Model);
+        Model.TrailingBytes = CleanSections(4, 3);
+        Model.Materials[0].SetTexture(Case.Texture);
+        QStringList Files;
+        for (int F = 0; F < Case.Folders; ++F) {
+            const QString Folder = Dir.filePath(QStringLiteral("f%1").arg(F));
+            ASSERT_TRUE(QDir().mkpath(Folder + QStringLiteral("/Sub")));
+            WriteFile(Folder + QStringLiteral("/skin.bmp"), "BM");
+            for (int M = 0; M < Case.ModelsPerFolder; ++M) {
+                Files << Folder + QStringLiteral("/m%1.ms3d").arg(M);
+                WriteFile(Files.back(), SaveBytes(Model));
+            }
+        }
+        TFolderListings Listings;
+        for (const QString &File : Files) {
+            const TMS3D_FileReport Report = CheckFile(File, &Listings);
+            EXPECT_EQ(Report.Problems, CheckFile(File).Problems);
+            ASSERT_EQ(Report.Problems.size(), Case.Missing ? 1u : 0u);
+            if (Case.Missing) {
+                EXPECT_EQ(Report.Problems[0].Code, TMS3D_ProblemCode::TextureMissing);
+            }
+        }
+        EXPECT_EQ(Listings.ListingCount(), Case.Listings);
+    }
+}
+
 TEST(CheckReport, InfoSummary)
 {
     TMS3D_Model Model;

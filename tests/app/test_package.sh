@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Makes the Debian package with cpack and inspects it: the program, the desktop files,
+# Makes the Debian package with cpack and inspects it: the program and its window, the desktop files,
 # the man page and the AppStream metainfo are in it under /usr, its dependencies were
 # found by dpkg-shlibdeps (Qt's libraries among them), it installs into a scratch root
 # and removes cleanly, and both the man page and the metainfo validate. A tool that is missing skips its part, saying so.
@@ -24,7 +24,7 @@ done
 DEB=$(ls "$TMP"/out/tessarin_*.deb)
 
 dpkg-deb -c "$DEB" | awk '{print $6}' >"$TMP/files"
-for file in ./usr/bin/tessarin ./usr/share/applications/tessarin.desktop ./usr/share/mime/packages/tessarin.xml \
+for file in ./usr/bin/tessarin ./usr/libexec/tessarin/tessarin ./usr/share/applications/tessarin.desktop ./usr/share/mime/packages/tessarin.xml \
   ./usr/share/icons/hicolor/scalable/apps/tessarin.svg ./usr/share/man/man1/tessarin.1 \
   ./usr/share/metainfo/io.github.tessarin.Tessarin.metainfo.xml ./usr/share/doc/tessarin/README.md; do
   grep -qx "$file" "$TMP/files" || { echo "missing from the package: $file"; exit 1; }
