@@ -1,5 +1,6 @@
 #include "edit/unit_ModelFixes.h"
 
+#include "edit/unit_CutShortMend.h"
 #include "edit/unit_JointCycles.h"
 #include "edit/unit_SectionEdit.h"
 #include "edit/unit_StructureEdits.h"
@@ -193,7 +194,7 @@ bool MendNotFinite(TMS3D_Model &Model, const TEntityAddress &Where)
             return false;
         TMS3D_Material &M = Model.Materials[std::size_t(I)];
         return Any({ZeroAll(M.Ambient), ZeroAll(M.Diffuse), ZeroAll(M.Specular), ZeroAll(M.Emissive),
-                    ZeroIfNotFinite(M.Shininess), ZeroIfNotFinite(M.Transparency)});
+                    ZeroIfNotFinite(M.Shininess), ZeroIfNotFinite(M.Transparency), ZeroAll(M.StoredAlphas)});
     }
     case TEntityKind::Joint: {
         if (!InList(I, Model.Joints))
@@ -257,6 +258,11 @@ bool MendBones(TMS3D_Model &Model, int Vertex)
 }
 
 // The fixes of single problems: what each did, or empty when it changed nothing.
+
+QString KeepReadPart(TMS3D_Model &Model, const TMS3D_Problem &)
+{
+    return KeepWhatWasRead(Model);
+}
 
 QString DropTrailingBytes(TMS3D_Model &Model, const TMS3D_Problem &)
 {
@@ -423,6 +429,9 @@ struct TFix
 
 // Every code with a fix, in the order of MS3D_ProblemCodes; codes not listed have none.
 constexpr TFix Fixes[] = {
+    {Code::FileCutShort, KeepReadPart, nullptr,
+     "Keep what was read as a whole model: the counts follow the lists read, the entity the data ends inside keeps "
+     "its defaults for the rest, and nothing missing is invented."},
     {Code::SectionInconsistent, DropTrailingBytes, nullptr,
      "Drop every byte after the joints (the window asks first, naming how many)."},
     {Code::TriangleVertexIndex, DeleteTriangle, DeleteAllTriangles, "Delete the triangle."},
@@ -456,6 +465,12 @@ const TFix *FixOf(TMS3D_ProblemCode C)
     return nullptr;
 }
 
+// Only mending a cut-short file works on one: every other fix needs the lists whole.
+bool Mendable(const TMS3D_Model &Model, TMS3D_ProblemCode C)
+{
+    return C == Code::FileCutShort || StructureEditable(Model, nullptr);
+}
+
 bool Selected(const std::vector<TMS3D_ProblemCode> &Codes, TMS3D_ProblemCode C)
 {
     return Codes.empty() || std::find(Codes.begin(), Codes.end(), C) != Codes.end();
@@ -477,7 +492,7 @@ std::string_view ProblemFixText(TMS3D_ProblemCode C)
 std::optional<TFixDone> FixProblem(TMS3D_Model &Model, const TMS3D_Problem &Problem)
 {
     const TFix *Fix = FixOf(Problem.Code);
-    if (!Fix || !StructureEditable(Model, nullptr))
+    if (!Fix || !Mendable(Model, Problem.Code))
         return std::nullopt;
     QString Action = Fix->One(Model, Problem);
     if (Action.isEmpty())
@@ -489,7 +504,7 @@ std::vector<TFixDone> FixAllOfCode(TMS3D_Model &Model, const std::vector<TMS3D_P
 {
     std::vector<TFixDone> Done;
     const TFix *Fix = FixOf(C);
-    if (!Fix || !StructureEditable(Model, nullptr))
+    if (!Fix || !Mendable(Model, C))
         return Done;
     std::vector<TMS3D_Problem> OfCode;
     for (const TMS3D_Problem &Problem : Problems)

@@ -15,7 +15,20 @@ struct TPlantedProblem
 {
     TMS3D_ProblemCode Code; // the code the change plants
     TModelChange Change;
+    int Cut = 0; // bytes cut off the end of the saved file
 };
+
+// The clean model with its sections, changed and saved as the case says, loaded back.
+inline void LoadPlanted(TMS3D_Model &Loaded, const TPlantedProblem &Case)
+{
+    TMS3D_Model Model;
+    BuildCleanModel(Model);
+    Model.TrailingBytes = Case.Cut > 0 ? QByteArray() : CleanSections(4, 3);
+    if (Case.Change)
+        Case.Change(Model);
+    const QByteArray Bytes = SaveBytes(Model);
+    LoadBytes(Loaded, Bytes.left(Bytes.size() - Case.Cut));
+}
 
 inline void PlantNotFinite(TMS3D_Model &M)
 {
@@ -34,6 +47,8 @@ inline const std::vector<TPlantedProblem> &PlantedProblems()
 {
     using C = TMS3D_ProblemCode;
     static const std::vector<TPlantedProblem> Cases = {
+        // Inside the last keyframe: its time was read, its last value was not.
+        {C::FileCutShort, nullptr, 3},
         {C::SectionInconsistent, [](TMS3D_Model &M) { M.TrailingBytes += "junk"; }},
         {C::TriangleVertexIndex, [](TMS3D_Model &M) { M.Triangles[0].VertexIndices[1] = 99; }},
         {C::TriangleGroupIndex, [](TMS3D_Model &M) { M.Triangles[2].GroupIndex = 7; }},
@@ -65,9 +80,11 @@ inline const std::vector<TPlantedProblem> &PlantedProblems()
     return Cases;
 }
 
-// Every planted problem at once, in one model (the vertex index last, as it deletes).
+// Every planted change at once, in one model (the vertex index last, as it deletes); the
+// file is not cut.
 inline void PlantEverything(TMS3D_Model &M)
 {
     for (const TPlantedProblem &Planted : PlantedProblems())
-        Planted.Change(M);
+        if (Planted.Change)
+            Planted.Change(M);
 }

@@ -40,7 +40,7 @@ TEST(ModelFixes, EveryCodeWithAFixIsPlantedAndMended)
         SCOPED_TRACE(ProblemCodeInfo(Case.Code).Text);
         Planted.push_back(Case.Code);
         TMS3D_Model Model;
-        LoadChangedModel(Model, Case.Change);
+        LoadPlanted(Model, Case);
         ASSERT_TRUE(Contains(Codes(CheckModel(Model)), Case.Code));
         const std::vector<TFixDone> Done = FixModel(Model);
         EXPECT_TRUE(std::any_of(Done.begin(), Done.end(), [&](const TFixDone &One) { return One.Problem.Code == Case.Code; }));
