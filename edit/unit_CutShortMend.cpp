@@ -19,7 +19,9 @@ void KeepFirst(TList &List, std::size_t Count)
 
 QString KeepWhatWasRead(TMS3D_Model &Model)
 {
-    if (Model.LastLoad.Status != TMS3D_LoadResult::TStatus::CutShort)
+    // A file cut inside its header is a model only when what it holds starts the header.
+    if (Model.LastLoad.Status != TMS3D_LoadResult::TStatus::CutShort
+        || !TMS3D_Model::IsReadableHeader(Model.GetId(), Model.Header.Version))
         return {};
     const TMS3D_ReadExtent E = ReadExtentOf(Model);
     KeepFirst(Model.Vertices, E.Vertices);

@@ -9,5 +9,6 @@
 
 class TMS3D_Model;
 
-// Returns what was done, or empty when the model was not read from a cut-short file.
+// Returns what was done, or empty when the model was not read from a cut-short file, or
+// the file was cut inside a header that is not the model's.
 QString KeepWhatWasRead(TMS3D_Model &Model);

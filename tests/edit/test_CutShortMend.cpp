@@ -96,4 +96,11 @@ TEST(CutShortMend, KeepsWhatWasReadAndInventsNothing)
         }
         EXPECT_EQ(KeepWhatWasRead(Model), QString()); // once whole, nothing more to do
     }
+
+    // Five bytes of text are no model, however short.
+    TMS3D_Model Text;
+    LoadBytes(Text, QByteArray("hello"));
+    ASSERT_EQ(Text.LastLoad.Status, TMS3D_LoadResult::TStatus::CutShort);
+    EXPECT_EQ(KeepWhatWasRead(Text), QString());
+    EXPECT_EQ(Text.LastLoad.Status, TMS3D_LoadResult::TStatus::CutShort);
 }
