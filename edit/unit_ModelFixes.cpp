@@ -465,12 +465,6 @@ const TFix *FixOf(TMS3D_ProblemCode C)
     return nullptr;
 }
 
-// Only mending a cut-short file works on one: every other fix needs the lists whole.
-bool Mendable(const TMS3D_Model &Model, TMS3D_ProblemCode C)
-{
-    return C == Code::FileCutShort || StructureEditable(Model, nullptr);
-}
-
 bool Selected(const std::vector<TMS3D_ProblemCode> &Codes, TMS3D_ProblemCode C)
 {
     return Codes.empty() || std::find(Codes.begin(), Codes.end(), C) != Codes.end();
@@ -483,6 +477,23 @@ bool HasFix(TMS3D_ProblemCode C)
     return FixOf(C) != nullptr;
 }
 
+bool CanFixNow(const TMS3D_Model &Model, TMS3D_ProblemCode C, QString *Why)
+{
+    if (!HasFix(C)) {
+        if (Why)
+            *Why = QStringLiteral("problems of this code have no fix");
+        return false;
+    }
+    // Every other fix needs the lists whole, which mending the cut makes them.
+    if (C == Code::FileCutShort || StructureEditable(Model, nullptr))
+        return true;
+    if (Why)
+        *Why = Model.LastLoad.Status == TMS3D_LoadResult::TStatus::CutShort
+            ? QStringLiteral("the file was cut short: fix file-cut-short first, or use Fix Everything")
+            : QStringLiteral("the model cannot be changed as it is");
+    return false;
+}
+
 std::string_view ProblemFixText(TMS3D_ProblemCode C)
 {
     const TFix *Fix = FixOf(C);
@@ -492,7 +503,7 @@ std::string_view ProblemFixText(TMS3D_ProblemCode C)
 std::optional<TFixDone> FixProblem(TMS3D_Model &Model, const TMS3D_Problem &Problem)
 {
     const TFix *Fix = FixOf(Problem.Code);
-    if (!Fix || !Mendable(Model, Problem.Code))
+    if (!Fix || !CanFixNow(Model, Problem.Code))
         return std::nullopt;
     QString Action = Fix->One(Model, Problem);
     if (Action.isEmpty())
@@ -504,7 +515,7 @@ std::vector<TFixDone> FixAllOfCode(TMS3D_Model &Model, const std::vector<TMS3D_P
 {
     std::vector<TFixDone> Done;
     const TFix *Fix = FixOf(C);
-    if (!Fix || !Mendable(Model, C))
+    if (!Fix || !CanFixNow(Model, C))
         return Done;
     std::vector<TMS3D_Problem> OfCode;
     for (const TMS3D_Problem &Problem : Problems)

@@ -235,9 +235,10 @@ TEST_F(StructureCommands, TheProblemsPaneMendsEveryPlantedProblem)
     EXPECT_TRUE(CheckModel(Again).empty());
 }
 
-// A file cut short is mended in the window too: Fix on its problem keeps what was read as
-// a whole model and says how many entities were missing, and Fix Everything then mends the
-// rest in one undo step; undoing both gives back the model as read, cut short.
+// A file cut short is mended in the window too: the other problems' fixes say they wait for
+// it, Fix on its problem keeps what was read as a whole model and says how many entities
+// were missing, and Fix Everything then mends the rest in one undo step; undoing both
+// gives back the model as read, cut short.
 TEST_F(StructureCommands, ACutShortFileIsMendedByFixAndFixEverything)
 {
     TMS3D_Model Planted;
@@ -260,6 +261,14 @@ TEST_F(StructureCommands, ACutShortFileIsMendedByFixAndFixEverything)
     TPaneProblems *List = Form->Inspector->Problems;
     ASSERT_FALSE(Problems().empty());
     ASSERT_EQ(Problems().front().Code, TMS3D_ProblemCode::FileCutShort);
+    // Another problem's fix cannot run on a model cut short, and its controls say so.
+    ASSERT_GT(Problems().size(), 1u);
+    List->setCurrentIndex(List->model()->index(1, 0));
+    EXPECT_FALSE(Fixes->Button_Fix->isEnabled());
+    EXPECT_FALSE(Fixes->Button_FixAll->isEnabled());
+    EXPECT_TRUE(Fixes->Button_Fix->toolTip().contains(QStringLiteral("fix file-cut-short first")))
+        << Fixes->Button_Fix->toolTip().toStdString();
+    EXPECT_TRUE(Fixes->Button_FixEverything->isEnabled());
     const std::size_t Warned = Dialogs.Warnings.size();
     List->setCurrentIndex(List->model()->index(0, 0));
     ASSERT_TRUE(Fixes->Button_Fix->isEnabled());

@@ -73,9 +73,14 @@ const TMS3D_Problem *TProblemFixes::Selected() const
 void TProblemFixes::SelectionChanged()
 {
     const TMS3D_Problem *Problem = Selected();
-    const bool Fixable = Problem && HasFix(Problem->Code);
-    for (QObject *Control : std::initializer_list<QObject *>{Button_Fix, Button_FixAll, MenuItem_Fix, MenuItem_FixAll})
+    QString Why;
+    const bool Fixable = Problem && CanFixNow(*Document->GetModel(), Problem->Code, &Why);
+    // A control that cannot act says why, rather than doing nothing when pressed.
+    const QString Tip = Problem && !Fixable ? QStringLiteral("Cannot fix: ") + Why : QString();
+    for (QObject *Control : std::initializer_list<QObject *>{Button_Fix, Button_FixAll, MenuItem_Fix, MenuItem_FixAll}) {
         Control->setProperty("enabled", Fixable);
+        Control->setProperty("toolTip", Tip);
+    }
     const std::vector<TMS3D_Problem> &All = Inspector->Problems->Problems();
     const bool AnyFixable =
         std::any_of(All.begin(), All.end(), [](const TMS3D_Problem &One) { return HasFix(One.Code); });
@@ -116,7 +121,7 @@ void TProblemFixes::SelectRow(int Row)
 void TProblemFixes::FixSelected()
 {
     const TMS3D_Problem *Found = Selected();
-    if (!Found || !HasFix(Found->Code) || !Confirm(*Found))
+    if (!Found || !CanFixNow(*Document->GetModel(), Found->Code) || !Confirm(*Found))
         return;
     const TMS3D_Problem Problem = *Found;
     const int Row = Inspector->Problems->currentIndex().row();
@@ -136,7 +141,7 @@ void TProblemFixes::FixSelected()
 void TProblemFixes::FixAllOfKind()
 {
     const TMS3D_Problem *Found = Selected();
-    if (!Found || !HasFix(Found->Code) || !Confirm(*Found))
+    if (!Found || !CanFixNow(*Document->GetModel(), Found->Code) || !Confirm(*Found))
         return;
     const TMS3D_Problem Problem = *Found;
     const int Row = Inspector->Problems->currentIndex().row();
