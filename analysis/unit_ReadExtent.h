@@ -22,7 +22,8 @@ struct TMS3D_ReadExtent
     // Of the last joint begun, the keyframes read whole; all of them unless the data ends
     // inside that joint.
     std::size_t LastJointRotKeys = 0, LastJointTransKeys = 0;
-    // Of those keyframes, the ones whose time was read whole.
+    // Of the last joint begun, the keyframes whose time was read whole: those read whole,
+    // and the one the data ends inside once its time is there.
     std::size_t LastJointRotTimes = 0, LastJointTransTimes = 0;
     // The entity the data ends inside (the model for its frame rate, current time and total
     // frames), whose bytes past the end hold their defaults; none when it ends between two.

@@ -193,8 +193,16 @@ bool MendNotFinite(TMS3D_Model &Model, const TEntityAddress &Where)
         if (!InList(I, Model.Materials))
             return false;
         TMS3D_Material &M = Model.Materials[std::size_t(I)];
-        return Any({ZeroAll(M.Ambient), ZeroAll(M.Diffuse), ZeroAll(M.Specular), ZeroAll(M.Emissive),
-                    ZeroIfNotFinite(M.Shininess), ZeroIfNotFinite(M.Transparency), ZeroAll(M.StoredAlphas)});
+        bool Changed = Any({ZeroAll(M.Ambient), ZeroAll(M.Diffuse), ZeroAll(M.Specular), ZeroAll(M.Emissive),
+                            ZeroIfNotFinite(M.Shininess), ZeroIfNotFinite(M.Transparency)});
+        // A stored alpha is never written back: the alpha a save writes stands in for it.
+        const float *Written[4] = {&M.Ambient[3], &M.Diffuse[3], &M.Specular[3], &M.Emissive[3]};
+        for (int C = 0; C < 4; ++C)
+            if (!std::isfinite(M.StoredAlphas[C])) {
+                M.StoredAlphas[C] = *Written[C];
+                Changed = true;
+            }
+        return Changed;
     }
     case TEntityKind::Joint: {
         if (!InList(I, Model.Joints))

@@ -36,6 +36,7 @@ inline void PlantNotFinite(TMS3D_Model &M)
     M.Vertices[0].Position[1] = NaN;
     M.Triangles[1].S[2] = std::numeric_limits<float>::infinity();
     M.Materials[0].Shininess = NaN;
+    M.Materials[1].Diffuse[3] = NaN; // as stored: the load puts the transparency there
     M.Joints[1].KeyFramesRot[1].Rotation[0] = NaN;
     M.Joints[1].KeyFramesTrans[0].Time = NaN;
     M.AnimationFPS = NaN;
