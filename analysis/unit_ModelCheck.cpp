@@ -369,9 +369,9 @@ QString TChecker::CutShortMessage() const
     QString Message = QStringLiteral("the data ends after %1 bytes, inside the %2")
                           .arg(Model.LastLoad.EndOffset)
                           .arg(TMS3D_SectionName(Model.LastLoad.Section));
-    if (Extent.PartlyRead) {
-        const TMS3D_Problem Part{Extent.PartlyRead, FileCutShort, {}};
-        Message += QStringLiteral("; %1 was partly read, the rest of its fields are defaults").arg(ProblemPlace(Part));
+    if (Extent.EndedInside) {
+        const TMS3D_Problem Inside{Extent.EndedInside, FileCutShort, {}};
+        Message += QStringLiteral("; %1 was partly read, the rest of its fields are defaults").arg(ProblemPlace(Inside));
     }
     if (Extent.Missing > 0)
         Message += Extent.Missing == 1 ? QStringLiteral("; 1 entity the counts name is missing")

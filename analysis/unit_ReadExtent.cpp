@@ -25,11 +25,11 @@ std::size_t Begun(const TList &List, qint64 &At, qint64 End, bool &Whole, TSize 
 
 // Notes the last entity begun of a list as partly read when its bytes go on past End.
 template <class TList>
-void NotePart(TMS3D_ReadExtent &E, const TList &List, std::size_t Begun, qint64 At, qint64 End, TEntityAddress Where)
+void NoteEnd(TMS3D_ReadExtent &E, const TList &List, std::size_t Begun, qint64 At, qint64 End, TEntityAddress Where)
 {
     E.Missing += List.size() - Begun;
-    if (Begun > 0 && At > End && !E.PartlyRead)
-        E.PartlyRead = Where;
+    if (Begun > 0 && At > End && !E.EndedInside)
+        E.EndedInside = Where;
 }
 
 std::size_t WholeKeys(qint64 From, qint64 End, std::size_t Count)
@@ -58,24 +58,24 @@ TMS3D_ReadExtent ReadExtentOf(const TMS3D_Model &Model)
     const qint64 End = Model.LastLoad.EndOffset;
     qint64 At = TMS3D_Header::Size; // a cut inside the header leaves every list unread
     E.Vertices = Begun(Model.Vertices, At, End, E.VerticesWhole, Fixed(VertexSize));
-    NotePart(E, Model.Vertices, E.Vertices, At, End, TEntityAddress::Vertex(int(E.Vertices) - 1));
+    NoteEnd(E, Model.Vertices, E.Vertices, At, End, TEntityAddress::Vertex(int(E.Vertices) - 1));
     E.Triangles = Begun(Model.Triangles, At, End, E.TrianglesWhole, Fixed(TriangleSize));
-    NotePart(E, Model.Triangles, E.Triangles, At, End, TEntityAddress::Triangle(int(E.Triangles) - 1));
+    NoteEnd(E, Model.Triangles, E.Triangles, At, End, TEntityAddress::Triangle(int(E.Triangles) - 1));
     qint64 GroupStart = At;
     E.Groups = Begun(Model.Groups, At, End, E.GroupsWhole, [&](const TMS3D_Group &Group) {
         GroupStart = At;
         return GroupSize + 2 * qint64(Group.TriangleIndices.size());
     });
-    NotePart(E, Model.Groups, E.Groups, At, End, TEntityAddress::Group(int(E.Groups) - 1));
+    NoteEnd(E, Model.Groups, E.Groups, At, End, TEntityAddress::Group(int(E.Groups) - 1));
     if (E.Groups > 0 && At > End) {
         const qint64 Indices = GroupStart + GroupSize - 1; // the material index follows them
-        E.PartGroupIndices = Indices >= End ? 0
+        E.EndedGroupIndices = Indices >= End ? 0
             : std::min<std::size_t>(Model.Groups[E.Groups - 1].TriangleIndices.size(), std::size_t((End - Indices) / 2));
     }
     E.Materials = Begun(Model.Materials, At, End, E.MaterialsWhole, Fixed(MaterialSize));
-    NotePart(E, Model.Materials, E.Materials, At, End, TEntityAddress::Material(int(E.Materials) - 1));
-    if (At < End && At + AnimationSize > End && !E.PartlyRead)
-        E.PartlyRead = TEntityAddress::Model();
+    NoteEnd(E, Model.Materials, E.Materials, At, End, TEntityAddress::Material(int(E.Materials) - 1));
+    if (At < End && At + AnimationSize > End && !E.EndedInside)
+        E.EndedInside = TEntityAddress::Model();
     At += AnimationSize;
     E.AnimationWhole = At <= End;
     qint64 LastStart = At;
@@ -83,7 +83,7 @@ TMS3D_ReadExtent ReadExtentOf(const TMS3D_Model &Model)
         LastStart = At;
         return JointSize + KeyFrameSize * qint64(Joint.KeyFramesRot.size() + Joint.KeyFramesTrans.size());
     });
-    NotePart(E, Model.Joints, E.Joints, At, End, TEntityAddress::Joint(int(E.Joints) - 1));
+    NoteEnd(E, Model.Joints, E.Joints, At, End, TEntityAddress::Joint(int(E.Joints) - 1));
     if (E.Joints > 0) {
         const TMS3D_Joint &Last = Model.Joints[E.Joints - 1];
         const qint64 Rot = LastStart + JointSize;

@@ -27,9 +27,9 @@ struct TMS3D_ReadExtent
     std::size_t LastJointRotTimes = 0, LastJointTransTimes = 0;
     // The entity the data ends inside (the model for its frame rate, current time and total
     // frames), whose bytes past the end hold their defaults; none when it ends between two.
-    std::optional<TEntityAddress> PartlyRead;
+    std::optional<TEntityAddress> EndedInside;
     // Of the group the data ends inside, the triangle indices read whole.
-    std::size_t PartGroupIndices = 0;
+    std::size_t EndedGroupIndices = 0;
     // The entities the counts read name that were never begun.
     std::size_t Missing = 0;
 };

@@ -30,10 +30,10 @@ QString KeepWhatWasRead(TMS3D_Model &Model)
     KeepFirst(Model.Materials, E.Materials);
     KeepFirst(Model.Joints, E.Joints);
     std::size_t Keys = 0;
-    if (E.PartlyRead && E.PartlyRead->Kind == TEntityKind::Group) {
+    if (E.EndedInside && E.EndedInside->Kind == TEntityKind::Group) {
         // An index past the end would read as triangle 0, which the file never said.
         TMS3D_Group &Group = Model.Groups.back();
-        KeepFirst(Group.TriangleIndices, E.PartGroupIndices);
+        KeepFirst(Group.TriangleIndices, E.EndedGroupIndices);
     }
     if (!Model.Joints.empty()) {
         TMS3D_Joint &Last = Model.Joints.back();

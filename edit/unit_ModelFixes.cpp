@@ -267,7 +267,7 @@ bool MendBones(TMS3D_Model &Model, int Vertex)
 
 // The fixes of single problems: what each did, or empty when it changed nothing.
 
-QString KeepReadPart(TMS3D_Model &Model, const TMS3D_Problem &)
+QString KeepWhatWasReadFix(TMS3D_Model &Model, const TMS3D_Problem &)
 {
     return KeepWhatWasRead(Model);
 }
@@ -437,7 +437,7 @@ struct TFix
 
 // Every code with a fix, in the order of MS3D_ProblemCodes; codes not listed have none.
 constexpr TFix Fixes[] = {
-    {Code::FileCutShort, KeepReadPart, nullptr,
+    {Code::FileCutShort, KeepWhatWasReadFix, nullptr,
      "Keep what was read as a whole model: the counts follow the lists read, the entity the data ends inside keeps "
      "its defaults for the rest, and nothing missing is invented."},
     {Code::SectionInconsistent, DropTrailingBytes, nullptr,
