@@ -180,6 +180,9 @@ void VisitFloats(TVisit &Visit, const TMS3D_Material &Material, const TMS3D_Sect
     Floats(Visit, "Emissive", Material.Emissive, 4);
     Visit(Material.Shininess, [] { return QStringLiteral("Shininess"); });
     Visit(Material.Transparency, [] { return QStringLiteral("Transparency"); });
+    const char *Colours[4] = {"Ambient", "Diffuse", "Specular", "Emissive"};
+    for (int C = 0; C < 4; ++C)
+        Visit(Material.StoredAlphas[C], [=] { return QStringLiteral("%1[3] as stored").arg(QLatin1String(Colours[C])); });
 }
 
 template <class TVisit, class TKey>
@@ -359,9 +362,25 @@ private:
     void CheckTimeline();
     void CheckComments();
     void CheckTextures(std::size_t Index);
+    QString CutShortMessage() const;
     template <class TKey>
     void KeyFrameProblems(std::size_t Joint, std::span<const TKey> Keys, TEntityKind Kind, float End);
 };
+
+QString TChecker::CutShortMessage() const
+{
+    QString Message = QStringLiteral("the data ends after %1 bytes, inside the %2")
+                          .arg(Model.LastLoad.EndOffset)
+                          .arg(TMS3D_SectionName(Model.LastLoad.Section));
+    if (Extent.EndedInside) {
+        const TMS3D_Problem Inside{Extent.EndedInside, FileCutShort, {}};
+        Message += QStringLiteral("; %1 was partly read, the rest of its fields are defaults").arg(ProblemPlace(Inside));
+    }
+    if (Extent.Missing > 0)
+        Message += Extent.Missing == 1 ? QStringLiteral("; 1 entity the counts name is missing")
+                                       : QStringLiteral("; %1 entities the counts name are missing").arg(Extent.Missing);
+    return Message;
+}
 
 std::vector<TMS3D_Problem> TChecker::Run()
 {
@@ -376,10 +395,7 @@ std::vector<TMS3D_Problem> TChecker::Run()
     case TMS3D_LoadResult::TStatus::CutShort:
         // What was read is checked all the same, each entity begun before the end against
         // the lists read whole (see TMS3D_ReadExtent).
-        Add(std::nullopt, FileCutShort,
-            QStringLiteral("the data ends after %1 bytes, inside the %2")
-                .arg(Model.LastLoad.EndOffset)
-                .arg(TMS3D_SectionName(Model.LastLoad.Section)));
+        Add(std::nullopt, FileCutShort, CutShortMessage());
         break;
     default:
         break;
@@ -642,38 +658,26 @@ float TChecker::EndTime() const
 template <class TKey>
 void TChecker::KeyFrameProblems(std::size_t Joint, std::span<const TKey> Keys, TEntityKind Kind, float End)
 {
-    // The first keyframe out of order and the first after the end, each reported on that
+    // Every keyframe out of order, and the first after the end, each reported on that
     // keyframe, in the keyframes' order.
     const std::size_t None = Keys.size();
-    std::size_t Order = None, Late = None, LateCount = 0;
-    for (std::size_t K = 0; K < Keys.size(); ++K) {
-        if (Order == None && K > 0 && !(Keys[K - 1].Time < Keys[K].Time))
-            Order = K;
+    std::size_t Late = None, LateCount = 0;
+    for (std::size_t K = 0; K < Keys.size(); ++K)
         if (Keys[K].Time > End && LateCount++ == 0)
             Late = K;
-    }
-    const auto AddOrder = [&] {
-        Add(TEntityAddress{Kind, int(Joint), int(Order)}, KeyframeTimeOrder,
-            QStringLiteral("Time %1 is not after the previous keyframe's, %2")
-                .arg(Number(Keys[Order].Time), Number(Keys[Order - 1].Time)));
-    };
-    const auto AddLate = [&] {
+    for (std::size_t K = 0; K < Keys.size(); ++K) {
+        if (K > 0 && !(Keys[K - 1].Time < Keys[K].Time))
+            Add(TEntityAddress{Kind, int(Joint), int(K)}, KeyframeTimeOrder,
+                QStringLiteral("Time %1 is not after the previous keyframe's, %2")
+                    .arg(Number(Keys[K].Time), Number(Keys[K - 1].Time)));
+        if (K != Late)
+            continue;
         QString Message = QStringLiteral("Time %1 is after the end of the timeline, %2 (TotalFrames %3 / AnimationFPS %4)")
                               .arg(Number(Keys[Late].Time), Number(double(Model.TotalFrames) / Model.AnimationFPS),
                                    QString::number(Model.TotalFrames), Number(Model.AnimationFPS));
         if (LateCount > 1)
             Message += QStringLiteral(" (and %1 more)").arg(LateCount - 1);
         Add(TEntityAddress{Kind, int(Joint), int(Late)}, KeyframeAfterEnd, Message);
-    };
-    if (Order <= Late) {
-        if (Order != None)
-            AddOrder();
-        if (Late != None)
-            AddLate();
-    } else {
-        AddLate();
-        if (Order != None)
-            AddOrder();
     }
 }
 

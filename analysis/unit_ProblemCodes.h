@@ -66,7 +66,9 @@ inline constexpr TMS3D_ProblemCodeInfo MS3D_ProblemCodes[] = {
     {TMS3D_ProblemCode::FileRefused, "file-refused", "file", TMS3D_Severity::Error, "the header was not accepted",
      "The file is not a MilkShape 3D model of version 3 or 4; nothing else is checked."},
     {TMS3D_ProblemCode::FileCutShort, "file-cut-short", "file", TMS3D_Severity::Error, "the data ends early",
-     "The file ends inside a section; what was read is kept and checked, against the lists read whole."},
+     "The file ends inside a section; what was read is kept and checked, against the lists read whole. The message "
+     "names the entity the data ends inside, if any (its fields past the end hold their defaults), and how many "
+     "entities the counts name are missing."},
     {TMS3D_ProblemCode::SectionInconsistent, "section-inconsistent",
      "file", TMS3D_Severity::Error, "the later sections do not read",
      "The bytes after the joints do not read as comments, vertex weights and joint colours."},
@@ -98,7 +100,8 @@ inline constexpr TMS3D_ProblemCodeInfo MS3D_ProblemCodes[] = {
      "An earlier joint has the same name, so a parent name cannot tell them apart."},
     {TMS3D_ProblemCode::KeyframeTimeOrder, "keyframe-time-order",
      "keyframe", TMS3D_Severity::Warning, "keyframes out of time order",
-     "The keyframe's time is not after the one before it in its joint's list (a NaN time never is)."},
+     "The keyframe's time is not after the one before it in its joint's list (a NaN time never is); every such "
+     "keyframe is reported."},
     {TMS3D_ProblemCode::KeyframeAfterEnd, "keyframe-after-end",
      "keyframe", TMS3D_Severity::Warning, "a keyframe after the last frame",
      "The keyframe's time is later than TotalFrames / AnimationFPS, the end of the timeline."},
@@ -114,7 +117,8 @@ inline constexpr TMS3D_ProblemCodeInfo MS3D_ProblemCodes[] = {
      "The material's texture or alpha map is not found beside the file the way the 3D view looks for it."},
     {TMS3D_ProblemCode::ValueNotFinite, "value-not-finite",
      "any entity", TMS3D_Severity::Error, "a number is NaN or infinite",
-     "A stored number of the entity (or of what the later sections hold for it) is NaN or infinite."},
+     "A stored number of the entity (or of what the later sections hold for it) is NaN or infinite; a material's "
+     "colour alphas count as the file stored them, though the load and a save put the transparency there."},
 };
 
 // Looking a code up by its place in the table is only right while the table lists every

@@ -1,5 +1,6 @@
 #include "edit/unit_ModelFixes.h"
 
+#include "edit/unit_CutShortMend.h"
 #include "edit/unit_JointCycles.h"
 #include "edit/unit_SectionEdit.h"
 #include "edit/unit_StructureEdits.h"
@@ -192,8 +193,16 @@ bool MendNotFinite(TMS3D_Model &Model, const TEntityAddress &Where)
         if (!InList(I, Model.Materials))
             return false;
         TMS3D_Material &M = Model.Materials[std::size_t(I)];
-        return Any({ZeroAll(M.Ambient), ZeroAll(M.Diffuse), ZeroAll(M.Specular), ZeroAll(M.Emissive),
-                    ZeroIfNotFinite(M.Shininess), ZeroIfNotFinite(M.Transparency)});
+        bool Changed = Any({ZeroAll(M.Ambient), ZeroAll(M.Diffuse), ZeroAll(M.Specular), ZeroAll(M.Emissive),
+                            ZeroIfNotFinite(M.Shininess), ZeroIfNotFinite(M.Transparency)});
+        // A stored alpha is never written back: the alpha a save writes stands in for it.
+        const float *Written[4] = {&M.Ambient[3], &M.Diffuse[3], &M.Specular[3], &M.Emissive[3]};
+        for (int C = 0; C < 4; ++C)
+            if (!std::isfinite(M.StoredAlphas[C])) {
+                M.StoredAlphas[C] = *Written[C];
+                Changed = true;
+            }
+        return Changed;
     }
     case TEntityKind::Joint: {
         if (!InList(I, Model.Joints))
@@ -257,6 +266,11 @@ bool MendBones(TMS3D_Model &Model, int Vertex)
 }
 
 // The fixes of single problems: what each did, or empty when it changed nothing.
+
+QString KeepWhatWasReadFix(TMS3D_Model &Model, const TMS3D_Problem &)
+{
+    return KeepWhatWasRead(Model);
+}
 
 QString DropTrailingBytes(TMS3D_Model &Model, const TMS3D_Problem &)
 {
@@ -423,6 +437,9 @@ struct TFix
 
 // Every code with a fix, in the order of MS3D_ProblemCodes; codes not listed have none.
 constexpr TFix Fixes[] = {
+    {Code::FileCutShort, KeepWhatWasReadFix, nullptr,
+     "Keep what was read as a whole model: the counts follow the lists read, the entity the data ends inside keeps "
+     "its defaults for the rest, and nothing missing is invented."},
     {Code::SectionInconsistent, DropTrailingBytes, nullptr,
      "Drop every byte after the joints (the window asks first, naming how many)."},
     {Code::TriangleVertexIndex, DeleteTriangle, DeleteAllTriangles, "Delete the triangle."},
@@ -468,6 +485,23 @@ bool HasFix(TMS3D_ProblemCode C)
     return FixOf(C) != nullptr;
 }
 
+bool CanFixNow(const TMS3D_Model &Model, TMS3D_ProblemCode C, QString *Why)
+{
+    if (!HasFix(C)) {
+        if (Why)
+            *Why = QStringLiteral("problems of this code have no fix");
+        return false;
+    }
+    // Every other fix needs the lists whole, which mending the cut makes them.
+    if (C == Code::FileCutShort || StructureEditable(Model, nullptr))
+        return true;
+    if (Why)
+        *Why = Model.LastLoad.Status == TMS3D_LoadResult::TStatus::CutShort
+            ? QStringLiteral("the file was cut short: fix file-cut-short first, or use Fix Everything")
+            : QStringLiteral("the model cannot be changed as it is");
+    return false;
+}
+
 std::string_view ProblemFixText(TMS3D_ProblemCode C)
 {
     const TFix *Fix = FixOf(C);
@@ -477,7 +511,7 @@ std::string_view ProblemFixText(TMS3D_ProblemCode C)
 std::optional<TFixDone> FixProblem(TMS3D_Model &Model, const TMS3D_Problem &Problem)
 {
     const TFix *Fix = FixOf(Problem.Code);
-    if (!Fix || !StructureEditable(Model, nullptr))
+    if (!Fix || !CanFixNow(Model, Problem.Code))
         return std::nullopt;
     QString Action = Fix->One(Model, Problem);
     if (Action.isEmpty())
@@ -489,7 +523,7 @@ std::vector<TFixDone> FixAllOfCode(TMS3D_Model &Model, const std::vector<TMS3D_P
 {
     std::vector<TFixDone> Done;
     const TFix *Fix = FixOf(C);
-    if (!Fix || !StructureEditable(Model, nullptr))
+    if (!Fix || !CanFixNow(Model, C))
         return Done;
     std::vector<TMS3D_Problem> OfCode;
     for (const TMS3D_Problem &Problem : Problems)

@@ -17,6 +17,10 @@ class TMS3D_Model;
 // Whether problems of Code can be mended here.
 bool HasFix(TMS3D_ProblemCode Code);
 
+// Whether a problem of Code can be mended in Model as it is now; when not, Why (if given)
+// says why: only the mend of a file cut short works on a model read from one.
+bool CanFixNow(const TMS3D_Model &Model, TMS3D_ProblemCode Code, QString *Why = nullptr);
+
 // What mending a problem of Code does, one line as the README's table of codes gives it
 // (the Problems pane's fix and --fix do exactly this), or empty when it has no fix.
 std::string_view ProblemFixText(TMS3D_ProblemCode Code);

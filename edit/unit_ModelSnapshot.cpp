@@ -58,7 +58,8 @@ TModelSnapshot::TModelSnapshot(const TMS3D_Model &Model, TModelLists Lists)
       Joints(CopyIf(Holds(Lists, TModelLists::Joints), Model.Joints)), AnimationFPS(Model.AnimationFPS),
       CurrentTime(Model.CurrentTime), TotalFrames(Model.TotalFrames), NumVertices(Model.NumVertices),
       NumTriangles(Model.NumTriangles), NumGroups(Model.NumGroups), NumMaterials(Model.NumMaterials),
-      NumJoints(Model.NumJoints), TrailingBytes(Model.TrailingBytes)
+      NumJoints(Model.NumJoints), TrailingBytes(Model.TrailingBytes),
+      LoadStatus(Model.LastLoad.Status)
 {
 }
 
@@ -74,6 +75,8 @@ void TModelSnapshot::RestoreInto(TMS3D_Model &Model) const
     Model.Clear();
     Model.FileName = FileName;
     Model.LastLoad = LastLoad;
+    // Mending a cut-short file makes it whole; undoing that makes it cut short again.
+    Model.LastLoad.Status = LoadStatus;
     Model.Header = Header;
     VertexList.Finish();
     TriangleList.Finish();

@@ -43,7 +43,8 @@ public:
     explicit TModelSnapshot(const TMS3D_Model &Model, TModelLists Lists = TModelLists::All);
 
     // Clears the model (its clear listeners run, so nothing keeps an entity of it) and
-    // fills it with the copy. The file name and what the last load found stay the model's,
+    // fills it with the copy. The file name and what the last load found stay the model's
+    // (but for the status, whether it was cut short, which the copy puts back),
     // and so do the lists that were not copied: a partial copy may only be put back while
     // those lists are as they were when it was taken.
     void RestoreInto(TMS3D_Model &Model) const;
@@ -72,4 +73,5 @@ private:
     uint16_t NumMaterials;
     uint16_t NumJoints;
     QByteArray TrailingBytes;
+    TMS3D_LoadResult::TStatus LoadStatus;
 };

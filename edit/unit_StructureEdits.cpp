@@ -206,8 +206,9 @@ bool SortKeys(std::vector<TKey> &Keys, uint16_t &Count, bool DropEqualTimes)
         Sorted.erase(std::unique(Sorted.begin(), Sorted.end(),
                                  [](const TKey &A, const TKey &B) { return A.Time == B.Time; }),
                      Sorted.end());
+    // An empty list has no data to compare, and memcmp may not be given none.
     if (Sorted.size() == Keys.size()
-        && std::memcmp(Sorted.data(), Keys.data(), Keys.size() * sizeof(TKey)) == 0)
+        && (Keys.empty() || std::memcmp(Sorted.data(), Keys.data(), Keys.size() * sizeof(TKey)) == 0))
         return false;
     Keys = std::move(Sorted);
     Count = uint16_t(Keys.size());

@@ -499,6 +499,10 @@ void DecodeMaterialRecord(TMS3D_Material &M, const unsigned char *P)
 // The file's alpha values give way to the transparency, bit for bit.
 void TakeTransparencyAsAlpha(TMS3D_Material &M)
 {
+    M.StoredAlphas[0] = M.Ambient[3];
+    M.StoredAlphas[1] = M.Diffuse[3];
+    M.StoredAlphas[2] = M.Specular[3];
+    M.StoredAlphas[3] = M.Emissive[3];
     M.Ambient[3] = M.Diffuse[3] = M.Specular[3] = M.Emissive[3] = M.Transparency;
 }
 

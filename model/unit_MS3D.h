@@ -122,6 +122,9 @@ public:
     uint8_t Mode = 0;
     char Texture[128] = {};
     char AlphaMap[128] = {};
+    // The four colours' alphas as the file held them, so that the check can report what was
+    // stored: the load puts the transparency in their place, and a save writes that.
+    float StoredAlphas[4] = {0, 0, 0, 0};
 
     // Each clears the whole field, then copies at most its width; bytes are kept as given.
     void SetName(QByteArrayView Text);

@@ -18,7 +18,8 @@ QString LoadWarningText(const TMS3D_Model &Model, const QString &FileName)
                  QString::number(Load.Version));
     case TMS3D_LoadResult::TStatus::CutShort:
         return QStringLiteral("%1 ends early: the data ended after %2 bytes, in the %3. The model holds what "
-                              "was read up to there; saving will write what the model now holds.")
+                              "was read up to there; saving will write what the model now holds. Fix Everything "
+                              "in the Problems pane keeps what was read as a whole model and mends the rest.")
             .arg(Shown, QString::number(Load.EndOffset), TMS3D_SectionName(Load.Section));
     case TMS3D_LoadResult::TStatus::Accepted:
         if (!Load.TrailingCut)

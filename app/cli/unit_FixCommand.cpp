@@ -31,8 +31,6 @@ int FixFile(const QString &In, const QString &Out, const std::vector<TMS3D_Probl
         Error = QStringLiteral("%1: not a MilkShape 3D model").arg(In);
     if (Error.isEmpty() && Model.LastLoad.Status == TMS3D_LoadResult::TStatus::Refused)
         Error = QStringLiteral("%1: not a MilkShape 3D model of version 3 or 4").arg(In);
-    if (Error.isEmpty() && Model.LastLoad.Status == TMS3D_LoadResult::TStatus::CutShort)
-        Error = QStringLiteral("%1: the data ends early, so nothing is mended or written").arg(In);
     if (!Error.isEmpty()) {
         PrintText(Err, PrintableLine(Error));
         return 2;

@@ -138,6 +138,9 @@ TEST(ModelCheck, EachPlantedProblemIsFoundOnceAndNothingElse)
          [](TMS3D_Model &M) { M.Joints[1].KeyFramesRot[1].Time = 0.0f; }, {{K::Rot, 1, Code::KeyframeTimeOrder, 1}}},
         {"position keyframe times going back",
          [](TMS3D_Model &M) { M.Joints[2].KeyFramesTrans[2].Time = 0.25f; }, {{K::Pos, 2, Code::KeyframeTimeOrder, 2}}},
+        {"every position keyframe out of order reported on its own",
+         [](TMS3D_Model &M) { M.Joints[2].KeyFramesTrans[1].Time = M.Joints[2].KeyFramesTrans[2].Time = 0.0f; },
+         {{K::Pos, 2, Code::KeyframeTimeOrder, 1}, {K::Pos, 2, Code::KeyframeTimeOrder, 2}}},
         {"a NaN vertex coordinate", [](TMS3D_Model &M) { M.Vertices[1].Position[2] = NaN; },
          {{K::Vertex, 1, Code::ValueNotFinite}}},
         {"an infinite normal and texture coordinate",
@@ -145,10 +148,17 @@ TEST(ModelCheck, EachPlantedProblemIsFoundOnceAndNothingElse)
          {{K::Triangle, 0, Code::ValueNotFinite}}},
         {"a NaN material colour", [](TMS3D_Model &M) { M.Materials[1].Transparency = NaN; },
          {{K::Material, 1, Code::ValueNotFinite}}},
+        // The load puts the transparency where the colour alphas were; what was stored counts.
+        {"a NaN diffuse alpha", [](TMS3D_Model &M) { M.Materials[0].Diffuse[3] = NaN; },
+         {{K::Material, 0, Code::ValueNotFinite}}},
+        {"an infinite emissive alpha", [](TMS3D_Model &M) { M.Materials[1].Emissive[3] = Inf; },
+         {{K::Material, 1, Code::ValueNotFinite}}},
         // A NaN time is not below the next, so it is out of order too.
         {"a NaN keyframe time",
          [](TMS3D_Model &M) { M.Joints[0].KeyFramesTrans[1].Time = NaN; },
-         {{K::Joint, 0, Code::ValueNotFinite}, {K::Pos, 0, Code::KeyframeTimeOrder, 1}}},
+         {{K::Joint, 0, Code::ValueNotFinite},
+          {K::Pos, 0, Code::KeyframeTimeOrder, 1},
+          {K::Pos, 0, Code::KeyframeTimeOrder, 2}}},
         {"a keyframe after the last frame", [](TMS3D_Model &M) { M.Joints[1].KeyFramesTrans[2].Time = 2.0f; },
          {{K::Pos, 1, Code::KeyframeAfterEnd, 2}}},
         {"a frame rate of 0 with keyframes", [](TMS3D_Model &M) { M.AnimationFPS = 0; },
@@ -282,9 +292,11 @@ TEST(ModelCheck, ARefusedFileGetsOnlyThatProblemAndACutOneNothingMadeUp)
         {"an id like placeholders", QByteArray(File).replace(4, 6, "%2%1xx"), Code::FileRefused,
          "the header was not accepted (id \"MS3D%2%1xx\", version 4)"},
         {"cut inside the triangles", File.left(14 + 2 + 4 * 15 + 2 + 100), Code::FileCutShort,
-         "the data ends after 178 bytes, inside the triangles"},
+         "the data ends after 178 bytes, inside the triangles; triangle 1 was partly read, the rest of its fields are "
+         "defaults; 1 entity the counts name is missing"},
         {"cut inside the last keyframe", File.left(File.size() - 3), Code::FileCutShort,
-         "the data ends after 1622 bytes, inside the joints"},
+         "the data ends after 1622 bytes, inside the joints; joint 2 was partly read, the rest of its fields are "
+         "defaults"},
     };
     for (const TCase &Case : Cases) {
         SCOPED_TRACE(Case.What);
@@ -292,7 +304,7 @@ TEST(ModelCheck, ARefusedFileGetsOnlyThatProblemAndACutOneNothingMadeUp)
         LoadBytes(Model, Case.Bytes);
         const std::vector<TMS3D_Problem> Problems = CheckModel(Model);
         ASSERT_EQ(Found(Problems), (std::vector<TFound>{{K::File, std::nullopt, Case.Code}}));
-        EXPECT_EQ(Problems[0].Message, QLatin1String(Case.Message));
+        EXPECT_EQ(Problems[0].Message.toStdString(), Case.Message);
     }
 }
 
@@ -336,7 +348,7 @@ TEST(ModelCheck, RealFilesShowOnlyWhatIsThere)
                 EXPECT_NE(std::find(Problems.begin(), Problems.end(), Wanted), Problems.end()) << ProblemCodeInfo(Wanted.Code).Text;
             EXPECT_EQ(std::count_if(Problems.begin(), Problems.end(),
                                     [](const TFound &F) { return F.Code == Code::KeyframeTimeOrder; }),
-                      1);
+                      1848);
         } else if (Name == QLatin1String("hg3_svnbridge_small_box.ms3d")) {
             EXPECT_EQ(Problems, (std::vector<TFound>{{K::File, std::nullopt, Code::FileRefused}}));
         } else {

@@ -15,7 +15,20 @@ struct TPlantedProblem
 {
     TMS3D_ProblemCode Code; // the code the change plants
     TModelChange Change;
+    int Cut = 0; // bytes cut off the end of the saved file
 };
+
+// The clean model with its sections, changed and saved as the case says, loaded back.
+inline void LoadPlanted(TMS3D_Model &Loaded, const TPlantedProblem &Case)
+{
+    TMS3D_Model Model;
+    BuildCleanModel(Model);
+    Model.TrailingBytes = Case.Cut > 0 ? QByteArray() : CleanSections(4, 3);
+    if (Case.Change)
+        Case.Change(Model);
+    const QByteArray Bytes = SaveBytes(Model);
+    LoadBytes(Loaded, Bytes.left(Bytes.size() - Case.Cut));
+}
 
 inline void PlantNotFinite(TMS3D_Model &M)
 {
@@ -23,6 +36,7 @@ inline void PlantNotFinite(TMS3D_Model &M)
     M.Vertices[0].Position[1] = NaN;
     M.Triangles[1].S[2] = std::numeric_limits<float>::infinity();
     M.Materials[0].Shininess = NaN;
+    M.Materials[1].Diffuse[3] = NaN; // as stored: the load puts the transparency there
     M.Joints[1].KeyFramesRot[1].Rotation[0] = NaN;
     M.Joints[1].KeyFramesTrans[0].Time = NaN;
     M.AnimationFPS = NaN;
@@ -34,6 +48,8 @@ inline const std::vector<TPlantedProblem> &PlantedProblems()
 {
     using C = TMS3D_ProblemCode;
     static const std::vector<TPlantedProblem> Cases = {
+        // Inside the last keyframe: its time was read, its last value was not.
+        {C::FileCutShort, nullptr, 3},
         {C::SectionInconsistent, [](TMS3D_Model &M) { M.TrailingBytes += "junk"; }},
         {C::TriangleVertexIndex, [](TMS3D_Model &M) { M.Triangles[0].VertexIndices[1] = 99; }},
         {C::TriangleGroupIndex, [](TMS3D_Model &M) { M.Triangles[2].GroupIndex = 7; }},
@@ -65,9 +81,11 @@ inline const std::vector<TPlantedProblem> &PlantedProblems()
     return Cases;
 }
 
-// Every planted problem at once, in one model (the vertex index last, as it deletes).
+// Every planted change at once, in one model (the vertex index last, as it deletes); the
+// file is not cut.
 inline void PlantEverything(TMS3D_Model &M)
 {
     for (const TPlantedProblem &Planted : PlantedProblems())
-        Planted.Change(M);
+        if (Planted.Change)
+            Planted.Change(M);
 }

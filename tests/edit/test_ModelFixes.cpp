@@ -40,7 +40,7 @@ TEST(ModelFixes, EveryCodeWithAFixIsPlantedAndMended)
         SCOPED_TRACE(ProblemCodeInfo(Case.Code).Text);
         Planted.push_back(Case.Code);
         TMS3D_Model Model;
-        LoadChangedModel(Model, Case.Change);
+        LoadPlanted(Model, Case);
         ASSERT_TRUE(Contains(Codes(CheckModel(Model)), Case.Code));
         const std::vector<TFixDone> Done = FixModel(Model);
         EXPECT_TRUE(std::any_of(Done.begin(), Done.end(), [&](const TFixDone &One) { return One.Problem.Code == Case.Code; }));
@@ -72,8 +72,11 @@ TEST(ModelFixes, EachFixDoesWhatItsCodeSays)
         M.Joints[0].SetParentName("Hand"); // a cycle of three
         M.Joints[2].KeyFramesRot[0].Rotation[1] = std::numeric_limits<float>::infinity();
         M.Triangles[1].GroupIndex = 9; // listed by group 0
+        M.Materials[0].Transparency = 0.5f;
+        M.Materials[0].Emissive[3] = std::numeric_limits<float>::infinity();
     });
     FixModel(Model);
+    EXPECT_EQ(Model.Materials[0].StoredAlphas[3], 0.5f); // the alpha a save writes
     EXPECT_EQ(TMS3D_FieldText(Model.Joints[0].ParentName), "");
     EXPECT_EQ(TMS3D_FieldText(Model.Joints[1].ParentName), "Root");
     EXPECT_EQ(Model.Joints[2].KeyFramesRot[0].Rotation[1], 0.0f); // the next keyframe's

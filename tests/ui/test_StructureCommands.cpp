@@ -234,3 +234,69 @@ TEST_F(StructureCommands, TheProblemsPaneMendsEveryPlantedProblem)
     Again.LoadFromFile(Dir.filePath(QStringLiteral("mended.ms3d")));
     EXPECT_TRUE(CheckModel(Again).empty());
 }
+
+// A file cut short is mended in the window too: the other problems' fixes say they wait for
+// it, Fix on its problem keeps what was read as a whole model and says how many entities
+// were missing, and Fix Everything then mends the rest in one undo step; undoing both
+// gives back the model as read, cut short.
+TEST_F(StructureCommands, ACutShortFileIsMendedByFixAndFixEverything)
+{
+    TMS3D_Model Planted;
+    LoadChangedModel(Planted, [](TMS3D_Model &M) {
+        PlantEverything(M);
+        M.TrailingBytes.clear();
+    });
+    const QByteArray Whole = SaveBytes(Planted);
+    const QString Path = Dir.filePath(QStringLiteral("cut.ms3d"));
+    {
+        QFile File(Path);
+        ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+        File.write(Whole.left(Whole.size() - 20)); // inside the last joint's keyframes
+    }
+    Open(Path);
+    ASSERT_FALSE(Dialogs.Warnings.empty());
+    EXPECT_TRUE(Dialogs.Warnings.back().Text.contains(QStringLiteral("Fix Everything")))
+        << Dialogs.Warnings.back().Text.toStdString();
+    TProblemFixes *Fixes = Form->StructureCommands->Fixes;
+    TPaneProblems *List = Form->Inspector->Problems;
+    ASSERT_FALSE(Problems().empty());
+    ASSERT_EQ(Problems().front().Code, TMS3D_ProblemCode::FileCutShort);
+    // Another problem's fix cannot run on a model cut short, and its controls say so.
+    ASSERT_GT(Problems().size(), 1u);
+    List->setCurrentIndex(List->model()->index(1, 0));
+    EXPECT_FALSE(Fixes->Button_Fix->isEnabled());
+    EXPECT_FALSE(Fixes->Button_FixAll->isEnabled());
+    EXPECT_TRUE(Fixes->Button_Fix->toolTip().contains(QStringLiteral("fix file-cut-short first")))
+        << Fixes->Button_Fix->toolTip().toStdString();
+    EXPECT_TRUE(Fixes->Button_FixEverything->isEnabled());
+    const std::size_t Warned = Dialogs.Warnings.size();
+    List->setCurrentIndex(List->model()->index(0, 0));
+    ASSERT_TRUE(Fixes->Button_Fix->isEnabled());
+    Fixes->Button_Fix->click();
+    ASSERT_EQ(Dialogs.Warnings.size(), Warned + 1);
+    EXPECT_TRUE(Dialogs.Warnings.back().Text.contains(QStringLiteral("0 entities were missing and are not invented")))
+        << Dialogs.Warnings.back().Text.toStdString();
+    ASSERT_FALSE(Problems().empty());
+    EXPECT_NE(Problems().front().Code, TMS3D_ProblemCode::FileCutShort);
+    EXPECT_EQ(Form->Model()->LastLoad.Status, TMS3D_LoadResult::TStatus::Accepted);
+
+    ASSERT_TRUE(Fixes->Button_FixEverything->isEnabled());
+    Fixes->Button_FixEverything->click();
+    EXPECT_TRUE(Problems().empty());
+    EXPECT_FALSE(Fixes->Button_FixEverything->isEnabled());
+    Form->MenuItem_Undo->trigger();
+    EXPECT_FALSE(Problems().empty());
+    EXPECT_NE(Problems().front().Code, TMS3D_ProblemCode::FileCutShort);
+    Form->MenuItem_Undo->trigger();
+    ASSERT_FALSE(Problems().empty());
+    EXPECT_EQ(Problems().front().Code, TMS3D_ProblemCode::FileCutShort);
+    EXPECT_EQ(Form->Model()->LastLoad.Status, TMS3D_LoadResult::TStatus::CutShort);
+    Form->MenuItem_Redo->trigger();
+    Form->MenuItem_Redo->trigger();
+    EXPECT_TRUE(Problems().empty());
+    SaveAs(QStringLiteral("mended.ms3d"));
+    TMS3D_Model Again;
+    Again.LoadFromFile(Dir.filePath(QStringLiteral("mended.ms3d")));
+    EXPECT_EQ(Again.LastLoad.Status, TMS3D_LoadResult::TStatus::Accepted);
+    EXPECT_TRUE(CheckModel(Again).empty());
+}

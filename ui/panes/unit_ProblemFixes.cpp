@@ -8,6 +8,8 @@
 #include "ui/unit_Dialogs.h"
 
 #include <QAction>
+
+#include <algorithm>
 #include <QDockWidget>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -27,16 +29,22 @@ TProblemFixes::TProblemFixes(QWidget *AWindow, TModelInspector *AInspector, TDoc
     Button_Fix->setObjectName(QStringLiteral("Button_Fix"));
     Button_FixAll = new QPushButton(QStringLiteral("Fix All of This Kind"), Pane);
     Button_FixAll->setObjectName(QStringLiteral("Button_FixAll"));
+    Button_FixEverything = new QPushButton(QStringLiteral("Fix Everything"), Pane);
+    Button_FixEverything->setObjectName(QStringLiteral("Button_FixEverything"));
     Row->addWidget(Button_Fix);
     Row->addWidget(Button_FixAll);
+    Row->addWidget(Button_FixEverything);
     Row->addStretch(1);
     Column->addLayout(Row);
     Inspector->ProblemsPane->setWidget(Pane);
 
     MenuItem_Fix = new QAction(QStringLiteral("&Fix"), List);
     MenuItem_FixAll = new QAction(QStringLiteral("Fix &All of This Kind"), List);
+    MenuItem_FixEverything = new QAction(QStringLiteral("Fix &Everything"), List);
+    MenuItem_FixEverything->setObjectName(QStringLiteral("MenuItem_FixEverything"));
     List->addAction(MenuItem_Fix);
     List->addAction(MenuItem_FixAll);
+    List->addAction(MenuItem_FixEverything);
     List->setContextMenuPolicy(Qt::ActionsContextMenu);
 
     const auto Run = [this](void (TProblemFixes::*Command)()) {
@@ -46,6 +54,8 @@ TProblemFixes::TProblemFixes(QWidget *AWindow, TModelInspector *AInspector, TDoc
     connect(Button_FixAll, &QPushButton::clicked, this, Run(&TProblemFixes::FixAllOfKind));
     connect(MenuItem_Fix, &QAction::triggered, this, Run(&TProblemFixes::FixSelected));
     connect(MenuItem_FixAll, &QAction::triggered, this, Run(&TProblemFixes::FixAllOfKind));
+    connect(Button_FixEverything, &QPushButton::clicked, this, Run(&TProblemFixes::FixEverything));
+    connect(MenuItem_FixEverything, &QAction::triggered, this, Run(&TProblemFixes::FixEverything));
     connect(List->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &TProblemFixes::SelectionChanged);
     connect(List->model(), &QAbstractItemModel::modelReset, this, &TProblemFixes::SelectionChanged);
     SelectionChanged();
@@ -63,9 +73,30 @@ const TMS3D_Problem *TProblemFixes::Selected() const
 void TProblemFixes::SelectionChanged()
 {
     const TMS3D_Problem *Problem = Selected();
-    const bool Fixable = Problem && HasFix(Problem->Code);
-    for (QObject *Control : std::initializer_list<QObject *>{Button_Fix, Button_FixAll, MenuItem_Fix, MenuItem_FixAll})
+    QString Why;
+    const bool Fixable = Problem && CanFixNow(*Document->GetModel(), Problem->Code, &Why);
+    // A control that cannot act says why, rather than doing nothing when pressed.
+    const QString Tip = Problem && !Fixable ? QStringLiteral("Cannot fix: ") + Why : QString();
+    for (QObject *Control : std::initializer_list<QObject *>{Button_Fix, Button_FixAll, MenuItem_Fix, MenuItem_FixAll}) {
         Control->setProperty("enabled", Fixable);
+        Control->setProperty("toolTip", Tip);
+    }
+    const std::vector<TMS3D_Problem> &All = Inspector->Problems->Problems();
+    const bool AnyFixable =
+        std::any_of(All.begin(), All.end(), [](const TMS3D_Problem &One) { return HasFix(One.Code); });
+    Button_FixEverything->setEnabled(AnyFixable);
+    MenuItem_FixEverything->setEnabled(AnyFixable);
+}
+
+template <class TDone>
+void TProblemFixes::ReportMend(const TDone &Done) const
+{
+    for (const TFixDone &One : Done)
+        if (One.Problem.Code == TMS3D_ProblemCode::FileCutShort)
+            Dialogs->ShowWarning(Window, ApplicationTitle(),
+                                 QStringLiteral("The file was cut short; the model now holds what was read as a "
+                                                "whole model: %1. Saving writes a whole file.")
+                                     .arg(One.Action));
 }
 
 bool TProblemFixes::Confirm(const TMS3D_Problem &Problem) const
@@ -90,28 +121,59 @@ void TProblemFixes::SelectRow(int Row)
 void TProblemFixes::FixSelected()
 {
     const TMS3D_Problem *Found = Selected();
-    if (!Found || !HasFix(Found->Code) || !Confirm(*Found))
+    if (!Found || !CanFixNow(*Document->GetModel(), Found->Code) || !Confirm(*Found))
         return;
     const TMS3D_Problem Problem = *Found;
     const int Row = Inspector->Problems->currentIndex().row();
     const QString Label = QStringLiteral("Fix ") + ProblemEntityName(Problem)
         + (ProblemIndex(Problem) ? QLatin1Char(' ') + QString::number(*ProblemIndex(Problem)) : QString())
         + QStringLiteral(": ") + ProblemCodeText(Problem.Code);
-    Document->EditStructure(Label, Problem.Entity.value_or(TEntityAddress::Model()),
-                            [&](TMS3D_Model &Model) { return FixProblem(Model, Problem).has_value(); });
+    std::optional<TFixDone> Done;
+    Document->EditStructure(Label, Problem.Entity.value_or(TEntityAddress::Model()), [&](TMS3D_Model &Model) {
+        Done = FixProblem(Model, Problem);
+        return Done.has_value();
+    });
+    if (Done)
+        ReportMend(std::vector<TFixDone>{*Done});
     SelectRow(Row);
 }
 
 void TProblemFixes::FixAllOfKind()
 {
     const TMS3D_Problem *Found = Selected();
-    if (!Found || !HasFix(Found->Code) || !Confirm(*Found))
+    if (!Found || !CanFixNow(*Document->GetModel(), Found->Code) || !Confirm(*Found))
         return;
     const TMS3D_Problem Problem = *Found;
     const int Row = Inspector->Problems->currentIndex().row();
     const std::vector<TMS3D_Problem> All = Document->Problems();
+    std::vector<TFixDone> Done;
     Document->EditStructure(QStringLiteral("Fix All ") + ProblemCodeText(Problem.Code),
-                            Problem.Entity.value_or(TEntityAddress::Model()),
-                            [&](TMS3D_Model &Model) { return !FixAllOfCode(Model, All, Problem.Code).empty(); });
+                            Problem.Entity.value_or(TEntityAddress::Model()), [&](TMS3D_Model &Model) {
+                                Done = FixAllOfCode(Model, All, Problem.Code);
+                                return !Done.empty();
+                            });
+    ReportMend(Done);
     SelectRow(Row);
+}
+
+void TProblemFixes::FixEverything()
+{
+    const std::vector<TMS3D_Problem> &All = Document->Problems();
+    std::vector<TMS3D_ProblemCode> Codes;
+    for (const TMS3D_ProblemCodeInfo &Info : MS3D_ProblemCodes)
+        if (HasFix(Info.Code))
+            Codes.push_back(Info.Code);
+    // Each code's own question, asked once; no leaves that code alone.
+    for (const TMS3D_Problem &Problem : All)
+        if (HasFix(Problem.Code) && !Confirm(Problem))
+            std::erase(Codes, Problem.Code);
+    if (Codes.empty())
+        return; // an empty list would mean every code
+    std::vector<TFixDone> Done;
+    Document->EditStructure(QStringLiteral("Fix Everything"), TEntityAddress::Model(), [&](TMS3D_Model &Model) {
+        Done = FixModel(Model, Codes);
+        return !Done.empty();
+    });
+    ReportMend(Done);
+    SelectRow(0);
 }

@@ -1,9 +1,11 @@
 #pragma once
 
-// Mending from the Problems pane: under the list, "Fix" mends the selected problem and
-// "Fix All of This Kind" every problem of its code; the list's context menu has both. Each
-// is one undo step, and the check runs again after it. Dropping the bytes after the
-// joints asks first, naming how many go. The fixes are edit/unit_ModelFixes.
+// Mending from the Problems pane: under the list, "Fix" mends the selected problem, "Fix
+// All of This Kind" every problem of its code and "Fix Everything" every problem that has
+// a fix, as --fix does; the list's context menu has all three. Each is one undo step, and
+// the check runs again after it. Dropping the bytes after the joints asks first, naming
+// how many go; mending a file cut short says how many entities were missing. The fixes
+// are edit/unit_ModelFixes.
 
 #include <QObject>
 
@@ -25,17 +27,23 @@ public:
 
     QPushButton *Button_Fix = nullptr;
     QPushButton *Button_FixAll = nullptr;
+    QPushButton *Button_FixEverything = nullptr;
     QAction *MenuItem_Fix = nullptr;
     QAction *MenuItem_FixAll = nullptr;
+    QAction *MenuItem_FixEverything = nullptr;
 
     void FixSelected();
     void FixAllOfKind();
+    void FixEverything();
 
 private:
     const TMS3D_Problem *Selected() const;
     void SelectionChanged();
     // False when the fix drops the bytes after the joints and the user says no.
     bool Confirm(const TMS3D_Problem &Problem) const;
+    // Tells what mending a file cut short did, when one of Done did it.
+    template <class TDone>
+    void ReportMend(const TDone &Done) const;
     void SelectRow(int Row);
 
     QWidget *Window;

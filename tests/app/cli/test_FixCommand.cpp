@@ -5,6 +5,7 @@
 #include "app/cli/unit_CommandLine.h"
 #include "edit/unit_ModelFixes.h"
 #include "tests/edit/planted_problems.h"
+#include "tests/support/fixture_files.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -118,7 +119,7 @@ TEST_F(FixCommand, WhatCannotBeReadOrWrittenOrIsWrongExitsTwo)
         {{QStringLiteral("--fix"), Dir.filePath(QStringLiteral("missing.ms3d")), Out}, "no such file"},
         {{QStringLiteral("--fix"), In, Dir.filePath(QStringLiteral("no/such/folder/out.ms3d"))}, "Cannot create file"},
         {{QStringLiteral("--fix"), In}, "--fix takes IN and OUT."},
-        {{QStringLiteral("--fix"), In, Out, QStringLiteral("--code"), QStringLiteral("file-cut-short")}, "no fix"},
+        {{QStringLiteral("--fix"), In, Out, QStringLiteral("--code"), QStringLiteral("texture-missing")}, "no fix"},
         {{QStringLiteral("--fix"), In, Out, QStringLiteral("--code"), QStringLiteral("nonsense")}, "no such code"},
         {{QStringLiteral("--check"), In, QStringLiteral("--code"), QStringLiteral("vertex-bone-id")}, "goes with --fix"},
     };
@@ -129,4 +130,45 @@ TEST_F(FixCommand, WhatCannotBeReadOrWrittenOrIsWrongExitsTwo)
         EXPECT_TRUE(Fix.Err.contains(QLatin1String(Case.Error))) << Fix.Err.toStdString();
     }
     EXPECT_FALSE(QFile::exists(Out));
+}
+
+// A file cut short is mended, not refused: OUT is a whole file the check finds clean, and
+// the first line says how many entities were missing.
+TEST_F(FixCommand, ACutShortFileIsMendedIntoAWholeCleanFile)
+{
+    const QByteArray Whole = FileBytes(In);
+    const QString Cut = Dir.filePath(QStringLiteral("cut.ms3d"));
+    const QString Damaged = FixtureFolder().filePath(QStringLiteral("assimp_Wuson_oldblob_crlf_damaged.ms3d"));
+    const struct
+    {
+        const char *What;
+        QByteArray Bytes; // empty: the damaged real file
+        const char *Line;
+    } Cases[] = {
+        {"inside the triangles", Whole.left(14 + 2 + 4 * 15 + 2 + 100),
+         ": file: file-cut-short: kept what was read as a whole model; 1 entity was missing and is not invented"},
+        {"inside the last joint", Whole.left(Whole.size() - CleanSections(4, 3).size() - 20),
+         ": file: file-cut-short: kept what was read as a whole model; 0 entities were missing and are not invented"},
+        {"the damaged real file", QByteArray(), ": file: file-cut-short: kept what was read as a whole model; "},
+    };
+    for (const auto &Case : Cases) {
+        SCOPED_TRACE(Case.What);
+        QString Source = Cut;
+        if (Case.Bytes.isEmpty()) {
+            if (!QFile::exists(Damaged))
+                continue;
+            Source = Damaged;
+        } else {
+            QFile File(Cut);
+            ASSERT_TRUE(File.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            File.write(Case.Bytes);
+        }
+        QFile::remove(Out);
+        const TFixRun Fix = RunLine({QStringLiteral("--fix"), Source, Out});
+        EXPECT_EQ(Fix.Status, 0) << Fix.Err.toStdString();
+        EXPECT_TRUE(Fix.Out.startsWith(Source + QLatin1String(Case.Line))) << Fix.Out.toStdString();
+        const TMS3D_FileReport Report = CheckFile(Out);
+        EXPECT_EQ(Report.ReadError, QString());
+        EXPECT_TRUE(Report.Problems.empty()) << FormatProblemLines({Report}).toStdString();
+    }
 }
