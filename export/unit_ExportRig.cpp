@@ -151,6 +151,7 @@ void TExportRig::BuildInfluences(const TMS3D_Model &Model, const TMS3D_Sections 
 {
     const std::vector<TSkinInfluences> Rule = SkinInfluencesOf(Model, Sections);
     Influences.assign(Model.Vertices.size(), {});
+    RenormalisedVertices = 0;
     for (std::size_t V = 0; V < Rule.size() && V < Influences.size(); ++V) {
         const TSkinInfluences &From = Rule[V];
         TExportInfluence &To = Influences[V];
@@ -168,7 +169,17 @@ void TExportRig::BuildInfluences(const TMS3D_Model &Model, const TMS3D_Sections 
                 To.Joint[To.Count++] = Joint;
             Weights[Slot] += Weight;
         }
+        float Shares[4] = {0, 0, 0, 0};
+        double Sum = 0;
+        for (int I = 0; I < To.Count; ++I) {
+            Shares[I] = float(Weights[I]);
+            Sum += Weights[I];
+        }
         NormaliseInfluence(To, Weights);
+        std::copy(std::begin(Shares), std::end(Shares), std::begin(To.Share));
+        // The rule's weights are hundredths, so a sum of 100 comes out within rounding of 1.
+        if (To.Count > 0 && std::fabs(Sum - 1.0) > 1e-4)
+            ++RenormalisedVertices;
     }
 }
 
@@ -245,6 +256,17 @@ TVec3 TExportRig::Posed(int Vertex, const TVec3 &Stored, const std::vector<TRigi
     TVec3 Sum;
     for (int I = 0; I < Influence.Count; ++I)
         Sum = Sum + Skin[std::size_t(Influence.Joint[I])].Apply(Stored) * double(Influence.Weight[I]);
+    return Sum;
+}
+
+TVec3 TExportRig::PosedByRule(int Vertex, const TVec3 &Stored, const std::vector<TRigid> &Skin) const
+{
+    const TExportInfluence &Influence = Influences[std::size_t(Vertex)];
+    if (Influence.Count == 0)
+        return Stored;
+    TVec3 Sum;
+    for (int I = 0; I < Influence.Count; ++I)
+        Sum = Sum + Skin[std::size_t(Influence.Joint[I])].Apply(Stored) * double(Influence.Share[I]);
     return Sum;
 }
 

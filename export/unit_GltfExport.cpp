@@ -523,6 +523,12 @@ void TGltfBuilder::AddSkeleton()
     }
     Skin.inverseBindMatrices = Doc.AddFloats(Matrices, TINYGLTF_TYPE_MAT4, 0, false);
     Doc.Gltf.skins.push_back(Skin);
+    if (Rig.RenormalisedVertices > 0)
+        Warnings.Add(ExportCode::WeightsRenormalised,
+                     QStringLiteral("the weights of %1 %2 do not add up to 100; they are written scaled to add up to 1, "
+                                    "so the glTF poses there a little elsewhere than the program")
+                         .arg(Rig.RenormalisedVertices)
+                         .arg(Rig.RenormalisedVertices == 1 ? QStringLiteral("vertex") : QStringLiteral("vertices")));
 }
 
 void TGltfBuilder::AddAnimations()
