@@ -50,7 +50,8 @@ inline constexpr TFileWarningCode ExportWarningCodes[] = {
     {ExportCode::WeightsRenormalised, TMS3D_Severity::Warning,
      "glTF: vertices whose weights do not add up to 100 are written with weights scaled to add up to 1."},
     {ExportCode::KeyframeLeftOut, TMS3D_Severity::Warning,
-     "A keyframe whose time or value is not a number, or whose time is below 0, is left out."},
+     "A keyframe whose time or value is not a number, or whose time is below 0 or past frame 999,999,999 (where an "
+     "import stops), is left out."},
     {ExportCode::KeyframeTimeMoved, TMS3D_Severity::Warning,
      "A keyframe at the time of an earlier one moves later by the smallest step."},
     {ExportCode::TextureMissing, TMS3D_Severity::Warning,

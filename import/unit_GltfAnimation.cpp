@@ -2,6 +2,7 @@
 // pose, one animation after another on the model's timeline, each recorded as a clip.
 
 #include "gltf/unit_GltfExtras.h"
+#include "gltf/unit_GltfTimeline.h"
 #include "import/unit_GltfBuild.h"
 #include "model/unit_FrameRate.h"
 #include "import/unit_GltfWarnings.h"
@@ -277,7 +278,7 @@ void GltfReadAnimations(TGltfBuild &Build, const TGltfImportOptions &Options)
 {
     TMS3D_Model &Model = Build.Model;
     if (Build.AssetExtras.isEmpty() || !UsableFrameRate(Model.AnimationFPS))
-        Model.AnimationFPS = 30.0f;
+        Model.AnimationFPS = float(GltfTimeline::FallbackFrameRate);
     const double Fps = Model.AnimationFPS;
     const std::vector<int> Selected = Chosen(Build, Options.Animation);
     QStringList ClipLines;
@@ -296,7 +297,7 @@ void GltfReadAnimations(TGltfBuild &Build, const TGltfImportOptions &Options)
             AddKeys(Build, Channel, Offset, Fps);
         const double First = std::max(0.0, std::round((Animation.Start + Offset) * Fps));
         const double Last = std::max(First, std::ceil((Animation.End + Offset) * Fps - 1e-6));
-        if (Last > 1e9)
+        if (Last > GltfTimeline::LastFrame)
             throw EGltfError(QStringLiteral("animation %1 runs past frame 999,999,999").arg(A));
         ClipLines << QStringLiteral("%1 %2-%3").arg(ClipName(Animation.Name)).arg(qint64(First)).arg(qint64(Last));
         End = std::max(End, Animation.End + Offset);

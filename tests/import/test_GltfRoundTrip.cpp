@@ -13,10 +13,12 @@
 #include "export/unit_GltfExport.h"
 #include "model/unit_MS3D.h"
 #include "scene/unit_ScenePose.h"
+#include "tests/export/export_models.h"
 #include "tests/support/fixture_files.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -143,5 +145,59 @@ TEST(GltfRoundTrip, EveryFixtureComesBackFromGlb)
         EXPECT_TRUE(CheckModel(Back).empty());
         const QStringList Found = Differences(Original, Back);
         EXPECT_TRUE(Found.isEmpty()) << Found.join(QLatin1String("\n")).toStdString();
+    }
+}
+
+// Keys the import would put past its last frame are left out by the export, with a warning,
+// so that the program's own file comes back; the keys before that limit stay.
+TEST(GltfRoundTrip, KeysPastTheLastFrameAreLeftOutSoTheFileComesBack)
+{
+    const struct
+    {
+        const char *Name;
+        float Time; // seconds, at the strip's 10 frames a second
+        bool Kept;
+    } Cases[] = {
+        {"the largest time a damaged file holds", 2.5e38f, false},
+        {"just past the last frame", 1.5e8f, false},
+        {"just before it", 9.0e7f, true},
+    };
+    // The whole timeline as one animation, whose keys come back one for one.
+    TExportOptions Options;
+    Options.Clips = std::vector<TAnimationClip>();
+    const auto RoundTrip = [&](const TMS3D_Model &Original, TMS3D_Model &Back, bool &Warned) {
+        const TExportResult Exported = ExportModelAsGltf(Original, QStringLiteral("/tmp/late.glb"), Options, true);
+        EXPECT_TRUE(Exported.Error.isEmpty()) << Exported.Error.toStdString();
+        Warned = std::any_of(Exported.Warnings.begin(), Exported.Warnings.end(),
+                             [](const TExportWarning &W) { return W.Code == QLatin1String("keyframe-left-out"); });
+        const TGltfImportResult Result = ImportGltfBytes(Exported.Files.at(0).Bytes, QString(), Back);
+        EXPECT_TRUE(Result.Ok) << Result.Error.toStdString();
+    };
+    TMS3D_Model Plain;
+    BuildAnimatedStrip(Plain);
+    bool Warned = false;
+    TMS3D_Model PlainBack;
+    RoundTrip(Plain, PlainBack, Warned);
+    ASSERT_FALSE(PlainBack.Joints.empty());
+    for (const auto &Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        TMS3D_Model Original;
+        BuildAnimatedStrip(Original);
+        TMS3D_Joint &Root = Original.Joints[0];
+        Root.KeyFramesRot.push_back({Case.Time, {0.3f, 0, 0}});
+        Root.KeyFramesTrans.push_back({Case.Time, {0, 0.3f, 0}});
+        Root.NumKeyFramesRot = uint16_t(Root.KeyFramesRot.size());
+        Root.NumKeyFramesTrans = uint16_t(Root.KeyFramesTrans.size());
+        TMS3D_Model Back;
+        RoundTrip(Original, Back, Warned);
+        EXPECT_EQ(Warned, !Case.Kept);
+        ASSERT_EQ(Back.Joints.size(), Original.Joints.size());
+        const TMS3D_Joint &Joint = Back.Joints[0];
+        const std::size_t More = Case.Kept ? 1 : 0;
+        EXPECT_EQ(Joint.KeyFramesRot.size(), PlainBack.Joints[0].KeyFramesRot.size() + More);
+        EXPECT_EQ(Joint.KeyFramesTrans.size(), PlainBack.Joints[0].KeyFramesTrans.size() + More);
+        if (Case.Kept && !Joint.KeyFramesRot.empty()) {
+            EXPECT_EQ(Joint.KeyFramesRot.back().Time, Case.Time);
+        }
     }
 }
