@@ -117,6 +117,9 @@ QByteArray GltfName8(const QString &Given, QStringList &Changes);
 bool GltfExtraFloat(const QJsonObject &Extras, const char *Key, float &Out);
 bool GltfExtraFloats(const QJsonObject &Extras, const char *Key, float *Out, int N);
 bool GltfExtraInt(const QJsonObject &Extras, const char *Key, int &Out, int Min, int Max);
+// Floats kept as the integers of their 32 bits, a whole number of groups of Multiple; false
+// when absent, empty or of another kind.
+bool GltfExtraBits(const QJsonObject &Extras, const char *Key, std::vector<float> &Out, int Multiple);
 // A value made finite for the model (NaN and infinities become 0), counted for a warning.
 float GltfFinite(TGltfBuild &Build, double Value);
 
