@@ -3,6 +3,8 @@
 #include "analysis/unit_MS3D_Sections.h"
 #include "analysis/unit_SkinWeights.h"
 #include "export/unit_ExportWarnings.h"
+#include "gltf/unit_GltfTimeline.h"
+#include "model/unit_FrameRate.h"
 #include "model/unit_MS3D.h"
 #include "scene/unit_KeySampler.h"
 #include "scene/unit_ScenePose.h"
@@ -121,6 +123,10 @@ void TExportRig::BuildKeys(const TMS3D_Model &Model, int J, TExportWarnings &War
     };
     const QString NotNumber = QStringLiteral("has a time or value that is not a number");
     const QString Negative = QStringLiteral("comes before time 0, where glTF keeps no keys");
+    const QString TooLate = QStringLiteral("comes after frame 999,999,999, past which an import keeps no keys");
+    // The rate the import will count frames at: the model's own, kept in the file's extras.
+    const std::optional<float> Usable = UsableFrameRate(Model.AnimationFPS);
+    const double Fps = Usable ? double(*Usable) : GltfTimeline::FallbackFrameRate;
     std::vector<TExportRotationKey> &Rotations = RotationKeys[std::size_t(J)];
     for (int K = 0; K < int(Joint.KeyFramesRot.size()); ++K) {
         const TMS3D_KeyFrameRot &Key = Joint.KeyFramesRot[std::size_t(K)];
@@ -128,6 +134,8 @@ void TExportRig::BuildKeys(const TMS3D_Model &Model, int J, TExportWarnings &War
             LeaveOut("rotation", K, NotNumber);
         else if (Key.Time < 0)
             LeaveOut("rotation", K, Negative);
+        else if (!GltfTimeline::WithinLastFrame(Key.Time, Fps))
+            LeaveOut("rotation", K, TooLate);
         else
             Rotations.push_back({Key.Time, (Rest * EulerRotation(Key.Rotation)).Normalized()});
     }
@@ -140,6 +148,8 @@ void TExportRig::BuildKeys(const TMS3D_Model &Model, int J, TExportWarnings &War
             LeaveOut("position", K, NotNumber);
         else if (Key.Time < 0)
             LeaveOut("position", K, Negative);
+        else if (!GltfTimeline::WithinLastFrame(Key.Time, Fps))
+            LeaveOut("position", K, TooLate);
         else
             Translations.push_back({Key.Time, Value});
     }
@@ -151,6 +161,7 @@ void TExportRig::BuildInfluences(const TMS3D_Model &Model, const TMS3D_Sections 
 {
     const std::vector<TSkinInfluences> Rule = SkinInfluencesOf(Model, Sections);
     Influences.assign(Model.Vertices.size(), {});
+    RenormalisedVertices = 0;
     for (std::size_t V = 0; V < Rule.size() && V < Influences.size(); ++V) {
         const TSkinInfluences &From = Rule[V];
         TExportInfluence &To = Influences[V];
@@ -168,7 +179,17 @@ void TExportRig::BuildInfluences(const TMS3D_Model &Model, const TMS3D_Sections 
                 To.Joint[To.Count++] = Joint;
             Weights[Slot] += Weight;
         }
+        float Shares[4] = {0, 0, 0, 0};
+        double Sum = 0;
+        for (int I = 0; I < To.Count; ++I) {
+            Shares[I] = float(Weights[I]);
+            Sum += Weights[I];
+        }
         NormaliseInfluence(To, Weights);
+        std::copy(std::begin(Shares), std::end(Shares), std::begin(To.Share));
+        // The rule's weights are hundredths, so a sum of 100 comes out within rounding of 1.
+        if (To.Count > 0 && std::fabs(Sum - 1.0) > 1e-4)
+            ++RenormalisedVertices;
     }
 }
 
@@ -245,6 +266,17 @@ TVec3 TExportRig::Posed(int Vertex, const TVec3 &Stored, const std::vector<TRigi
     TVec3 Sum;
     for (int I = 0; I < Influence.Count; ++I)
         Sum = Sum + Skin[std::size_t(Influence.Joint[I])].Apply(Stored) * double(Influence.Weight[I]);
+    return Sum;
+}
+
+TVec3 TExportRig::PosedByRule(int Vertex, const TVec3 &Stored, const std::vector<TRigid> &Skin) const
+{
+    const TExportInfluence &Influence = Influences[std::size_t(Vertex)];
+    if (Influence.Count == 0)
+        return Stored;
+    TVec3 Sum;
+    for (int I = 0; I < Influence.Count; ++I)
+        Sum = Sum + Skin[std::size_t(Influence.Joint[I])].Apply(Stored) * double(Influence.Share[I]);
     return Sum;
 }
 

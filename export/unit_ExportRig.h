@@ -29,11 +29,14 @@ struct TExportTranslationKey
 };
 
 // At most four joints with weights that sum to 1; Count 0: the vertex stays as stored.
+// Share holds the rule's own weights for the same joints, which the program's pose blends
+// as they are, whatever they add up to.
 struct TExportInfluence
 {
     int Count = 0;
     int Joint[4] = {0, 0, 0, 0};
     float Weight[4] = {0, 0, 0, 0};
+    float Share[4] = {0, 0, 0, 0};
 };
 
 class TExportRig
@@ -50,6 +53,9 @@ public:
     std::vector<std::vector<TExportTranslationKey>> TranslationKeys;
     // Per model vertex.
     std::vector<TExportInfluence> Influences;
+    // How many vertices' rule weights do not add up to 1, so that their normalised weights
+    // pose them elsewhere than the program does.
+    int RenormalisedVertices = 0;
 
     void Build(const TMS3D_Model &Model, const TMS3D_Sections &Sections, TExportWarnings &Warnings);
     int Count() const { return int(Parent.size()); }
@@ -64,6 +70,9 @@ public:
     std::vector<ExportMath::TRigid> SkinAtRest() const;
     // A vertex by its normalised weights; a vertex with none stays where it is.
     ExportMath::TVec3 Posed(int Vertex, const ExportMath::TVec3 &Stored, const std::vector<ExportMath::TRigid> &Skin) const;
+    // A vertex as the program's pose at a frame puts it: by the rule's weights as they are.
+    ExportMath::TVec3 PosedByRule(int Vertex, const ExportMath::TVec3 &Stored,
+                                  const std::vector<ExportMath::TRigid> &Skin) const;
     ExportMath::TVec3 PosedNormal(int Vertex, const ExportMath::TVec3 &Stored,
                                   const std::vector<ExportMath::TRigid> &Skin) const;
 

@@ -24,6 +24,7 @@ inline constexpr TWarningCode TriangleNoGroup{"triangle-no-group"};
 inline constexpr TWarningCode ValueNotFinite{"value-not-finite"};
 inline constexpr TWarningCode NormalReplaced{"normal-replaced"};
 inline constexpr TWarningCode ColorClamped{"color-clamped"};
+inline constexpr TWarningCode WeightsRenormalised{"weights-renormalised"};
 inline constexpr TWarningCode KeyframeLeftOut{"keyframe-left-out"};
 inline constexpr TWarningCode KeyframeTimeMoved{"keyframe-time-moved"};
 inline constexpr TWarningCode TextureMissing{"texture-missing"};
@@ -46,8 +47,11 @@ inline constexpr TFileWarningCode ExportWarningCodes[] = {
      "glTF: a normal not of unit length is written normalised, a zero or NaN one as the triangle's own."},
     {ExportCode::ColorClamped, TMS3D_Severity::Warning,
      "glTF: a diffuse, emissive or transparency value outside 0 to 1 is written clamped."},
+    {ExportCode::WeightsRenormalised, TMS3D_Severity::Warning,
+     "glTF: vertices whose weights do not add up to 100 are written with weights scaled to add up to 1."},
     {ExportCode::KeyframeLeftOut, TMS3D_Severity::Warning,
-     "A keyframe whose time or value is not a number, or whose time is below 0, is left out."},
+     "A keyframe whose time or value is not a number, or whose time is below 0 or past frame 999,999,999 (where an "
+     "import stops), is left out."},
     {ExportCode::KeyframeTimeMoved, TMS3D_Severity::Warning,
      "A keyframe at the time of an earlier one moves later by the smallest step."},
     {ExportCode::TextureMissing, TMS3D_Severity::Warning,

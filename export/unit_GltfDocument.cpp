@@ -304,6 +304,17 @@ QJsonArray Numbers9(const float *Values, int Count)
     return Array;
 }
 
+QJsonArray FloatBits(const std::vector<float> &Values)
+{
+    QJsonArray Array;
+    for (float V : Values) {
+        uint32_t Bits;
+        std::memcpy(&Bits, &V, sizeof Bits);
+        Array.append(qint64(Bits));
+    }
+    return Array;
+}
+
 QJsonArray Integers(const std::vector<int> &Values)
 {
     QJsonArray Array;

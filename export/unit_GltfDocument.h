@@ -61,6 +61,9 @@ private:
 QJsonValue Number9(double Value);
 QJsonArray Numbers9(const float *Values, int Count);
 QJsonArray Integers(const std::vector<int> &Values);
+// Floats as the integers of their 32 bits: the only form in which JSON keeps the sign of a
+// zero and every last bit of a value as it was stored.
+QJsonArray FloatBits(const std::vector<float> &Values);
 // An 8-bit field as the panels show it (in UTF-8 once written).
 QJsonValue Text8Value(const QByteArray &Bytes);
 std::string Text8Utf8(const QByteArray &Bytes);

@@ -267,6 +267,12 @@ void TGltfBuilder::AddMaterials()
         Fields[QLatin1String(GltfExtras::Mode)] = int(From.Mode);
         Fields[QLatin1String(GltfExtras::Texture)] = Text8Value(TextureName);
         Fields[QLatin1String(GltfExtras::AlphaMap)] = Text8Value(TMS3D_FieldText(From.AlphaMap));
+        // Bytes after a name's end are no part of it, but of the file the model came from.
+        for (const auto &[Key, Field] : {std::pair{GltfExtras::TextureField, From.Texture}, std::pair{GltfExtras::AlphaMapField, From.AlphaMap}}) {
+            const QByteArray Whole(Field, 128);
+            if (Whole != TMS3D_FieldText(Field, 128).leftJustified(128, '\0'))
+                Fields[QLatin1String(Key)] = QString::fromLatin1(Whole.toHex());
+        }
         Fields[QLatin1String(GltfExtras::MaterialComment)] = CommentValue(In.Sections.MaterialComment(M));
         To.extras = Doc.Extras(std::move(Fields));
         Doc.Gltf.materials.push_back(std::move(To));
@@ -495,6 +501,18 @@ void TGltfBuilder::AddSkeleton()
         Fields[QLatin1String(GltfExtras::JointFlags)] = int(Joint.Flags);
         Fields[QLatin1String(GltfExtras::Position)] = Numbers9(Joint.Position, 3);
         Fields[QLatin1String(GltfExtras::Rotation)] = Numbers9(Joint.Rotation, 3);
+        Fields[QLatin1String(GltfExtras::RestBits)] = FloatBits({Joint.Position[0], Joint.Position[1], Joint.Position[2],
+                                                                 Joint.Rotation[0], Joint.Rotation[1], Joint.Rotation[2]});
+        std::vector<float> Keys;
+        for (const TMS3D_KeyFrameRot &Key : Joint.KeyFramesRot)
+            Keys.insert(Keys.end(), {Key.Time, Key.Rotation[0], Key.Rotation[1], Key.Rotation[2]});
+        if (!Keys.empty())
+            Fields[QLatin1String(GltfExtras::RotationKeys)] = FloatBits(Keys);
+        Keys.clear();
+        for (const TMS3D_KeyFramePos &Key : Joint.KeyFramesTrans)
+            Keys.insert(Keys.end(), {Key.Time, Key.Position[0], Key.Position[1], Key.Position[2]});
+        if (!Keys.empty())
+            Fields[QLatin1String(GltfExtras::PositionKeys)] = FloatBits(Keys);
         if (In.Sections.JointExtra.State == TMS3D_SectionState::Present && std::size_t(J) < In.Sections.JointColors.size())
             Fields[QLatin1String(GltfExtras::Color)] = Numbers9(In.Sections.JointColors[std::size_t(J)].Rgb, 3);
         Fields[QLatin1String(GltfExtras::JointComment)] = CommentValue(In.Sections.JointComment(J));
@@ -523,6 +541,12 @@ void TGltfBuilder::AddSkeleton()
     }
     Skin.inverseBindMatrices = Doc.AddFloats(Matrices, TINYGLTF_TYPE_MAT4, 0, false);
     Doc.Gltf.skins.push_back(Skin);
+    if (Rig.RenormalisedVertices > 0)
+        Warnings.Add(ExportCode::WeightsRenormalised,
+                     QStringLiteral("the weights of %1 %2 do not add up to 100; they are written scaled to add up to 1, "
+                                    "so the glTF poses there a little elsewhere than the program")
+                         .arg(Rig.RenormalisedVertices)
+                         .arg(Rig.RenormalisedVertices == 1 ? QStringLiteral("vertex") : QStringLiteral("vertices")));
 }
 
 void TGltfBuilder::AddAnimations()

@@ -128,14 +128,16 @@ void TObjBuilder::WriteMaterials()
     }
 }
 
-// Every model vertex posed at the frame, in order.
+// Every model vertex posed at the frame, in order, where the 3D view puts it: OBJ holds
+// no weights, so nothing obliges them to add up to 1 here.
 void TObjBuilder::WriteVertices()
 {
     const TExportRig &Rig = In.Rig;
     const std::vector<TRigid> Skin = In.Frame ? Rig.SkinAt(SceneTimeOfFrame(Model(), *In.Frame)) : Rig.SkinAtRest();
     for (int V = 0; V < int(Model().Vertices.size()); ++V) {
         const float(&P)[3] = Model().Vertices[std::size_t(V)].Position;
-        TVec3 Posed = Rig.Posed(V, {P[0], P[1], P[2]}, Skin);
+        const TVec3 Stored{P[0], P[1], P[2]};
+        TVec3 Posed = In.Frame ? Rig.PosedByRule(V, Stored, Skin) : Stored;
         if (!Posed.Finite()) {
             Warnings.Count(ExportCode::ValueNotFinite, QStringLiteral("vertex %1").arg(V),
                            QStringLiteral("has a position that is not a number; 0 is written for it"));

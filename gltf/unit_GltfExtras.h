@@ -16,14 +16,22 @@
 //       below, for groups without a triangle, which glTF cannot hold as a primitive] }
 //   materials[i].extras.tessarin:
 //     { index, name, ambient[4], diffuse[4], specular[4], emissive[4], shininess,
-//       transparency, mode, texture, alphaMap, comment }
+//       transparency, mode, texture, alphaMap, textureField and alphaMapField (the whole
+//       128 bytes of the field as hex, when bytes after the name's end are not 0; taken
+//       when they hold the same name), comment }
 //   meshes[0].primitives[k].extras.tessarin (one primitive per group):
 //     { group, name, flags, materialIndex, comment, triangles: [model triangle of each
 //       exported triangle, in order], triangleFlags, smoothingGroups, vertices: [model vertex
 //       of each exported vertex], vertexFlags }
 //   nodes[j].extras.tessarin, for each joint's node:
 //     { joint, name, parentName, flags, position[3], rotation[3] (radians, as stored),
-//       color[3] (when the model has joint colours), comment }
+//       restBits[6] (position and rotation again, each float as the integer of its 32
+//       bits, which keeps the sign of a zero), rotationKeys and positionKeys (when the
+//       joint has such keys: per key, in the file's order, its time and three values, each
+//       as the integer of its 32 bits), color[3] (when the model has joint colours),
+//       comment }
+//   The import takes the kept keys only when the animation's own keys of the joint are as
+//   many, at the same times, and agree with them in value; else the animation's.
 
 namespace GltfExtras {
 
@@ -59,6 +67,8 @@ inline constexpr const char *Transparency = "transparency";
 inline constexpr const char *Mode = "mode";
 inline constexpr const char *Texture = "texture";
 inline constexpr const char *AlphaMap = "alphaMap";
+inline constexpr const char *TextureField = "textureField";
+inline constexpr const char *AlphaMapField = "alphaMapField";
 inline constexpr const char *MaterialComment = "comment";
 
 // meshes[0].primitives[k].extras.tessarin, and each entry of emptyGroups
@@ -80,6 +90,9 @@ inline constexpr const char *ParentName = "parentName";
 inline constexpr const char *JointFlags = "flags";
 inline constexpr const char *Position = "position";
 inline constexpr const char *Rotation = "rotation";
+inline constexpr const char *RestBits = "restBits";
+inline constexpr const char *RotationKeys = "rotationKeys";
+inline constexpr const char *PositionKeys = "positionKeys";
 inline constexpr const char *Color = "color";
 inline constexpr const char *JointComment = "comment";
 

@@ -2,14 +2,17 @@
 // pose, one animation after another on the model's timeline, each recorded as a clip.
 
 #include "gltf/unit_GltfExtras.h"
+#include "gltf/unit_GltfTimeline.h"
 #include "import/unit_GltfBuild.h"
 #include "model/unit_FrameRate.h"
 #include "import/unit_GltfWarnings.h"
 #include "model/unit_MS3D.h"
 #include "scene/unit_SceneEuler.h"
+#include "scene/unit_ScenePose.h"
 #include "text/unit_Text8.h"
 
 #include <algorithm>
+#include <type_traits>
 #include <cmath>
 #include <limits>
 
@@ -271,13 +274,58 @@ void InTimeOrder(TGltfBuild &Build, std::vector<TKey> &Keys)
     Keys.erase(End, Keys.end());
 }
 
+// A key kept in extras and one read from the animation agree when they are at the same
+// time and give the same turn or, within the rounding of glTF's floats, the same place.
+bool SameKey(const TMS3D_KeyFrameRot &Kept, const TMS3D_KeyFrameRot &Read, float)
+{
+    return Kept.Time == Read.Time && std::isfinite(Kept.Rotation[0]) && std::isfinite(Kept.Rotation[1])
+        && std::isfinite(Kept.Rotation[2])
+        && std::abs(QQuaternion::dotProduct(SceneEulerRotation(Kept.Rotation), SceneEulerRotation(Read.Rotation))) > 1.0f - 1e-6f;
+}
+
+bool SameKey(const TMS3D_KeyFramePos &Kept, const TMS3D_KeyFramePos &Read, float Scale)
+{
+    bool Near = Kept.Time == Read.Time;
+    for (int I = 0; I < 3; ++I)
+        Near = Near && std::abs(Kept.Position[I] - Read.Position[I]) <= 1e-5f * std::max({1.0f, Scale, std::abs(Read.Position[I])});
+    return Near;
+}
+
+// The keys as the export found them stored, bit for bit and in their order, when the
+// animation's keys of the joint are still those keys (a glTF changed since its export
+// keeps its own).
+template <typename TKey>
+void KeepStoredKeys(const QJsonObject &Extras, const char *Name, float Scale, std::vector<TKey> &Keys)
+{
+    std::vector<float> Bits;
+    if (!GltfExtraBits(Extras, Name, Bits, 4) || Bits.size() / 4 != Keys.size())
+        return;
+    std::vector<TKey> Kept(Keys.size());
+    for (std::size_t K = 0; K < Kept.size(); ++K) {
+        float *Value = nullptr;
+        if constexpr (std::is_same_v<TKey, TMS3D_KeyFrameRot>)
+            Value = Kept[K].Rotation;
+        else
+            Value = Kept[K].Position;
+        Kept[K].Time = Bits[4 * K];
+        std::copy(Bits.begin() + std::ptrdiff_t(4 * K + 1), Bits.begin() + std::ptrdiff_t(4 * K + 4), Value);
+    }
+    std::vector<TKey> InOrder = Kept;
+    std::stable_sort(InOrder.begin(), InOrder.end(), [](const TKey &A, const TKey &B) { return A.Time < B.Time; });
+    for (std::size_t K = 0; K < Keys.size(); ++K) {
+        if (!SameKey(InOrder[K], Keys[K], Scale))
+            return;
+    }
+    Keys = std::move(Kept);
+}
+
 } // namespace
 
 void GltfReadAnimations(TGltfBuild &Build, const TGltfImportOptions &Options)
 {
     TMS3D_Model &Model = Build.Model;
     if (Build.AssetExtras.isEmpty() || !UsableFrameRate(Model.AnimationFPS))
-        Model.AnimationFPS = 30.0f;
+        Model.AnimationFPS = float(GltfTimeline::FallbackFrameRate);
     const double Fps = Model.AnimationFPS;
     const std::vector<int> Selected = Chosen(Build, Options.Animation);
     QStringList ClipLines;
@@ -296,14 +344,22 @@ void GltfReadAnimations(TGltfBuild &Build, const TGltfImportOptions &Options)
             AddKeys(Build, Channel, Offset, Fps);
         const double First = std::max(0.0, std::round((Animation.Start + Offset) * Fps));
         const double Last = std::max(First, std::ceil((Animation.End + Offset) * Fps - 1e-6));
-        if (Last > 1e9)
+        if (Last > GltfTimeline::LastFrame)
             throw EGltfError(QStringLiteral("animation %1 runs past frame 999,999,999").arg(A));
         ClipLines << QStringLiteral("%1 %2-%3").arg(ClipName(Animation.Name)).arg(qint64(First)).arg(qint64(Last));
         End = std::max(End, Animation.End + Offset);
     }
-    for (TMS3D_Joint &Joint : Model.Joints) {
+    for (std::size_t J = 0; J < Model.Joints.size(); ++J) {
+        TMS3D_Joint &Joint = Model.Joints[J];
         InTimeOrder(Build, Joint.KeyFramesRot);
         InTimeOrder(Build, Joint.KeyFramesTrans);
+        const int Node = J < Build.Joints.size() ? Build.Joints[J].Node : -1;
+        if (Node >= 0 && std::size_t(Node) < Build.Nodes.size()) {
+            const QJsonObject &Extras = Build.Nodes[std::size_t(Node)].Extras;
+            const float Scale = std::max({std::abs(Joint.Position[0]), std::abs(Joint.Position[1]), std::abs(Joint.Position[2])});
+            KeepStoredKeys(Extras, GltfExtras::RotationKeys, Scale, Joint.KeyFramesRot);
+            KeepStoredKeys(Extras, GltfExtras::PositionKeys, Scale, Joint.KeyFramesTrans);
+        }
         Joint.NumKeyFramesRot = uint16_t(Joint.KeyFramesRot.size());
         Joint.NumKeyFramesTrans = uint16_t(Joint.KeyFramesTrans.size());
     }

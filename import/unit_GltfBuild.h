@@ -132,6 +132,9 @@ bool GltfExtraInt(const QJsonObject &Extras, const char *Key, int &Out, int Min,
 // kind is empty too, with a warning, since what it held is lost.
 QJsonObject GltfObjectMember(TGltfBuild &Build, const QJsonObject &Object, const char *Key, const QString &Where);
 QJsonArray GltfArrayMember(TGltfBuild &Build, const QJsonObject &Object, const char *Key, const QString &Where);
+// Floats kept as the integers of their 32 bits, a whole number of groups of Multiple; false
+// when absent, empty or of another kind.
+bool GltfExtraBits(const QJsonObject &Extras, const char *Key, std::vector<float> &Out, int Multiple);
 // A value made finite for the model (NaN and infinities become 0), counted for a warning.
 float GltfFinite(TGltfBuild &Build, double Value);
 

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <new>
 
 void TGltfBuild::Warn(TWarningCode Code, const QString &Message)
@@ -91,6 +92,28 @@ bool GltfExtraFloats(const QJsonObject &Extras, const char *Key, float *Out, int
     }
     for (int I = 0; I < N; ++I)
         Out[I] = Array[I].isNull() ? std::nanf("") : float(Array[I].toDouble());
+    return true;
+}
+
+bool GltfExtraBits(const QJsonObject &Extras, const char *Key, std::vector<float> &Out, int Multiple)
+{
+    const QJsonValue Value = Extras.value(QLatin1String(Key));
+    const QJsonArray Array = Value.toArray();
+    Out.clear();
+    if (!Value.isArray() || Array.isEmpty() || Array.size() % Multiple != 0)
+        return false;
+    Out.reserve(std::size_t(Array.size()));
+    for (const QJsonValue &Item : Array) {
+        const double D = Item.toDouble(-1);
+        if (!Item.isDouble() || !(D >= 0 && D <= 4294967295.0) || D != std::floor(D)) {
+            Out.clear();
+            return false;
+        }
+        const uint32_t Bits = uint32_t(D);
+        float F;
+        std::memcpy(&F, &Bits, sizeof F);
+        Out.push_back(F);
+    }
     return true;
 }
 

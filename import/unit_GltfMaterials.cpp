@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -222,6 +223,11 @@ void ReadMaterial(TGltfBuild &Build, int Index, TMS3D_Material &Material, std::m
         Material.SetName(GltfText8(E.value(QLatin1String(GltfExtras::MaterialName))).left(32));
     if (E.value(QLatin1String(GltfExtras::AlphaMap)).isString())
         Material.SetAlphaMap(GltfText8(E.value(QLatin1String(GltfExtras::AlphaMap))));
+    for (const auto &[Key, Field] : {std::pair{GltfExtras::TextureField, Material.Texture}, std::pair{GltfExtras::AlphaMapField, Material.AlphaMap}}) {
+        const QByteArray Whole = QByteArray::fromHex(E.value(QLatin1String(Key)).toString().toLatin1());
+        if (Whole.size() == 128 && TMS3D_FieldText(Whole.constData(), 128) == TMS3D_FieldText(Field, 128))
+            std::memcpy(Field, Whole.constData(), 128);
+    }
     if (E.value(QLatin1String(GltfExtras::MaterialComment)).isString())
         Build.Sections.MaterialComments.push_back({int(&Material - Build.Model.Materials.data()),
                                                    GltfText8(E.value(QLatin1String(GltfExtras::MaterialComment)))});

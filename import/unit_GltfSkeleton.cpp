@@ -323,12 +323,21 @@ void RestOf(TGltfBuild &Build, int J, TMS3D_Joint &Joint)
     for (int I = 0; I < 3; ++I)
         Joint.Position[I] = GltfFinite(Build, Position[I]);
 
+    // The values' bits where the export kept them, which numbers in JSON cannot give back
+    // for a zero's sign; else the numbers.
+    std::vector<float> Bits;
+    const bool Exact = GltfExtraBits(Node.Extras, GltfExtras::RestBits, Bits, 6) && Bits.size() == 6;
+    const auto KeptOf = [&](const char *Key, int From, float(&Out)[3]) {
+        if (!Exact)
+            return GltfExtraFloats(Node.Extras, Key, Out, 3);
+        std::copy(Bits.begin() + From, Bits.begin() + From + 3, Out);
+        return true;
+    };
     float Kept[3];
-    if (GltfExtraFloats(Node.Extras, GltfExtras::Rotation, Kept, 3) && std::isfinite(Kept[0]) && std::isfinite(Kept[1])
-        && std::isfinite(Kept[2]) && std::abs(QQuaternion::dotProduct(SceneEulerRotation(Kept), Rotation)) > 1.0f - 1e-6f)
+    if (KeptOf(GltfExtras::Rotation, 3, Kept) && std::isfinite(Kept[0]) && std::isfinite(Kept[1]) && std::isfinite(Kept[2])
+        && std::abs(QQuaternion::dotProduct(SceneEulerRotation(Kept), Rotation)) > 1.0f - 1e-6f)
         std::copy(Kept, Kept + 3, Joint.Rotation);
-    if (GltfExtraFloats(Node.Extras, GltfExtras::Position, Kept, 3) && Agrees(Kept[0], Joint.Position[0])
-        && Agrees(Kept[1], Joint.Position[1]) && Agrees(Kept[2], Joint.Position[2]))
+    if (KeptOf(GltfExtras::Position, 0, Kept) && Agrees(Kept[0], Joint.Position[0]) && Agrees(Kept[1], Joint.Position[1]) && Agrees(Kept[2], Joint.Position[2]))
         std::copy(Kept, Kept + 3, Joint.Position);
     Info.RigidWorld = ParentRigid * Rigid(SceneEulerRotation(Joint.Rotation), QVector3D(Joint.Position[0], Joint.Position[1], Joint.Position[2]));
 }

@@ -30,14 +30,16 @@ public:
         Influences = SkinInfluencesOf(Model, ParseSections(Model));
     }
 
-    std::vector<QVector3D> At(float Frame)
+    // Normalised: the weights as glTF holds them; else as the 3D view blends them.
+    std::vector<QVector3D> At(float Frame, bool Normalised = true)
     {
         TScenePose Pose;
         Pose.Compute(Model, Skeleton, Frame);
         std::vector<QVector3D> Out;
         for (std::size_t V = 0; V < Model.Vertices.size(); ++V) {
             const float(&P)[3] = Model.Vertices[V].Position;
-            Out.push_back(Posed(Pose, Influences[V], QVector3D(P[0], P[1], P[2])));
+            const QVector3D Stored(P[0], P[1], P[2]);
+            Out.push_back(Normalised ? Posed(Pose, Influences[V], Stored) : SceneSkinnedPosition(Pose, Influences[V], Stored));
         }
         return Out;
     }
@@ -48,7 +50,7 @@ private:
     std::vector<TSkinInfluences> Influences;
 
     // The program's own skinning, with the rule's weights made to add up to 1 as glTF holds
-    // them (the program blends them as they are; real files' weights add up to 1 anyway).
+    // them (the program blends them as they are).
     static QVector3D Posed(const TScenePose &Pose, TSkinInfluences In, const QVector3D &Stored)
     {
         float Sum = 0;
@@ -115,10 +117,23 @@ float Farthest(const TGltfReading &File, int Animation, float Time, const std::v
 
 using TModelSource = std::pair<QString, std::function<void(TMS3D_Model &)>>;
 
-// The animated shared models, and the strip built here.
+// The strip with one vertex whose weights leave a share to no joint, as Woman4's vertex 367
+// does (74 + 20 + 5, and the fourth joint none).
+void BuildStripWithUnevenWeights(TMS3D_Model &Model)
+{
+    BuildAnimatedStrip(Model);
+    TMS3D_Sections Sections = ParseSections(Model);
+    Sections.VertexExtra.State = TMS3D_SectionState::Present;
+    Sections.VertexExtras.assign(Model.Vertices.size(), TMS3D_VertexExtra());
+    Sections.VertexExtras[3] = {{0, 1, -1}, {74, 20, 5}};
+    Model.TrailingBytes = WriteSections(Sections, int(Model.Vertices.size()), int(Model.Joints.size()));
+}
+
+// The animated shared models, and the strips built here.
 std::vector<TModelSource> AnimatedModels()
 {
-    std::vector<TModelSource> Sources = {{QStringLiteral("strip"), BuildAnimatedStrip}};
+    std::vector<TModelSource> Sources = {{QStringLiteral("strip"), BuildAnimatedStrip},
+                                         {QStringLiteral("strip with uneven weights"), BuildStripWithUnevenWeights}};
     for (const QString &Name : FixtureNames()) {
         Sources.push_back({Name, [Name](TMS3D_Model &Model) { Model.LoadFromFile(FixtureFolder().filePath(Name)); }});
     }
@@ -192,7 +207,7 @@ TEST(ExportPose, ObjAtAFrameHoldsTheProgramsPose)
         const TExportResult Result = ExportAs(TExportAs::Obj, Model, QStringLiteral("/nowhere/model.obj"), Options);
         ASSERT_TRUE(Result.Error.isEmpty());
         TProgramPose Program(Model);
-        const std::vector<QVector3D> Expected = Program.At(Frame);
+        const std::vector<QVector3D> Expected = Program.At(Frame, false);
         std::size_t V = 0;
         float Worst = 0;
         for (const QByteArray &Line : Result.Files.front().Bytes.split('\n')) {
@@ -204,5 +219,37 @@ TEST(ExportPose, ObjAtAFrameHoldsTheProgramsPose)
         }
         EXPECT_EQ(V, Model.Vertices.size());
         EXPECT_LE(Worst, 1e-5f * ModelSize(Model));
+    }
+}
+
+TEST(ExportPose, GltfSaysHowManyVerticesItsWeightsScaled)
+{
+    for (const auto &[Name, Build] : AnimatedModels()) {
+        TMS3D_Model Model;
+        Build(Model);
+        if (Model.LastLoad.Status == TMS3D_LoadResult::TStatus::Refused || Model.Vertices.empty() || Model.Joints.empty())
+            continue;
+        SCOPED_TRACE(Name.toStdString());
+        int Uneven = 0;
+        for (const TSkinInfluences &In : SkinInfluencesOf(Model, ParseSections(Model))) {
+            float Sum = 0;
+            for (int I = 0; I < In.Count; ++I)
+                Sum += In.Weight[I];
+            Uneven += In.Count > 0 && std::fabs(Sum - 1) > 1e-4f ? 1 : 0;
+        }
+        const TExportResult Result = ExportAs(TExportAs::Glb, Model, QStringLiteral("/nowhere/model.glb"));
+        QString Message;
+        for (const TExportWarning &Warning : Result.Warnings) {
+            if (Warning.Code == QLatin1String("weights-renormalised"))
+                Message = Warning.Message;
+        }
+        if (Uneven == 0) {
+            EXPECT_EQ(Message, QString());
+        } else {
+            EXPECT_TRUE(Message.startsWith(QStringLiteral("the weights of %1 vertex").arg(Uneven))) << Message.toStdString();
+        }
+        if (Name == QLatin1String("strip with uneven weights")) {
+            EXPECT_EQ(Uneven, 1);
+        }
     }
 }

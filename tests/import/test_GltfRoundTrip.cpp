@@ -1,11 +1,9 @@
-// Every shared fixture exported to .glb and imported back gives the same model: vertices,
-// triangles (corners up to the renumbering of vertices), groups, materials, joints and
-// keyframes, bit for bit where glTF holds the value as a 32-bit float and through the
-// kept extras otherwise. Keyframe values cannot come back bit for bit: glTF holds a
-// joint's local rotation and translation at each key (rest and key combined, rounded to
-// float), so a rotation key comes back as the same turn within float rounding (its three
-// angles may differ, as (x + pi, pi - y, z + pi) equals (x, y, z)) and a position key
-// within the rounding of rest plus key.
+// Every shared fixture exported to .glb and imported back gives the same model, bit for
+// bit: vertices, triangles (corners up to the renumbering of vertices), groups, materials,
+// joints and keyframes, where glTF holds the value as a 32-bit float and through the kept
+// extras otherwise; and the same file up to the sections after the joints. A glTF changed
+// after its export, whose values no longer agree with the extras beside them, gives its
+// own values.
 
 #include "import/unit_GltfImport.h"
 
@@ -13,10 +11,14 @@
 #include "export/unit_GltfExport.h"
 #include "model/unit_MS3D.h"
 #include "scene/unit_ScenePose.h"
+#include "tests/export/export_models.h"
+#include "tests/export/gltf_reading.h"
+#include "tests/model/model_io.h"
 #include "tests/support/fixture_files.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -25,7 +27,7 @@ namespace {
 
 bool Same(float A, float B)
 {
-    return std::memcmp(&A, &B, sizeof A) == 0 || (A == B);
+    return std::memcmp(&A, &B, sizeof A) == 0;
 }
 
 template <std::size_t N>
@@ -93,26 +95,25 @@ QStringList Differences(const TMS3D_Model &A, const TMS3D_Model &B)
         const TMS3D_Joint &X = A.Joints[J], &Y = B.Joints[J];
         if (std::strncmp(X.Name, Y.Name, 32) || std::strncmp(X.ParentName, Y.ParentName, 32) || X.Flags != Y.Flags
             || !SameArray(X.Position, Y.Position) || !SameArray(X.Rotation, Y.Rotation))
-            Note(QStringLiteral("joint %1: \"%2\" parent \"%3\" -> \"%4\" parent \"%5\"").arg(J).arg(QString::fromLatin1(TMS3D_FieldText(X.Name)), QString::fromLatin1(TMS3D_FieldText(X.ParentName)), QString::fromLatin1(TMS3D_FieldText(Y.Name)), QString::fromLatin1(TMS3D_FieldText(Y.ParentName))));
+            Note(QStringLiteral("joint %1: \"%2\" parent \"%3\" -> \"%4\" parent \"%5\"; rotation %6 %7 %8 -> %9 %10 %11")
+                     .arg(J).arg(QString::fromLatin1(TMS3D_FieldText(X.Name)), QString::fromLatin1(TMS3D_FieldText(X.ParentName)), QString::fromLatin1(TMS3D_FieldText(Y.Name)), QString::fromLatin1(TMS3D_FieldText(Y.ParentName)))
+                     .arg(X.Rotation[0], 0, 'g', 9).arg(X.Rotation[1], 0, 'g', 9).arg(X.Rotation[2], 0, 'g', 9)
+                     .arg(Y.Rotation[0], 0, 'g', 9).arg(Y.Rotation[1], 0, 'g', 9).arg(Y.Rotation[2], 0, 'g', 9));
         if (X.KeyFramesRot.size() != Y.KeyFramesRot.size() || X.KeyFramesTrans.size() != Y.KeyFramesTrans.size()) {
             Note(QStringLiteral("joint %1 keyframe counts %2/%3 -> %4/%5").arg(J).arg(X.KeyFramesRot.size()).arg(X.KeyFramesTrans.size())
                      .arg(Y.KeyFramesRot.size()).arg(Y.KeyFramesTrans.size()));
             continue;
         }
         for (std::size_t K = 0; K < X.KeyFramesRot.size(); ++K) {
-            const float Turn = std::abs(QQuaternion::dotProduct(SceneEulerRotation(X.KeyFramesRot[K].Rotation),
-                                                                SceneEulerRotation(Y.KeyFramesRot[K].Rotation)));
-            if (!Same(X.KeyFramesRot[K].Time, Y.KeyFramesRot[K].Time) || !(Turn > 1.0f - 1e-6f))
+            if (!Same(X.KeyFramesRot[K].Time, Y.KeyFramesRot[K].Time)
+                || !SameArray(X.KeyFramesRot[K].Rotation, Y.KeyFramesRot[K].Rotation))
                 Note(QStringLiteral("rotation-key %1/%2: %3 %4 %5 -> %6 %7 %8").arg(J).arg(K)
                          .arg(X.KeyFramesRot[K].Rotation[0], 0, 'g', 9).arg(X.KeyFramesRot[K].Rotation[1], 0, 'g', 9).arg(X.KeyFramesRot[K].Rotation[2], 0, 'g', 9)
                          .arg(Y.KeyFramesRot[K].Rotation[0], 0, 'g', 9).arg(Y.KeyFramesRot[K].Rotation[1], 0, 'g', 9).arg(Y.KeyFramesRot[K].Rotation[2], 0, 'g', 9));
         }
-        const float Scale = 1.0f + std::abs(X.Position[0]) + std::abs(X.Position[1]) + std::abs(X.Position[2]);
         for (std::size_t K = 0; K < X.KeyFramesTrans.size(); ++K) {
-            bool Near = Same(X.KeyFramesTrans[K].Time, Y.KeyFramesTrans[K].Time);
-            for (int I = 0; I < 3; ++I)
-                Near = Near && std::abs(X.KeyFramesTrans[K].Position[I] - Y.KeyFramesTrans[K].Position[I]) <= 1e-6f * Scale;
-            if (!Near)
+            if (!Same(X.KeyFramesTrans[K].Time, Y.KeyFramesTrans[K].Time)
+                || !SameArray(X.KeyFramesTrans[K].Position, Y.KeyFramesTrans[K].Position))
                 Note(QStringLiteral("position-key %1/%2: %3 %4 %5 -> %6 %7 %8").arg(J).arg(K)
                          .arg(X.KeyFramesTrans[K].Position[0], 0, 'g', 9).arg(X.KeyFramesTrans[K].Position[1], 0, 'g', 9).arg(X.KeyFramesTrans[K].Position[2], 0, 'g', 9)
                          .arg(Y.KeyFramesTrans[K].Position[0], 0, 'g', 9).arg(Y.KeyFramesTrans[K].Position[1], 0, 'g', 9).arg(Y.KeyFramesTrans[K].Position[2], 0, 'g', 9));
@@ -143,5 +144,129 @@ TEST(GltfRoundTrip, EveryFixtureComesBackFromGlb)
         EXPECT_TRUE(CheckModel(Back).empty());
         const QStringList Found = Differences(Original, Back);
         EXPECT_TRUE(Found.isEmpty()) << Found.join(QLatin1String("\n")).toStdString();
+        // The file itself, up to the sections after the joints, which the import writes anew.
+        const QByteArray Before = SaveBytes(Original), After = SaveBytes(Back);
+        const QByteArray Head = Before.left(Before.size() - Original.TrailingBytes.size());
+        const QByteArray HeadBack = After.left(After.size() - Back.TrailingBytes.size());
+        EXPECT_EQ(Head.size(), HeadBack.size());
+        qsizetype First = 0;
+        while (First < std::min(Head.size(), HeadBack.size()) && Head[First] == HeadBack[First])
+            ++First;
+        EXPECT_EQ(First, Head.size()) << "the first byte that differs";
+    }
+}
+
+// Keys the import would put past its last frame are left out by the export, with a warning,
+// so that the program's own file comes back; the keys before that limit stay.
+TEST(GltfRoundTrip, KeysPastTheLastFrameAreLeftOutSoTheFileComesBack)
+{
+    const struct
+    {
+        const char *Name;
+        float Time; // seconds, at the strip's 10 frames a second
+        bool Kept;
+    } Cases[] = {
+        {"the largest time a damaged file holds", 2.5e38f, false},
+        {"just past the last frame", 1.5e8f, false},
+        {"just before it", 9.0e7f, true},
+    };
+    // The whole timeline as one animation, whose keys come back one for one.
+    TExportOptions Options;
+    Options.Clips = std::vector<TAnimationClip>();
+    const auto RoundTrip = [&](const TMS3D_Model &Original, TMS3D_Model &Back, bool &Warned) {
+        const TExportResult Exported = ExportModelAsGltf(Original, QStringLiteral("/tmp/late.glb"), Options, true);
+        EXPECT_TRUE(Exported.Error.isEmpty()) << Exported.Error.toStdString();
+        Warned = std::any_of(Exported.Warnings.begin(), Exported.Warnings.end(),
+                             [](const TExportWarning &W) { return W.Code == QLatin1String("keyframe-left-out"); });
+        const TGltfImportResult Result = ImportGltfBytes(Exported.Files.at(0).Bytes, QString(), Back);
+        EXPECT_TRUE(Result.Ok) << Result.Error.toStdString();
+    };
+    TMS3D_Model Plain;
+    BuildAnimatedStrip(Plain);
+    bool Warned = false;
+    TMS3D_Model PlainBack;
+    RoundTrip(Plain, PlainBack, Warned);
+    ASSERT_FALSE(PlainBack.Joints.empty());
+    for (const auto &Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        TMS3D_Model Original;
+        BuildAnimatedStrip(Original);
+        TMS3D_Joint &Root = Original.Joints[0];
+        Root.KeyFramesRot.push_back({Case.Time, {0.3f, 0, 0}});
+        Root.KeyFramesTrans.push_back({Case.Time, {0, 0.3f, 0}});
+        Root.NumKeyFramesRot = uint16_t(Root.KeyFramesRot.size());
+        Root.NumKeyFramesTrans = uint16_t(Root.KeyFramesTrans.size());
+        TMS3D_Model Back;
+        RoundTrip(Original, Back, Warned);
+        EXPECT_EQ(Warned, !Case.Kept);
+        ASSERT_EQ(Back.Joints.size(), Original.Joints.size());
+        const TMS3D_Joint &Joint = Back.Joints[0];
+        const std::size_t More = Case.Kept ? 1 : 0;
+        EXPECT_EQ(Joint.KeyFramesRot.size(), PlainBack.Joints[0].KeyFramesRot.size() + More);
+        EXPECT_EQ(Joint.KeyFramesTrans.size(), PlainBack.Joints[0].KeyFramesTrans.size() + More);
+        if (Case.Kept && !Joint.KeyFramesRot.empty()) {
+            EXPECT_EQ(Joint.KeyFramesRot.back().Time, Case.Time);
+        }
+    }
+}
+
+// A glTF whose animation was changed after its export no longer agrees with the keys its
+// extras kept: the import takes the animation's values.
+TEST(GltfRoundTrip, AnAnimationChangedAfterTheExportGivesItsOwnKeys)
+{
+    TMS3D_Model Original;
+    BuildAnimatedStrip(Original);
+    TExportOptions Options;
+    Options.Clips = std::vector<TAnimationClip>();
+    const QByteArray Glb = ExportModelAsGltf(Original, QStringLiteral("/tmp/changed.glb"), Options, true).Files.at(0).Bytes;
+    TGltfReading File;
+    ASSERT_TRUE(File.ReadGlb(Glb));
+    const TMS3D_Joint &Root = Original.Joints[0];
+    const QQuaternion Rest = SceneEulerRotation(Root.Rotation);
+    const QVector3D RestPosition(Root.Position[0], Root.Position[1], Root.Position[2]);
+    const QQuaternion Turned = QQuaternion::fromEulerAngles(10, 20, 30);
+    const QVector3D Moved(0.25f, -0.5f, 1.0f);
+    const struct
+    {
+        const char *Path;
+        std::vector<float> Value; // the new local rotation (x, y, z, w) or translation of key 1
+    } Cases[] = {
+        {"rotation", {Turned.x(), Turned.y(), Turned.z(), Turned.scalar()}},
+        {"translation", {Moved.x(), Moved.y(), Moved.z()}},
+    };
+    for (const auto &Case : Cases) {
+        SCOPED_TRACE(Case.Path);
+        // The BIN bytes of key 1 of the root joint's channel.
+        const QJsonObject Animation = File.At("animations", 0);
+        qsizetype At = -1;
+        for (const QJsonValue &Value : Animation.value(QStringLiteral("channels")).toArray()) {
+            const QJsonObject Target = Value.toObject().value(QStringLiteral("target")).toObject();
+            const QJsonObject Node = File.At("nodes", Target.value(QStringLiteral("node")).toInt());
+            if (Target.value(QStringLiteral("path")).toString() != QLatin1String(Case.Path)
+                || Node.value(QStringLiteral("name")).toString() != QLatin1String("root"))
+                continue;
+            const int Sampler = Value.toObject().value(QStringLiteral("sampler")).toInt();
+            const int Output = Animation.value(QStringLiteral("samplers")).toArray().at(Sampler).toObject().value(QStringLiteral("output")).toInt();
+            const QJsonObject Accessor = File.At("accessors", Output);
+            const QJsonObject View = File.At("bufferViews", Accessor.value(QStringLiteral("bufferView")).toInt());
+            At = View.value(QStringLiteral("byteOffset")).toInt() + Accessor.value(QStringLiteral("byteOffset")).toInt()
+                + qsizetype(Case.Value.size() * sizeof(float));
+        }
+        ASSERT_GE(At, 0);
+        QByteArray Changed = Glb;
+        std::memcpy(Changed.data() + (Glb.size() - File.Bin.size()) + At, Case.Value.data(), Case.Value.size() * sizeof(float));
+        TMS3D_Model Back;
+        const TGltfImportResult Result = ImportGltfBytes(Changed, QString(), Back);
+        ASSERT_TRUE(Result.Ok) << Result.Error.toStdString();
+        ASSERT_EQ(Back.Joints.size(), Original.Joints.size());
+        const TMS3D_Joint &Joint = Back.Joints[0];
+        if (QLatin1String(Case.Path) == QLatin1String("rotation")) {
+            ASSERT_EQ(Joint.KeyFramesRot.size(), Root.KeyFramesRot.size());
+            EXPECT_GT(std::abs(QQuaternion::dotProduct(SceneEulerRotation(Joint.KeyFramesRot[1].Rotation), Rest.conjugated() * Turned)), 1.0f - 1e-5f);
+        } else {
+            ASSERT_EQ(Joint.KeyFramesTrans.size(), Root.KeyFramesTrans.size());
+            const float(&P)[3] = Joint.KeyFramesTrans[1].Position;
+            EXPECT_LT((QVector3D(P[0], P[1], P[2]) - Rest.conjugated().rotatedVector(Moved - RestPosition)).length(), 1e-5f);
+        }
     }
 }
