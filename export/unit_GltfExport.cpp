@@ -132,7 +132,7 @@ private:
     bool CollectGroup(int Group, TPrimitiveData &Data);
     void AddCorner(const TMS3D_Triangle &Triangle, int Corner, const TVec3 &Face, int TriangleIndex, TPrimitiveData &Data,
                    std::unordered_map<TCornerKey, uint32_t, TCornerHash> &Seen);
-    QJsonObject GroupFields(int Group, const TPrimitiveData &Data) const;
+    QJsonObject GroupFields(int Group, const TPrimitiveData &Data);
     void AddSkeleton();
     void AddAnimations();
     void AddChannels(tinygltf::Animation &Animation, int Joint, float From, float To, bool Whole);
@@ -143,12 +143,15 @@ void TGltfBuilder::Run(TExportResult &Result)
 {
     Doc.Gltf.asset.generator = "Tessarin";
     // At most: each corner a vertex of its own (position, normal, coordinates, joints,
-    // weights, index), each key a time and a value, each joint a matrix; and the textures.
+    // weights, index, kept vertex and flags), each triangle its kept lists, each key a time
+    // and a value and its kept bits, each joint a matrix; and the textures.
     std::size_t Bytes = 0;
     for (const TMS3D_Group &Group : Model().Groups)
-        Bytes += Group.TriangleIndices.size() * 3 * (12 + 12 + 8 + 8 + 16 + 4);
+        Bytes += Group.TriangleIndices.size() * (3 * (12 + 12 + 8 + 8 + 16 + 4 + 8) + 12);
     for (int J = 0; J < In.Rig.Count(); ++J)
         Bytes += In.Rig.RotationKeys[std::size_t(J)].size() * 20 + In.Rig.TranslationKeys[std::size_t(J)].size() * 16 + 64 + 16;
+    for (const TMS3D_Joint &Joint : Model().Joints)
+        Bytes += (Joint.KeyFramesRot.size() + Joint.KeyFramesTrans.size()) * 16 + 8;
     Doc.Reserve(Bytes + 64 * 1024);
     AddMaterials();
     AddMesh();
@@ -452,7 +455,7 @@ void TGltfBuilder::AddCorner(const TMS3D_Triangle &Triangle, int C, const TVec3 
     }
 }
 
-QJsonObject TGltfBuilder::GroupFields(int G, const TPrimitiveData &Data) const
+QJsonObject TGltfBuilder::GroupFields(int G, const TPrimitiveData &Data)
 {
     const TMS3D_Group &Group = Model().Groups[std::size_t(G)];
     QJsonObject Fields;
@@ -461,11 +464,20 @@ QJsonObject TGltfBuilder::GroupFields(int G, const TPrimitiveData &Data) const
     Fields[QLatin1String(GltfExtras::GroupFlags)] = int(Group.Flags);
     Fields[QLatin1String(GltfExtras::GroupMaterialIndex)] = int(Group.MaterialIndex);
     Fields[QLatin1String(GltfExtras::GroupComment)] = CommentValue(In.Sections.GroupComment(G));
-    Fields[QLatin1String(GltfExtras::Triangles)] = Integers(Data.Triangles);
-    Fields[QLatin1String(GltfExtras::TriangleFlags)] = Integers(Data.TriangleFlags);
-    Fields[QLatin1String(GltfExtras::SmoothingGroups)] = Integers(Data.SmoothingGroups);
-    Fields[QLatin1String(GltfExtras::Vertices)] = Integers(Data.Vertices);
-    Fields[QLatin1String(GltfExtras::VertexFlags)] = Integers(Data.VertexFlags);
+    const std::pair<const char *, const char *> Names[] = {
+        {GltfExtras::Triangles, GltfExtras::TrianglesView},
+        {GltfExtras::TriangleFlags, GltfExtras::TriangleFlagsView},
+        {GltfExtras::SmoothingGroups, GltfExtras::SmoothingGroupsView},
+        {GltfExtras::Vertices, GltfExtras::VerticesView},
+        {GltfExtras::VertexFlags, GltfExtras::VertexFlagsView}};
+    const std::vector<int> *Lists[] = {&Data.Triangles, &Data.TriangleFlags, &Data.SmoothingGroups, &Data.Vertices, &Data.VertexFlags};
+    for (int L = 0; L < 5; ++L) {
+        // A buffer view cannot be empty; an empty group's lists stay (empty) arrays.
+        if (Lists[L]->empty())
+            Fields[QLatin1String(Names[L].first)] = QJsonArray();
+        else
+            Fields[QLatin1String(Names[L].second)] = Doc.AddWords(std::vector<uint32_t>(Lists[L]->begin(), Lists[L]->end()));
+    }
     return Fields;
 }
 
@@ -503,16 +515,16 @@ void TGltfBuilder::AddSkeleton()
         Fields[QLatin1String(GltfExtras::Rotation)] = Numbers9(Joint.Rotation, 3);
         Fields[QLatin1String(GltfExtras::RestBits)] = FloatBits({Joint.Position[0], Joint.Position[1], Joint.Position[2],
                                                                  Joint.Rotation[0], Joint.Rotation[1], Joint.Rotation[2]});
-        std::vector<float> Keys;
+        std::vector<uint32_t> Keys;
         for (const TMS3D_KeyFrameRot &Key : Joint.KeyFramesRot)
-            Keys.insert(Keys.end(), {Key.Time, Key.Rotation[0], Key.Rotation[1], Key.Rotation[2]});
+            Keys.insert(Keys.end(), {BitsOf(Key.Time), BitsOf(Key.Rotation[0]), BitsOf(Key.Rotation[1]), BitsOf(Key.Rotation[2])});
         if (!Keys.empty())
-            Fields[QLatin1String(GltfExtras::RotationKeys)] = FloatBits(Keys);
+            Fields[QLatin1String(GltfExtras::RotationKeysView)] = Doc.AddWords(Keys);
         Keys.clear();
         for (const TMS3D_KeyFramePos &Key : Joint.KeyFramesTrans)
-            Keys.insert(Keys.end(), {Key.Time, Key.Position[0], Key.Position[1], Key.Position[2]});
+            Keys.insert(Keys.end(), {BitsOf(Key.Time), BitsOf(Key.Position[0]), BitsOf(Key.Position[1]), BitsOf(Key.Position[2])});
         if (!Keys.empty())
-            Fields[QLatin1String(GltfExtras::PositionKeys)] = FloatBits(Keys);
+            Fields[QLatin1String(GltfExtras::PositionKeysView)] = Doc.AddWords(Keys);
         if (In.Sections.JointExtra.State == TMS3D_SectionState::Present && std::size_t(J) < In.Sections.JointColors.size())
             Fields[QLatin1String(GltfExtras::Color)] = Numbers9(In.Sections.JointColors[std::size_t(J)].Rgb, 3);
         Fields[QLatin1String(GltfExtras::JointComment)] = CommentValue(In.Sections.JointComment(J));
