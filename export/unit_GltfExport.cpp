@@ -15,7 +15,6 @@
 #include <array>
 #include <cmath>
 #include <cstring>
-#include <unordered_map>
 
 using namespace ExportMath;
 
@@ -71,14 +70,51 @@ struct TCornerKey
     bool operator==(const TCornerKey &B) const { return Bits == B.Bits; }
 };
 
-struct TCornerHash
+// The corners of one group, matched by their bytes in one flat, open-addressed table: a
+// probe or two in an array, where a map of nodes allocates for every new corner.
+class TCornerTable
 {
-    std::size_t operator()(const TCornerKey &Key) const
+public:
+    explicit TCornerTable(std::size_t Corners)
     {
-        std::size_t H = 1469598103934665603ull;
-        for (uint32_t B : Key.Bits)
-            H = (H ^ B) * 1099511628211ull;
-        return H;
+        std::size_t Size = 16;
+        while (Size < Corners * 2)
+            Size *= 2;
+        Slots.assign(Size, Empty);
+        Keys.reserve(Corners);
+    }
+
+    // The vertex of the corner, and whether it is new (numbered after the others).
+    std::pair<uint32_t, bool> Find(const TCornerKey &Key)
+    {
+        const std::size_t Mask = Slots.size() - 1;
+        for (std::size_t At = Hash(Key) & Mask;; At = (At + 1) & Mask) {
+            uint32_t &Slot = Slots[At];
+            if (Slot == Empty) {
+                Slot = uint32_t(Keys.size());
+                Keys.push_back(Key);
+                return {Slot, true};
+            }
+            if (Keys[Slot] == Key)
+                return {Slot, false};
+        }
+    }
+
+private:
+    static constexpr uint32_t Empty = ~uint32_t(0);
+    std::vector<uint32_t> Slots;
+    std::vector<TCornerKey> Keys;
+
+    static std::size_t Hash(const TCornerKey &Key)
+    {
+        uint64_t Words[3];
+        std::memcpy(Words, Key.Bits.data(), sizeof Words);
+        uint64_t H = 0x9e3779b97f4a7c15ull;
+        for (uint64_t W : Words) {
+            H = (H ^ W) * 0xbf58476d1ce4e5b9ull;
+            H ^= H >> 31;
+        }
+        return std::size_t(H);
     }
 };
 
@@ -131,7 +167,7 @@ private:
     void AddMesh();
     bool CollectGroup(int Group, TPrimitiveData &Data);
     void AddCorner(const TMS3D_Triangle &Triangle, int Corner, const TVec3 &Face, int TriangleIndex, TPrimitiveData &Data,
-                   std::unordered_map<TCornerKey, uint32_t, TCornerHash> &Seen);
+                   TCornerTable &Seen);
     QJsonObject GroupFields(int Group, const TPrimitiveData &Data);
     void AddSkeleton();
     void AddAnimations();
@@ -374,9 +410,8 @@ void TGltfBuilder::AddMesh()
 bool TGltfBuilder::CollectGroup(int G, TPrimitiveData &Data)
 {
     const TMS3D_Model &M = Model();
-    std::unordered_map<TCornerKey, uint32_t, TCornerHash> Seen;
     const std::size_t Corners = M.Groups[std::size_t(G)].TriangleIndices.size() * 3;
-    Seen.reserve(Corners);
+    TCornerTable Seen(Corners);
     Data.Indices.reserve(Corners);
     Data.Positions.reserve(Corners * 3);
     Data.Normals.reserve(Corners * 3);
@@ -417,18 +452,18 @@ bool TGltfBuilder::CollectGroup(int G, TPrimitiveData &Data)
 }
 
 void TGltfBuilder::AddCorner(const TMS3D_Triangle &Triangle, int C, const TVec3 &Face, int T, TPrimitiveData &Data,
-                             std::unordered_map<TCornerKey, uint32_t, TCornerHash> &Seen)
+                             TCornerTable &Seen)
 {
     const int V = Triangle.VertexIndices[C];
     const TCornerKey Key{{uint32_t(V), BitsOf(Triangle.VertexNormals[C][0]), BitsOf(Triangle.VertexNormals[C][1]),
                           BitsOf(Triangle.VertexNormals[C][2]), BitsOf(Triangle.S[C]), BitsOf(Triangle.T[C])}};
-    const auto [It, Fresh] = Seen.try_emplace(Key, uint32_t(Data.Vertices.size()));
-    Data.Indices.push_back(It->second);
+    const auto [Vertex, Fresh] = Seen.Find(Key);
+    Data.Indices.push_back(Vertex);
     if (!Fresh)
         return;
-    const TMS3D_Vertex &Vertex = Model().Vertices[std::size_t(V)];
+    const TMS3D_Vertex &Stored = Model().Vertices[std::size_t(V)];
     bool Replaced = false;
-    for (float P : Vertex.Position)
+    for (float P : Stored.Position)
         Data.Positions.push_back(Usable(P, Replaced));
     if (Replaced)
         Warnings.Count(ExportCode::ValueNotFinite, QStringLiteral("vertex %1").arg(V),
@@ -442,7 +477,7 @@ void TGltfBuilder::AddCorner(const TMS3D_Triangle &Triangle, int C, const TVec3 
         Warnings.Count(ExportCode::ValueNotFinite, QStringLiteral("triangle %1").arg(T),
                        QStringLiteral("has a texture coordinate that is not a number; 0 is written for it"));
     Data.Vertices.push_back(V);
-    Data.VertexFlags.push_back(Vertex.Flags);
+    Data.VertexFlags.push_back(Stored.Flags);
     if (!Skinned())
         return;
     // A vertex that follows no joint follows the skeleton node, which never moves.
