@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -115,6 +116,8 @@ int TGltfDocument::AddJoints(const std::vector<uint16_t> &Joints)
 
 int TGltfDocument::AddWords(const std::vector<uint32_t> &Values)
 {
+    if constexpr (std::endian::native == std::endian::little)
+        return AddView(Values.data(), Values.size() * 4, 0);
     std::vector<unsigned char> Bytes(Values.size() * 4);
     for (std::size_t I = 0; I < Values.size(); ++I) {
         for (int B = 0; B < 4; ++B)
