@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -111,6 +112,18 @@ int TGltfDocument::AddJoints(const std::vector<uint16_t> &Joints)
     }
     Gltf.accessors.push_back(Accessor);
     return int(Gltf.accessors.size()) - 1;
+}
+
+int TGltfDocument::AddWords(const std::vector<uint32_t> &Values)
+{
+    if constexpr (std::endian::native == std::endian::little)
+        return AddView(Values.data(), Values.size() * 4, 0);
+    std::vector<unsigned char> Bytes(Values.size() * 4);
+    for (std::size_t I = 0; I < Values.size(); ++I) {
+        for (int B = 0; B < 4; ++B)
+            Bytes[4 * I + std::size_t(B)] = static_cast<unsigned char>(Values[I] >> (8 * B));
+    }
+    return AddView(Bytes.data(), Bytes.size(), 0);
 }
 
 int TGltfDocument::AddImage(const QByteArray &Bytes, bool Jpeg)

@@ -34,6 +34,9 @@ public:
     int AddIndices(const std::vector<uint32_t> &Indices, std::size_t VertexCount);
     // Joint indices, four to a vertex: unsigned byte when all fit, else unsigned short.
     int AddJoints(const std::vector<uint16_t> &Joints);
+    // Unsigned 32-bit values, little-endian, in a view no accessor reads: the lists the
+    // import restores the model from, which as JSON numbers cost most of the export's time.
+    int AddWords(const std::vector<uint32_t> &Values);
     // An image in the buffer (.glb), or in a file of a plain name beside the document.
     int AddImage(const QByteArray &Bytes, bool Jpeg);
     int AddImageFile(const QString &Uri);

@@ -15,7 +15,6 @@
 #include <array>
 #include <cmath>
 #include <cstring>
-#include <unordered_map>
 
 using namespace ExportMath;
 
@@ -71,14 +70,51 @@ struct TCornerKey
     bool operator==(const TCornerKey &B) const { return Bits == B.Bits; }
 };
 
-struct TCornerHash
+// The corners of one group, matched by their bytes in one flat, open-addressed table: a
+// probe or two in an array, where a map of nodes allocates for every new corner.
+class TCornerTable
 {
-    std::size_t operator()(const TCornerKey &Key) const
+public:
+    explicit TCornerTable(std::size_t Corners)
     {
-        std::size_t H = 1469598103934665603ull;
-        for (uint32_t B : Key.Bits)
-            H = (H ^ B) * 1099511628211ull;
-        return H;
+        std::size_t Size = 16;
+        while (Size < Corners * 2)
+            Size *= 2;
+        Slots.assign(Size, Empty);
+        Keys.reserve(Corners);
+    }
+
+    // The vertex of the corner, and whether it is new (numbered after the others).
+    std::pair<uint32_t, bool> Find(const TCornerKey &Key)
+    {
+        const std::size_t Mask = Slots.size() - 1;
+        for (std::size_t At = Hash(Key) & Mask;; At = (At + 1) & Mask) {
+            uint32_t &Slot = Slots[At];
+            if (Slot == Empty) {
+                Slot = uint32_t(Keys.size());
+                Keys.push_back(Key);
+                return {Slot, true};
+            }
+            if (Keys[Slot] == Key)
+                return {Slot, false};
+        }
+    }
+
+private:
+    static constexpr uint32_t Empty = ~uint32_t(0);
+    std::vector<uint32_t> Slots;
+    std::vector<TCornerKey> Keys;
+
+    static std::size_t Hash(const TCornerKey &Key)
+    {
+        uint64_t Words[3];
+        std::memcpy(Words, Key.Bits.data(), sizeof Words);
+        uint64_t H = 0x9e3779b97f4a7c15ull;
+        for (uint64_t W : Words) {
+            H = (H ^ W) * 0xbf58476d1ce4e5b9ull;
+            H ^= H >> 31;
+        }
+        return std::size_t(H);
     }
 };
 
@@ -131,8 +167,8 @@ private:
     void AddMesh();
     bool CollectGroup(int Group, TPrimitiveData &Data);
     void AddCorner(const TMS3D_Triangle &Triangle, int Corner, const TVec3 &Face, int TriangleIndex, TPrimitiveData &Data,
-                   std::unordered_map<TCornerKey, uint32_t, TCornerHash> &Seen);
-    QJsonObject GroupFields(int Group, const TPrimitiveData &Data) const;
+                   TCornerTable &Seen);
+    QJsonObject GroupFields(int Group, const TPrimitiveData &Data);
     void AddSkeleton();
     void AddAnimations();
     void AddChannels(tinygltf::Animation &Animation, int Joint, float From, float To, bool Whole);
@@ -143,12 +179,15 @@ void TGltfBuilder::Run(TExportResult &Result)
 {
     Doc.Gltf.asset.generator = "Tessarin";
     // At most: each corner a vertex of its own (position, normal, coordinates, joints,
-    // weights, index), each key a time and a value, each joint a matrix; and the textures.
+    // weights, index, kept vertex and flags), each triangle its kept lists, each key a time
+    // and a value and its kept bits, each joint a matrix; and the textures.
     std::size_t Bytes = 0;
     for (const TMS3D_Group &Group : Model().Groups)
-        Bytes += Group.TriangleIndices.size() * 3 * (12 + 12 + 8 + 8 + 16 + 4);
+        Bytes += Group.TriangleIndices.size() * (3 * (12 + 12 + 8 + 8 + 16 + 4 + 8) + 12);
     for (int J = 0; J < In.Rig.Count(); ++J)
         Bytes += In.Rig.RotationKeys[std::size_t(J)].size() * 20 + In.Rig.TranslationKeys[std::size_t(J)].size() * 16 + 64 + 16;
+    for (const TMS3D_Joint &Joint : Model().Joints)
+        Bytes += (Joint.KeyFramesRot.size() + Joint.KeyFramesTrans.size()) * 16 + 8;
     Doc.Reserve(Bytes + 64 * 1024);
     AddMaterials();
     AddMesh();
@@ -371,9 +410,8 @@ void TGltfBuilder::AddMesh()
 bool TGltfBuilder::CollectGroup(int G, TPrimitiveData &Data)
 {
     const TMS3D_Model &M = Model();
-    std::unordered_map<TCornerKey, uint32_t, TCornerHash> Seen;
     const std::size_t Corners = M.Groups[std::size_t(G)].TriangleIndices.size() * 3;
-    Seen.reserve(Corners);
+    TCornerTable Seen(Corners);
     Data.Indices.reserve(Corners);
     Data.Positions.reserve(Corners * 3);
     Data.Normals.reserve(Corners * 3);
@@ -414,18 +452,18 @@ bool TGltfBuilder::CollectGroup(int G, TPrimitiveData &Data)
 }
 
 void TGltfBuilder::AddCorner(const TMS3D_Triangle &Triangle, int C, const TVec3 &Face, int T, TPrimitiveData &Data,
-                             std::unordered_map<TCornerKey, uint32_t, TCornerHash> &Seen)
+                             TCornerTable &Seen)
 {
     const int V = Triangle.VertexIndices[C];
     const TCornerKey Key{{uint32_t(V), BitsOf(Triangle.VertexNormals[C][0]), BitsOf(Triangle.VertexNormals[C][1]),
                           BitsOf(Triangle.VertexNormals[C][2]), BitsOf(Triangle.S[C]), BitsOf(Triangle.T[C])}};
-    const auto [It, Fresh] = Seen.try_emplace(Key, uint32_t(Data.Vertices.size()));
-    Data.Indices.push_back(It->second);
+    const auto [Vertex, Fresh] = Seen.Find(Key);
+    Data.Indices.push_back(Vertex);
     if (!Fresh)
         return;
-    const TMS3D_Vertex &Vertex = Model().Vertices[std::size_t(V)];
+    const TMS3D_Vertex &Stored = Model().Vertices[std::size_t(V)];
     bool Replaced = false;
-    for (float P : Vertex.Position)
+    for (float P : Stored.Position)
         Data.Positions.push_back(Usable(P, Replaced));
     if (Replaced)
         Warnings.Count(ExportCode::ValueNotFinite, QStringLiteral("vertex %1").arg(V),
@@ -439,7 +477,7 @@ void TGltfBuilder::AddCorner(const TMS3D_Triangle &Triangle, int C, const TVec3 
         Warnings.Count(ExportCode::ValueNotFinite, QStringLiteral("triangle %1").arg(T),
                        QStringLiteral("has a texture coordinate that is not a number; 0 is written for it"));
     Data.Vertices.push_back(V);
-    Data.VertexFlags.push_back(Vertex.Flags);
+    Data.VertexFlags.push_back(Stored.Flags);
     if (!Skinned())
         return;
     // A vertex that follows no joint follows the skeleton node, which never moves.
@@ -452,7 +490,7 @@ void TGltfBuilder::AddCorner(const TMS3D_Triangle &Triangle, int C, const TVec3 
     }
 }
 
-QJsonObject TGltfBuilder::GroupFields(int G, const TPrimitiveData &Data) const
+QJsonObject TGltfBuilder::GroupFields(int G, const TPrimitiveData &Data)
 {
     const TMS3D_Group &Group = Model().Groups[std::size_t(G)];
     QJsonObject Fields;
@@ -461,11 +499,20 @@ QJsonObject TGltfBuilder::GroupFields(int G, const TPrimitiveData &Data) const
     Fields[QLatin1String(GltfExtras::GroupFlags)] = int(Group.Flags);
     Fields[QLatin1String(GltfExtras::GroupMaterialIndex)] = int(Group.MaterialIndex);
     Fields[QLatin1String(GltfExtras::GroupComment)] = CommentValue(In.Sections.GroupComment(G));
-    Fields[QLatin1String(GltfExtras::Triangles)] = Integers(Data.Triangles);
-    Fields[QLatin1String(GltfExtras::TriangleFlags)] = Integers(Data.TriangleFlags);
-    Fields[QLatin1String(GltfExtras::SmoothingGroups)] = Integers(Data.SmoothingGroups);
-    Fields[QLatin1String(GltfExtras::Vertices)] = Integers(Data.Vertices);
-    Fields[QLatin1String(GltfExtras::VertexFlags)] = Integers(Data.VertexFlags);
+    const std::pair<const char *, const char *> Names[] = {
+        {GltfExtras::Triangles, GltfExtras::TrianglesView},
+        {GltfExtras::TriangleFlags, GltfExtras::TriangleFlagsView},
+        {GltfExtras::SmoothingGroups, GltfExtras::SmoothingGroupsView},
+        {GltfExtras::Vertices, GltfExtras::VerticesView},
+        {GltfExtras::VertexFlags, GltfExtras::VertexFlagsView}};
+    const std::vector<int> *Lists[] = {&Data.Triangles, &Data.TriangleFlags, &Data.SmoothingGroups, &Data.Vertices, &Data.VertexFlags};
+    for (int L = 0; L < 5; ++L) {
+        // A buffer view cannot be empty; an empty group's lists stay (empty) arrays.
+        if (Lists[L]->empty())
+            Fields[QLatin1String(Names[L].first)] = QJsonArray();
+        else
+            Fields[QLatin1String(Names[L].second)] = Doc.AddWords(std::vector<uint32_t>(Lists[L]->begin(), Lists[L]->end()));
+    }
     return Fields;
 }
 
@@ -503,16 +550,16 @@ void TGltfBuilder::AddSkeleton()
         Fields[QLatin1String(GltfExtras::Rotation)] = Numbers9(Joint.Rotation, 3);
         Fields[QLatin1String(GltfExtras::RestBits)] = FloatBits({Joint.Position[0], Joint.Position[1], Joint.Position[2],
                                                                  Joint.Rotation[0], Joint.Rotation[1], Joint.Rotation[2]});
-        std::vector<float> Keys;
+        std::vector<uint32_t> Keys;
         for (const TMS3D_KeyFrameRot &Key : Joint.KeyFramesRot)
-            Keys.insert(Keys.end(), {Key.Time, Key.Rotation[0], Key.Rotation[1], Key.Rotation[2]});
+            Keys.insert(Keys.end(), {BitsOf(Key.Time), BitsOf(Key.Rotation[0]), BitsOf(Key.Rotation[1]), BitsOf(Key.Rotation[2])});
         if (!Keys.empty())
-            Fields[QLatin1String(GltfExtras::RotationKeys)] = FloatBits(Keys);
+            Fields[QLatin1String(GltfExtras::RotationKeysView)] = Doc.AddWords(Keys);
         Keys.clear();
         for (const TMS3D_KeyFramePos &Key : Joint.KeyFramesTrans)
-            Keys.insert(Keys.end(), {Key.Time, Key.Position[0], Key.Position[1], Key.Position[2]});
+            Keys.insert(Keys.end(), {BitsOf(Key.Time), BitsOf(Key.Position[0]), BitsOf(Key.Position[1]), BitsOf(Key.Position[2])});
         if (!Keys.empty())
-            Fields[QLatin1String(GltfExtras::PositionKeys)] = FloatBits(Keys);
+            Fields[QLatin1String(GltfExtras::PositionKeysView)] = Doc.AddWords(Keys);
         if (In.Sections.JointExtra.State == TMS3D_SectionState::Present && std::size_t(J) < In.Sections.JointColors.size())
             Fields[QLatin1String(GltfExtras::Color)] = Numbers9(In.Sections.JointColors[std::size_t(J)].Rgb, 3);
         Fields[QLatin1String(GltfExtras::JointComment)] = CommentValue(In.Sections.JointComment(J));

@@ -2,6 +2,8 @@
 // purpose: libFuzzer raises its length limit to its largest seed.
 
 #include "tests/analysis/analysis_testing.h"
+#include "export/unit_GltfExport.h"
+#include "tests/export/export_models.h"
 #include "tests/import/gltf_builder.h"
 
 #include <QDir>
@@ -128,6 +130,13 @@ void GltfSeeds()
     TGltfBuilder Strip = SkinnedStrip();
     Seed("fuzz_gltf", "strip.gltf", Strip.Gltf());
     Seed("fuzz_gltf", "strip.glb", Strip.Glb());
+    // The program's own export, whose extras name buffer views that hold the kept lists;
+    // without the strip's comment, whose clips an import of a file that lost its timeline
+    // still keeps, which the check then reports.
+    TMS3D_Model Animated;
+    BuildAnimatedStrip(Animated);
+    Animated.TrailingBytes.clear();
+    Seed("fuzz_gltf", "exported_strip.glb", ExportModelAsGltf(Animated, QStringLiteral("exported_strip.glb"), {}, true).Files.at(0).Bytes);
     // The same strip with its buffer in the file the target keeps beside its inputs, and an
     // image on a view of it (no image: lost with a warning).
     TGltfBuilder Beside = SkinnedStrip();

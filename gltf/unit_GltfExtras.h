@@ -20,15 +20,20 @@
 //       128 bytes of the field as hex, when bytes after the name's end are not 0; taken
 //       when they hold the same name), comment }
 //   meshes[0].primitives[k].extras.tessarin (one primitive per group):
-//     { group, name, flags, materialIndex, comment, triangles: [model triangle of each
-//       exported triangle, in order], triangleFlags, smoothingGroups, vertices: [model vertex
-//       of each exported vertex], vertexFlags }
+//     { group, name, flags, materialIndex, comment, and five lists: triangles (model
+//       triangle of each exported triangle, in order), triangleFlags, smoothingGroups,
+//       vertices (model vertex of each exported vertex), vertexFlags. Each list is given as
+//       "<list>View": the index of a buffer view of the file's buffer that no accessor reads,
+//       holding the values as unsigned 32-bit little-endian integers, one per entry. Older
+//       files give it as a JSON array under the list's own name, which import still reads;
+//       an empty group in emptyGroups gives its (empty) lists as arrays. }
 //   nodes[j].extras.tessarin, for each joint's node:
 //     { joint, name, parentName, flags, position[3], rotation[3] (radians, as stored),
 //       restBits[6] (position and rotation again, each float as the integer of its 32
-//       bits, which keeps the sign of a zero), rotationKeys and positionKeys (when the
-//       joint has such keys: per key, in the file's order, its time and three values, each
-//       as the integer of its 32 bits), color[3] (when the model has joint colours),
+//       bits, which keeps the sign of a zero), rotationKeysView and positionKeysView (when
+//       the joint has such keys: a buffer view as for a group's lists, per key, in the
+//       file's order, its time and three values, each as the integer of its 32 bits; older
+//       files give them as JSON arrays named rotationKeys and positionKeys), color[3] (when the model has joint colours),
 //       comment }
 //   The import takes the kept keys only when the animation's own keys of the joint are as
 //   many, at the same times, and agree with them in value; else the animation's.
@@ -82,6 +87,11 @@ inline constexpr const char *TriangleFlags = "triangleFlags";
 inline constexpr const char *SmoothingGroups = "smoothingGroups";
 inline constexpr const char *Vertices = "vertices";
 inline constexpr const char *VertexFlags = "vertexFlags";
+inline constexpr const char *TrianglesView = "trianglesView";
+inline constexpr const char *TriangleFlagsView = "triangleFlagsView";
+inline constexpr const char *SmoothingGroupsView = "smoothingGroupsView";
+inline constexpr const char *VerticesView = "verticesView";
+inline constexpr const char *VertexFlagsView = "vertexFlagsView";
 
 // nodes[j].extras.tessarin, for a joint's node
 inline constexpr const char *Joint = "joint";
@@ -93,6 +103,8 @@ inline constexpr const char *Rotation = "rotation";
 inline constexpr const char *RestBits = "restBits";
 inline constexpr const char *RotationKeys = "rotationKeys";
 inline constexpr const char *PositionKeys = "positionKeys";
+inline constexpr const char *RotationKeysView = "rotationKeysView";
+inline constexpr const char *PositionKeysView = "positionKeysView";
 inline constexpr const char *Color = "color";
 inline constexpr const char *JointComment = "comment";
 

@@ -295,10 +295,11 @@ bool SameKey(const TMS3D_KeyFramePos &Kept, const TMS3D_KeyFramePos &Read, float
 // animation's keys of the joint are still those keys (a glTF changed since its export
 // keeps its own).
 template <typename TKey>
-void KeepStoredKeys(const QJsonObject &Extras, const char *Name, float Scale, std::vector<TKey> &Keys)
+void KeepStoredKeys(const TGltfFile &File, const QJsonObject &Extras, const char *Name, const char *ViewName, float Scale,
+                    std::vector<TKey> &Keys)
 {
     std::vector<float> Bits;
-    if (!GltfExtraBits(Extras, Name, Bits, 4) || Bits.size() / 4 != Keys.size())
+    if (!GltfExtraBits(File, Extras, Name, ViewName, Bits, 4) || Bits.size() / 4 != Keys.size())
         return;
     std::vector<TKey> Kept(Keys.size());
     for (std::size_t K = 0; K < Kept.size(); ++K) {
@@ -357,8 +358,8 @@ void GltfReadAnimations(TGltfBuild &Build, const TGltfImportOptions &Options)
         if (Node >= 0 && std::size_t(Node) < Build.Nodes.size()) {
             const QJsonObject &Extras = Build.Nodes[std::size_t(Node)].Extras;
             const float Scale = std::max({std::abs(Joint.Position[0]), std::abs(Joint.Position[1]), std::abs(Joint.Position[2])});
-            KeepStoredKeys(Extras, GltfExtras::RotationKeys, Scale, Joint.KeyFramesRot);
-            KeepStoredKeys(Extras, GltfExtras::PositionKeys, Scale, Joint.KeyFramesTrans);
+            KeepStoredKeys(Build.File, Extras, GltfExtras::RotationKeys, GltfExtras::RotationKeysView, Scale, Joint.KeyFramesRot);
+            KeepStoredKeys(Build.File, Extras, GltfExtras::PositionKeys, GltfExtras::PositionKeysView, Scale, Joint.KeyFramesTrans);
         }
         Joint.NumKeyFramesRot = uint16_t(Joint.KeyFramesRot.size());
         Joint.NumKeyFramesTrans = uint16_t(Joint.KeyFramesTrans.size());

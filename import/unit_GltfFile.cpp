@@ -356,6 +356,19 @@ QByteArrayView TGltfFile::View(int Index, qint64 *Stride) const
     return QByteArrayView(Data.constData() + Offset, qsizetype(Length));
 }
 
+QByteArrayView TGltfFile::ListView(int Index) const
+{
+    if (Index < 0 || Index >= FRoot.value(QLatin1String("bufferViews")).toArray().size())
+        return {};
+    try {
+        qint64 Stride = 0;
+        const QByteArrayView Bytes = View(Index, &Stride);
+        return Stride == 0 ? Bytes : QByteArrayView();
+    } catch (const EGltfError &) {
+        return {};
+    }
+}
+
 void TGltfFile::Spend(qint64 Values) const
 {
     FElementsRead += Values;

@@ -108,6 +108,9 @@ public:
     // The bytes the file and the others it named hold, each counted once: what the work
     // done for it is measured against.
     qint64 BytesHeld() const;
+    // The bytes of a buffer view that holds a list kept in the extras: empty when the index
+    // names no view or the view does not fit its buffer, which loses only that list.
+    QByteArrayView ListView(int Index) const;
 
 private:
     QJsonObject FRoot;

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -114,6 +115,36 @@ bool GltfExtraBits(const QJsonObject &Extras, const char *Key, std::vector<float
         std::memcpy(&F, &Bits, sizeof F);
         Out.push_back(F);
     }
+    return true;
+}
+
+bool GltfExtraWords(const TGltfFile &File, const QJsonObject &Extras, const char *ViewKey, std::vector<uint32_t> &Out)
+{
+    Out.clear();
+    int Index = -1;
+    if (!GltfExtraInt(Extras, ViewKey, Index, 0, INT_MAX))
+        return false;
+    const QByteArrayView Bytes = File.ListView(Index);
+    if (Bytes.isEmpty() || Bytes.size() % 4 != 0)
+        return false;
+    Out.resize(std::size_t(Bytes.size() / 4));
+    const auto *From = reinterpret_cast<const unsigned char *>(Bytes.data());
+    for (std::size_t I = 0; I < Out.size(); ++I)
+        Out[I] = uint32_t(From[4 * I]) | uint32_t(From[4 * I + 1]) << 8 | uint32_t(From[4 * I + 2]) << 16 | uint32_t(From[4 * I + 3]) << 24;
+    return true;
+}
+
+bool GltfExtraBits(const TGltfFile &File, const QJsonObject &Extras, const char *Key, const char *ViewKey,
+                   std::vector<float> &Out, int Multiple)
+{
+    if (!Extras.contains(QLatin1String(ViewKey)))
+        return GltfExtraBits(Extras, Key, Out, Multiple);
+    std::vector<uint32_t> Words;
+    Out.clear();
+    if (!GltfExtraWords(File, Extras, ViewKey, Words) || Words.size() % std::size_t(Multiple) != 0)
+        return false;
+    Out.resize(Words.size());
+    std::memcpy(Out.data(), Words.data(), Words.size() * sizeof(float));
     return true;
 }
 

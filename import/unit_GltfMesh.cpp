@@ -58,6 +58,12 @@ struct TPrimitive
     std::vector<std::array<uint32_t, 3>> Triangles;
 };
 
+// Whether the extras keep the vertex order, in either form.
+bool KeepsVertices(const QJsonObject &Extras)
+{
+    return Extras.contains(QLatin1String(GltfExtras::VerticesView)) || Extras.contains(QLatin1String(GltfExtras::Vertices));
+}
+
 int TrianglesOf(int Mode, qint64 Count)
 {
     if (Mode == 4)
@@ -194,7 +200,7 @@ void ReadSkin(TGltfBuild &Build, const QJsonObject &Attributes, TPrimitive &Prim
                 RawNormals[std::size_t(V)] = Blend.mapVector(RawNormals[std::size_t(V)]).normalized();
         }
         SetWeights(Build, Influences[std::size_t(V)], Primitive.Vertices[std::size_t(V)],
-                   Primitive.Extras.contains(QLatin1String(GltfExtras::Vertices)));
+                   KeepsVertices(Primitive.Extras));
     }
 }
 
@@ -422,9 +428,31 @@ std::vector<TPrimitive> ReadPrimitives(TGltfBuild &Build)
     return Result;
 }
 
-// An int list of extras with exactly Count entries in [0, Max], else empty.
-std::vector<int> IntList(const QJsonObject &Extras, const char *Key, std::size_t Count, int Max)
+// An int list of extras with exactly Count entries in [0, Max], else empty: from the buffer
+// view ViewKey names, or from the array under Key (older files).
+std::vector<int> IntList(const TGltfFile &File, const QJsonObject &Extras, const char *Key, std::size_t Count, int Max)
 {
+    const char *ViewKey = nullptr;
+    for (const auto &[Plain, View] : {std::pair{GltfExtras::Triangles, GltfExtras::TrianglesView},
+                                      std::pair{GltfExtras::TriangleFlags, GltfExtras::TriangleFlagsView},
+                                      std::pair{GltfExtras::SmoothingGroups, GltfExtras::SmoothingGroupsView},
+                                      std::pair{GltfExtras::Vertices, GltfExtras::VerticesView},
+                                      std::pair{GltfExtras::VertexFlags, GltfExtras::VertexFlagsView}}) {
+        if (std::strcmp(Plain, Key) == 0)
+            ViewKey = View;
+    }
+    if (ViewKey && Extras.contains(QLatin1String(ViewKey))) {
+        std::vector<uint32_t> Words;
+        if (!GltfExtraWords(File, Extras, ViewKey, Words) || Words.size() != Count)
+            return {};
+        std::vector<int> Result(Count);
+        for (std::size_t I = 0; I < Count; ++I) {
+            if (Words[I] > uint32_t(Max))
+                return {};
+            Result[I] = int(Words[I]);
+        }
+        return Result;
+    }
     const QJsonArray Array = Extras.value(QLatin1String(Key)).toArray();
     if (std::size_t(Array.size()) != Count)
         return {};
@@ -439,10 +467,10 @@ std::vector<int> IntList(const QJsonObject &Extras, const char *Key, std::size_t
 }
 
 // The same for a list the file gives per accessor element, taken at the elements read.
-std::vector<int> IntList(const QJsonObject &Extras, const char *Key, std::size_t Count, int Max,
+std::vector<int> IntList(const TGltfFile &File, const QJsonObject &Extras, const char *Key, std::size_t Count, int Max,
                          const std::vector<uint32_t> &Source)
 {
-    std::vector<int> All = IntList(Extras, Key, Count, Max);
+    std::vector<int> All = IntList(File, Extras, Key, Count, Max);
     if (All.empty())
         return {};
     std::vector<int> Result(Source.size());
@@ -453,7 +481,7 @@ std::vector<int> IntList(const QJsonObject &Extras, const char *Key, std::size_t
 
 // The model vertex of each primitive vertex and the model triangle of each primitive
 // triangle, as the export kept them; empty when they no longer fit the mesh.
-bool KeptOrder(const std::vector<TPrimitive> &Primitives, std::vector<std::vector<int>> &VertexOf,
+bool KeptOrder(const TGltfFile &File, const std::vector<TPrimitive> &Primitives, std::vector<std::vector<int>> &VertexOf,
                std::vector<std::vector<int>> &TriangleOf)
 {
     std::size_t TriangleCount = 0;
@@ -461,8 +489,8 @@ bool KeptOrder(const std::vector<TPrimitive> &Primitives, std::vector<std::vecto
         TriangleCount += P.Triangles.size();
     std::vector<uint8_t> TriangleSeen(TriangleCount, 0);
     for (const TPrimitive &P : Primitives) {
-        VertexOf.push_back(IntList(P.Extras, GltfExtras::Vertices, std::size_t(P.VertexCount), GltfMaxVertices - 1, P.Source));
-        TriangleOf.push_back(IntList(P.Extras, GltfExtras::Triangles, P.Triangles.size(), int(TriangleCount) - 1));
+        VertexOf.push_back(IntList(File, P.Extras, GltfExtras::Vertices, std::size_t(P.VertexCount), GltfMaxVertices - 1, P.Source));
+        TriangleOf.push_back(IntList(File, P.Extras, GltfExtras::Triangles, P.Triangles.size(), int(TriangleCount) - 1));
         if ((VertexOf.back().empty() && !P.Vertices.empty()) || (TriangleOf.back().empty() && !P.Triangles.empty()))
             return false;
         for (int T : TriangleOf.back()) {
@@ -599,8 +627,8 @@ void GltfReadMeshes(TGltfBuild &Build)
     std::vector<std::vector<int>> VertexOf, TriangleOf;
     bool AnyKept = false;
     for (const TPrimitive &P : Primitives)
-        AnyKept = AnyKept || P.Extras.contains(QLatin1String(GltfExtras::Vertices));
-    if (!AnyKept || !KeptOrder(Primitives, VertexOf, TriangleOf)) {
+        AnyKept = AnyKept || KeepsVertices(P.Extras);
+    if (!AnyKept || !KeptOrder(Build.File, Primitives, VertexOf, TriangleOf)) {
         if (AnyKept)
             Build.Warn(GltfCode::OrderChanged, QStringLiteral("the vertex and triangle order kept in the file no longer fits its meshes; vertices are shared by position and weights"));
         SharedOrder(Primitives, VertexOf, TriangleOf);
@@ -622,7 +650,7 @@ void GltfReadMeshes(TGltfBuild &Build)
     Build.Sections.VertexExtras.assign(std::size_t(VertexCount), {});
     for (std::size_t P = 0; P < Primitives.size(); ++P) {
         const TPrimitive &Primitive = Primitives[P];
-        const std::vector<int> Flags = IntList(Primitive.Extras, GltfExtras::VertexFlags, std::size_t(Primitive.VertexCount), 255, Primitive.Source);
+        const std::vector<int> Flags = IntList(Build.File, Primitive.Extras, GltfExtras::VertexFlags, std::size_t(Primitive.VertexCount), 255, Primitive.Source);
         for (std::size_t V = 0; V < Primitive.Vertices.size(); ++V) {
             Build.Tick();
             if (VertexOf[P][V] < 0)
@@ -650,8 +678,8 @@ void GltfReadMeshes(TGltfBuild &Build)
         SetGroup(Build, GroupIndex, Primitive.Extras, Primitive.MeshName, Primitive.Material);
         TMS3D_Group &Group = Model.Groups[std::size_t(GroupIndex)];
         const std::size_t Count = Primitive.Triangles.size();
-        const std::vector<int> TriangleFlags = IntList(Primitive.Extras, GltfExtras::TriangleFlags, Count, 65535);
-        const std::vector<int> Smoothing = IntList(Primitive.Extras, GltfExtras::SmoothingGroups, Count, 255);
+        const std::vector<int> TriangleFlags = IntList(Build.File, Primitive.Extras, GltfExtras::TriangleFlags, Count, 65535);
+        const std::vector<int> Smoothing = IntList(Build.File, Primitive.Extras, GltfExtras::SmoothingGroups, Count, 255);
         for (std::size_t T = 0; T < Count; ++T) {
             Build.Tick();
             TMS3D_Triangle &Triangle = Model.Triangles[std::size_t(TriangleOf[P][T])];

@@ -55,6 +55,22 @@ public:
         return Known->second;
     }
 
+    // A list the extras keep in a buffer view of their own: unsigned 32-bit values,
+    // little-endian, one per entry.
+    std::vector<int> KeptList(const QJsonObject &Extras, const char *ViewKey) const
+    {
+        const QJsonObject View = At("bufferViews", Extras.value(QLatin1String(ViewKey)).toInt(-1));
+        const qsizetype Start = View.value(QStringLiteral("byteOffset")).toInt();
+        const qsizetype Length = View.value(QStringLiteral("byteLength")).toInt();
+        std::vector<int> Out;
+        for (qsizetype I = 0; I + 4 <= Length && Start + I + 4 <= Bin.size(); I += 4) {
+            uint32_t U;
+            std::memcpy(&U, Bin.constData() + Start + I, 4);
+            Out.push_back(int(U));
+        }
+        return Out;
+    }
+
 private:
     mutable std::map<int, std::vector<float>> Cache; // nodes stay put, so references do
 

@@ -75,10 +75,8 @@ TEST(ExportCases, ExtrasKeepWhatGltfHasNoPlaceFor)
     EXPECT_EQ(Material.value(QStringLiteral("diffuse")).toArray().at(0).toDouble(), 2.0);
     EXPECT_TRUE(Material.value(QStringLiteral("diffuse")).toArray().at(2).isNull()); // NaN
     // The kept triangles of group 0, in order, and the joint's stored values.
-    EXPECT_EQ(Tessarin(File.At("meshes", 0).value(QStringLiteral("primitives")).toArray().at(0).toObject())
-                  .value(QStringLiteral("triangles"))
-                  .toArray(),
-              QJsonArray({0, 2, 3}));
+    EXPECT_EQ(File.KeptList(Tessarin(File.At("meshes", 0).value(QStringLiteral("primitives")).toArray().at(0).toObject()), "trianglesView"),
+              std::vector<int>({0, 2, 3}));
     const QJsonObject Joint = Tessarin(File.At("nodes", 3));
     EXPECT_EQ(Joint.value(QStringLiteral("name")).toString(), QStringLiteral("b"));
     EXPECT_EQ(Joint.value(QStringLiteral("parentName")).toString(), QStringLiteral("a"));

@@ -107,10 +107,11 @@ float Farthest(const TGltfReading &File, int Animation, float Time, const std::v
     const QJsonArray Primitives = File.At("meshes", 0).value(QStringLiteral("primitives")).toArray();
     for (int P = 0; P < Primitives.size(); ++P) {
         const std::vector<QVector3D> Skinned = Pose.Skinned(P);
-        const QJsonArray Vertices =
-            Primitives[P].toObject().value(QStringLiteral("extras")).toObject().value(QStringLiteral("tessarin")).toObject().value(QStringLiteral("vertices")).toArray();
-        for (std::size_t V = 0; V < Skinned.size(); ++V)
-            Worst = std::max(Worst, (Skinned[V] - Program[std::size_t(Vertices[qsizetype(V)].toInt())]).length());
+        const std::vector<int> Vertices = File.KeptList(
+            Primitives[P].toObject().value(QStringLiteral("extras")).toObject().value(QStringLiteral("tessarin")).toObject(), "verticesView");
+        EXPECT_EQ(Vertices.size(), Skinned.size());
+        for (std::size_t V = 0; V < Skinned.size() && V < Vertices.size(); ++V)
+            Worst = std::max(Worst, (Skinned[V] - Program[std::size_t(Vertices[V])]).length());
     }
     return Worst;
 }

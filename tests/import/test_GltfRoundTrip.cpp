@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <map>
 
 namespace {
@@ -269,4 +270,141 @@ TEST(GltfRoundTrip, AnAnimationChangedAfterTheExportGivesItsOwnKeys)
             EXPECT_LT((QVector3D(P[0], P[1], P[2]) - Rest.conjugated().rotatedVector(Moved - RestPosition)).length(), 1e-5f);
         }
     }
+}
+
+namespace {
+
+QByteArray Glb(const QJsonObject &Json, const QByteArray &Bin)
+{
+    QByteArray Text = QJsonDocument(Json).toJson(QJsonDocument::Compact);
+    while (Text.size() % 4)
+        Text.append(' ');
+    const auto Word = [](QByteArray &Out, uint32_t W) {
+        for (int B = 0; B < 4; ++B)
+            Out.append(char((W >> (8 * B)) & 0xff));
+    };
+    QByteArray Out("glTF", 4);
+    Word(Out, 2);
+    Word(Out, uint32_t(12 + 8 + Text.size() + 8 + Bin.size()));
+    Word(Out, uint32_t(Text.size()));
+    Out.append("JSON", 4);
+    Out.append(Text);
+    Word(Out, uint32_t(Bin.size()));
+    Out.append("BIN\0", 4);
+    Out.append(Bin);
+    return Out;
+}
+
+// Each object's extras.tessarin, changed by Change.
+void EachTessarin(QJsonObject &Json, const std::function<void(QJsonObject &)> &Change)
+{
+    const auto Within = [&](QJsonObject &Object) {
+        QJsonObject Extras = Object.value(QStringLiteral("extras")).toObject();
+        if (!Extras.contains(QStringLiteral("tessarin")))
+            return;
+        QJsonObject Own = Extras.value(QStringLiteral("tessarin")).toObject();
+        Change(Own);
+        Extras[QStringLiteral("tessarin")] = Own;
+        Object[QStringLiteral("extras")] = Extras;
+    };
+    for (const char *Name : {"meshes", "nodes"}) {
+        QJsonArray Array = Json.value(QLatin1String(Name)).toArray();
+        for (qsizetype I = 0; I < Array.size(); ++I) {
+            QJsonObject Object = Array[I].toObject();
+            if (QLatin1String(Name) == QLatin1String("meshes")) {
+                QJsonArray Primitives = Object.value(QStringLiteral("primitives")).toArray();
+                for (qsizetype P = 0; P < Primitives.size(); ++P) {
+                    QJsonObject Primitive = Primitives[P].toObject();
+                    Within(Primitive);
+                    Primitives[P] = Primitive;
+                }
+                Object[QStringLiteral("primitives")] = Primitives;
+            } else {
+                Within(Object);
+            }
+            Array[I] = Object;
+        }
+        Json[QLatin1String(Name)] = Array;
+    }
+}
+
+} // namespace
+
+// The lists the extras keep in buffer views come back from older files that give them as
+// JSON arrays too; a view that names nothing, runs past its buffer or holds another count
+// loses only the list, and the file still imports to a clean model.
+TEST(GltfRoundTrip, KeptListsOfEitherFormAreReadAndThoseThatDoNotFitAreLeft)
+{
+    TMS3D_Model Original;
+    BuildAnimatedStrip(Original);
+    TExportOptions Options;
+    Options.Clips = std::vector<TAnimationClip>();
+    TGltfReading File;
+    ASSERT_TRUE(File.ReadGlb(ExportModelAsGltf(Original, QStringLiteral("/tmp/lists.glb"), Options, true).Files.at(0).Bytes));
+    const QStringList Views = {QStringLiteral("trianglesView"), QStringLiteral("triangleFlagsView"), QStringLiteral("smoothingGroupsView"),
+                               QStringLiteral("verticesView"), QStringLiteral("vertexFlagsView"), QStringLiteral("rotationKeysView"),
+                               QStringLiteral("positionKeysView")};
+    const struct
+    {
+        const char *Name;
+        bool Exact; // the same model as the file as written gives
+        std::function<void(QJsonObject &)> Change;
+    } Cases[] = {
+        {"JSON arrays of older files", true,
+         [&](QJsonObject &Own) {
+             for (const QString &View : Views) {
+                 if (!Own.contains(View))
+                     continue;
+                 QJsonArray Array;
+                 for (int V : File.KeptList(Own, View.toLatin1().constData()))
+                     Array.append(qint64(uint32_t(V)));
+                 Own.remove(View);
+                 Own[View.chopped(4)] = Array;
+             }
+         }},
+        {"a view past the last", false, [&](QJsonObject &Own) { for (const QString &View : Views) if (Own.contains(View)) Own[View] = 9999; }},
+        {"a negative view", false, [&](QJsonObject &Own) { for (const QString &View : Views) if (Own.contains(View)) Own[View] = -1; }},
+        {"a text for a view", false, [&](QJsonObject &Own) { for (const QString &View : Views) if (Own.contains(View)) Own[View] = QStringLiteral("0"); }},
+        {"the view of other data", false, [&](QJsonObject &Own) { for (const QString &View : Views) if (Own.contains(View)) Own[View] = 0; }},
+    };
+    TMS3D_Model AsWritten;
+    ASSERT_TRUE(ImportGltfBytes(Glb(File.Json, File.Bin), QString(), AsWritten).Ok);
+    for (const auto &Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        QJsonObject Json = File.Json;
+        EachTessarin(Json, Case.Change);
+        TMS3D_Model Back;
+        const TGltfImportResult Result = ImportGltfBytes(Glb(Json, File.Bin), QString(), Back);
+        ASSERT_TRUE(Result.Ok) << Result.Error.toStdString();
+        EXPECT_TRUE(CheckModel(Back).empty());
+        EXPECT_EQ(Back.Triangles.size(), Original.Triangles.size());
+        // The vertex order is the one list whose loss the import names.
+        const bool Reordered = std::any_of(Result.Warnings.begin(), Result.Warnings.end(),
+                                           [](const TGltfWarning &W) { return W.Code == QLatin1String("order-changed"); });
+        EXPECT_EQ(Reordered, !Case.Exact);
+        if (Case.Exact) {
+            const QStringList Found = Differences(AsWritten, Back);
+            EXPECT_TRUE(Found.isEmpty()) << Found.join(QLatin1String("\n")).toStdString();
+            EXPECT_EQ(SaveBytes(AsWritten), SaveBytes(Back));
+        }
+    }
+    // A list's view that runs past the end of its buffer.
+    QJsonObject Json = File.Json;
+    int Kept = -1;
+    EachTessarin(Json, [&](QJsonObject &Own) {
+        if (Kept < 0 && Own.contains(QStringLiteral("verticesView")))
+            Kept = Own.value(QStringLiteral("verticesView")).toInt();
+    });
+    ASSERT_GE(Kept, 0);
+    QJsonArray BufferViews = Json.value(QStringLiteral("bufferViews")).toArray();
+    QJsonObject View = BufferViews[Kept].toObject();
+    View[QStringLiteral("byteLength")] = File.Bin.size();
+    BufferViews[Kept] = View;
+    Json[QStringLiteral("bufferViews")] = BufferViews;
+    TMS3D_Model Back;
+    const TGltfImportResult Result = ImportGltfBytes(Glb(Json, File.Bin), QString(), Back);
+    ASSERT_TRUE(Result.Ok) << Result.Error.toStdString();
+    EXPECT_TRUE(CheckModel(Back).empty());
+    EXPECT_TRUE(std::any_of(Result.Warnings.begin(), Result.Warnings.end(),
+                            [](const TGltfWarning &W) { return W.Code == QLatin1String("order-changed"); }));
 }
