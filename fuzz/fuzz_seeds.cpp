@@ -131,8 +131,8 @@ void GltfSeeds()
     Seed("fuzz_gltf", "strip.gltf", Strip.Gltf());
     Seed("fuzz_gltf", "strip.glb", Strip.Glb());
     // The program's own export, whose extras name buffer views that hold the kept lists;
-    // without the strip's comment, whose clips an import of a file that lost its timeline
-    // still keeps, which the check then reports.
+    // without the strip's comment: a kept comment is the author's text, and a clip line in
+    // it that starts after it ends stays as written, which the check then reports.
     TMS3D_Model Animated;
     BuildAnimatedStrip(Animated);
     Animated.TrailingBytes.clear();

@@ -1,6 +1,7 @@
 // Animations: the channels of the skeleton's joints as keyframes relative to the rest
 // pose, one animation after another on the model's timeline, each recorded as a clip.
 
+#include "analysis/unit_AnimationClips.h"
 #include "gltf/unit_GltfExtras.h"
 #include "gltf/unit_GltfTimeline.h"
 #include "import/unit_GltfBuild.h"
@@ -322,6 +323,28 @@ void KeepStoredKeys(const TGltfFile &File, const QJsonObject &Extras, const char
 
 } // namespace
 
+namespace {
+
+// A kept comment names clips on the timeline the export had; a file changed since may end
+// its timeline sooner, and the model would then name clips it cannot play. The timeline
+// grows to hold them, as far as a model's frames may reach.
+void CoverKeptClips(TGltfBuild &Build)
+{
+    if (!Build.Sections.ModelComment)
+        return;
+    int32_t &Frames = Build.Model.TotalFrames;
+    for (const TAnimationClip &Clip : ClipsFromComment(*Build.Sections.ModelComment)) {
+        if (Clip.Last > Frames && Clip.Last <= GltfTimeline::LastFrame) {
+            Frames = int32_t(Clip.Last);
+            Build.WarnOnce(GltfCode::ClipsCovered,
+                           QStringLiteral("the timeline ends before the clips the kept comment names; it is lengthened to "
+                                          "frame %1 to hold them").arg(Frames));
+        }
+    }
+}
+
+} // namespace
+
 void GltfReadAnimations(TGltfBuild &Build, const TGltfImportOptions &Options)
 {
     TMS3D_Model &Model = Build.Model;
@@ -372,4 +395,5 @@ void GltfReadAnimations(TGltfBuild &Build, const TGltfImportOptions &Options)
     // A file of this program's own export keeps its comment (with its clips) in extras.
     if (Build.AssetExtras.isEmpty() && !ClipLines.isEmpty())
         Build.Sections.ModelComment = StringToText8(ClipLines.join(QLatin1Char('\n')));
+    CoverKeptClips(Build);
 }

@@ -28,6 +28,7 @@ inline constexpr TWarningCode AnimationSampled{"animation-sampled"};
 inline constexpr TWarningCode KeyframesMerged{"keyframes-merged"};
 inline constexpr TWarningCode ValueNotFinite{"value-not-finite"};
 inline constexpr TWarningCode CommentCut{"comment-cut"};
+inline constexpr TWarningCode ClipsCovered{"clips-covered"};
 inline constexpr TWarningCode MemberType{"member-type"};
 inline constexpr TWarningCode TextureDropped{"texture-dropped"};
 } // namespace GltfCode
@@ -69,6 +70,8 @@ inline constexpr TFileWarningCode GltfWarningCodes[] = {
      "A number in the file is NaN or infinite, or too large for the model; it is set to 0."},
     {GltfCode::CommentCut, TMS3D_Severity::Warning,
      "The comments hold more than a model file holds after its joints; their ends are cut to fit."},
+    {GltfCode::ClipsCovered, TMS3D_Severity::Warning,
+     "The kept comment names clips past the end of the timeline; the timeline is lengthened to hold them."},
     {GltfCode::MemberType, TMS3D_Severity::Warning,
      "A member that holds a list or an object holds another kind of value; what it names is left out."},
     {GltfCode::TextureDropped, TMS3D_Severity::Warning,

@@ -141,3 +141,33 @@ TEST(GltfNames, CommentsPastWhatTheFileHoldsAreCut)
         EXPECT_EQ(Read.TrailingBytes.size(), Limit);
     }
 }
+
+TEST(GltfNames, AKeptCommentsClipsStayOnTheTimeline)
+{
+    const struct
+    {
+        const char *What;
+        int KeptFrames;
+        int32_t Expected;
+        bool Lengthened;
+    } Cases[] = {
+        {"a timeline changed to end before the clips", 0, 20, true},
+        {"a timeline that holds them", 40, 40, false},
+    };
+    for (const auto &Case : Cases) {
+        SCOPED_TRACE(Case.What);
+        TGltfBuilder B;
+        const int Positions = B.Floats({0, 0, 0, 1, 0, 0, 0, 1, 0}, "VEC3", 3);
+        B.Append("meshes", {{"primitives", QJsonArray{QJsonObject{{"attributes", QJsonObject{{"POSITION", Positions}}}}}}});
+        B.Append("nodes", {{"mesh", 0}});
+        B.Root["asset"] = QJsonObject{
+            {"version", "2.0"},
+            {"extras", QJsonObject{{"tessarin", QJsonObject{{"comment", "Bend 1-10\nBack 10-20"}, {"totalFrames", Case.KeptFrames}}}}}};
+        TMS3D_Model Model;
+        const TGltfImportResult Result = ImportGltfBytes(B.Glb(), QString(), Model);
+        ASSERT_TRUE(Result.Ok) << Result.Error.toStdString();
+        EXPECT_EQ(Model.TotalFrames, Case.Expected);
+        EXPECT_EQ(Warned(Result, "clips-covered"), Case.Lengthened);
+        EXPECT_TRUE(CheckModel(Model).empty());
+    }
+}
