@@ -1,11 +1,11 @@
 #include "import/unit_GltfFolder.h"
 
 #include "import/unit_GltfFile.h"
+#include "model/unit_FileDescriptor.h"
 #include "model/unit_FileName.h"
 #include "model/unit_RegularFile.h"
 
 #include <cerrno>
-#include <cstring>
 #include <unistd.h>
 
 namespace {
@@ -15,17 +15,12 @@ namespace {
     throw EGltfError(Message);
 }
 
-QString Reason(int Error)
-{
-    return QString::fromLocal8Bit(std::strerror(Error));
-}
-
 [[noreturn]] void FailRead(const TRegularFileRead &Read, const QString &Shown, qint64 Cap)
 {
     using TFailure = TRegularFileRead::TFailure;
     switch (Read.Failure) {
     case TFailure::None:
-    case TFailure::CannotOpen: Fail(QStringLiteral("\"%1\" cannot be read: %2").arg(Shown, Reason(Read.Error)));
+    case TFailure::CannotOpen: Fail(QStringLiteral("\"%1\" cannot be read: %2").arg(Shown, SystemReason(Read.Error)));
     case TFailure::NotRegular: Fail(QStringLiteral("\"%1\" is not a regular file").arg(Shown));
     case TFailure::TooLarge:
         Fail(QStringLiteral("\"%1\" holds %2 bytes, more than the %3 a file may hold here").arg(Shown).arg(Read.Size).arg(Cap));
@@ -64,7 +59,7 @@ int TGltfFolder::Descriptor(const QString &Shown)
     if (Fd < 0) {
         Fd = OpenFolder(FileName8::ToBytes(Folder));
         if (Fd < 0)
-            Fail(QStringLiteral("\"%1\" cannot be read: %2").arg(Shown, Reason(errno)));
+            Fail(QStringLiteral("\"%1\" cannot be read: %2").arg(Shown, SystemReason(errno)));
     }
     return Fd;
 }
