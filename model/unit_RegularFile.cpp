@@ -1,5 +1,7 @@
 #include "model/unit_RegularFile.h"
 
+#include "model/unit_FileDescriptor.h"
+
 #include <QByteArrayList>
 
 #include <cerrno>
@@ -9,7 +11,7 @@
 
 namespace {
 
-constexpr int ReadFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+constexpr int ReadFlags = O_RDONLY | ExistingFileFlags;
 
 template <typename F>
 int Retry(F Call)
