@@ -1,12 +1,10 @@
 #include "import/unit_GltfFolder.h"
 
 #include "import/unit_GltfFile.h"
-#include "model/unit_FileDescriptor.h"
 #include "model/unit_FileName.h"
 #include "model/unit_RegularFile.h"
 
 #include <cerrno>
-#include <unistd.h>
 
 namespace {
 
@@ -48,20 +46,14 @@ void CheckName(const QByteArray &RelativeName, const QString &Shown)
 
 } // namespace
 
-TGltfFolder::~TGltfFolder()
-{
-    if (Fd >= 0)
-        ::close(Fd);
-}
-
 int TGltfFolder::Descriptor(const QString &Shown)
 {
-    if (Fd < 0) {
-        Fd = OpenFolder(FileName8::ToBytes(Folder));
-        if (Fd < 0)
+    if (Fd.Fd < 0) {
+        Fd.Fd = OpenFolder(FileName8::ToBytes(Folder));
+        if (Fd.Fd < 0)
             Fail(QStringLiteral("\"%1\" cannot be read: %2").arg(Shown, SystemReason(errno)));
     }
-    return Fd;
+    return Fd.Fd;
 }
 
 const QByteArray &TGltfFolder::Read(const QByteArray &RelativeName, qint64 Cap)

@@ -5,6 +5,8 @@
 // folder's owner cannot hand over another file between a check and the read. Each file is
 // read once, however many names lead to it. Internal to the import.
 
+#include "model/unit_FileDescriptor.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -17,9 +19,6 @@ class TGltfFolder
 public:
     // Folder as FileName8 has it; empty allows no file.
     explicit TGltfFolder(QString AFolder) : Folder(std::move(AFolder)) {}
-    ~TGltfFolder();
-    TGltfFolder(const TGltfFolder &) = delete;
-    TGltfFolder &operator=(const TGltfFolder &) = delete;
 
     // The bytes of the regular file RelativeName (percent-decoded) names, at most Cap;
     // raises EGltfError with the reason otherwise. The bytes stay put as long as the folder.
@@ -31,7 +30,7 @@ private:
     int Descriptor(const QString &Shown);
 
     QString Folder;
-    int Fd = -1;
+    TDescriptor Fd; // opened at the first file read
     std::map<std::pair<uint64_t, uint64_t>, QByteArray> Files; // by device and inode
     qint64 Total = 0;
 };
