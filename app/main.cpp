@@ -1,7 +1,5 @@
 #include "app/cli/unit_CommandLine.h"
 
-#include <QCoreApplication>
-
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -28,12 +26,9 @@ std::string WindowProgram()
 
 int main(int argc, char **argv)
 {
-    SetApplicationIdentity();
-    const TCommandLine Line = ParseCommandLine(WithoutQtOptions(ArgumentsOf(argc, argv)));
-    if (Line.Mode != TCommandLine::TMode::Window) {
-        QCoreApplication Application(argc, argv);
-        return RunCommandLine(Line, stdout, stderr);
-    }
+    const TCommandLine Line = StartCommandLine(argc, argv);
+    if (Line.Mode != TCommandLine::TMode::Window)
+        return RunCommandLineProgram(Line, argc, argv);
     // The same arguments, argv[0] included, so that Qt's options and the window's name
     // are as if this program had opened the window itself.
     const std::string Window = WindowProgram();

@@ -258,17 +258,6 @@ std::vector<TRigid> TExportRig::SkinAtRest() const
     return std::vector<TRigid>(std::size_t(Count()));
 }
 
-TVec3 TExportRig::Posed(int Vertex, const TVec3 &Stored, const std::vector<TRigid> &Skin) const
-{
-    const TExportInfluence &Influence = Influences[std::size_t(Vertex)];
-    if (Influence.Count == 0)
-        return Stored;
-    TVec3 Sum;
-    for (int I = 0; I < Influence.Count; ++I)
-        Sum = Sum + Skin[std::size_t(Influence.Joint[I])].Apply(Stored) * double(Influence.Weight[I]);
-    return Sum;
-}
-
 TVec3 TExportRig::PosedByRule(int Vertex, const TVec3 &Stored, const std::vector<TRigid> &Skin) const
 {
     const TExportInfluence &Influence = Influences[std::size_t(Vertex)];

@@ -68,8 +68,6 @@ public:
     // Per joint, stored position to posed position: at rest every one is the identity.
     std::vector<ExportMath::TRigid> SkinAt(float Time) const;
     std::vector<ExportMath::TRigid> SkinAtRest() const;
-    // A vertex by its normalised weights; a vertex with none stays where it is.
-    ExportMath::TVec3 Posed(int Vertex, const ExportMath::TVec3 &Stored, const std::vector<ExportMath::TRigid> &Skin) const;
     // A vertex as the program's pose at a frame puts it: by the rule's weights as they are.
     ExportMath::TVec3 PosedByRule(int Vertex, const ExportMath::TVec3 &Stored,
                                   const std::vector<ExportMath::TRigid> &Skin) const;

@@ -59,6 +59,8 @@ private:
     std::vector<QByteArray> MaterialNames;
     std::vector<TExportFile> Copies;
     TBesideNames BesideNames{In.BaseName};
+    // The joints' pose at the frame, worked out once for both the positions and the normals.
+    const std::vector<TRigid> Skin = In.Frame ? In.Rig.SkinAt(SceneTimeOfFrame(In.Model, *In.Frame)) : In.Rig.SkinAtRest();
 
     const TMS3D_Model &Model() const { return In.Model; }
     void WriteMaterials();
@@ -133,7 +135,6 @@ void TObjBuilder::WriteMaterials()
 void TObjBuilder::WriteVertices()
 {
     const TExportRig &Rig = In.Rig;
-    const std::vector<TRigid> Skin = In.Frame ? Rig.SkinAt(SceneTimeOfFrame(Model(), *In.Frame)) : Rig.SkinAtRest();
     for (int V = 0; V < int(Model().Vertices.size()); ++V) {
         const float(&P)[3] = Model().Vertices[std::size_t(V)].Position;
         const TVec3 Stored{P[0], P[1], P[2]};
@@ -151,7 +152,6 @@ void TObjBuilder::WriteGroups()
 {
     const TMS3D_Model &M = Model();
     const TExportRig &Rig = In.Rig;
-    const std::vector<TRigid> Skin = In.Frame ? Rig.SkinAt(SceneTimeOfFrame(M, *In.Frame)) : Rig.SkinAtRest();
     QHash<QByteArray, int> TexCoordIndex, NormalIndex;
     QByteArray Faces;
     std::vector<uint8_t> Listed(M.Triangles.size(), 0);

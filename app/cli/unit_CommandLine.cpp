@@ -93,6 +93,18 @@ void SetApplicationIdentity()
     QCoreApplication::setApplicationVersion(QStringLiteral(TESSARIN_VERSION));
 }
 
+TCommandLine StartCommandLine(int argc, char **argv)
+{
+    SetApplicationIdentity();
+    return ParseCommandLine(WithoutQtOptions(ArgumentsOf(argc, argv)));
+}
+
+int RunCommandLineProgram(const TCommandLine &Line, int &argc, char **argv)
+{
+    QCoreApplication Application(argc, argv);
+    return RunCommandLine(Line, stdout, stderr);
+}
+
 QStringList ArgumentsOf(int argc, char **argv)
 {
     QStringList Arguments;

@@ -58,3 +58,11 @@ TCommandLine ParseCommandLine(const QStringList &Arguments);
 
 // Runs any mode but Window, printing to Out and Err; returns the exit status.
 int RunCommandLine(const TCommandLine &Line, std::FILE *Out, std::FILE *Err);
+
+// What both programs, the command line's and the window's, do first: the identity set and
+// their own line read, without Qt's options.
+TCommandLine StartCommandLine(int argc, char **argv);
+
+// Runs Line (any mode but Window) under the core application object it needs, printing to
+// the standard streams; returns the exit status. argc and argv are main's own.
+int RunCommandLineProgram(const TCommandLine &Line, int &argc, char **argv);

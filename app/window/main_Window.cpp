@@ -9,16 +9,11 @@
 
 #include <QApplication>
 
-#include <cstdio>
-
 int main(int argc, char **argv)
 {
-    SetApplicationIdentity();
-    const TCommandLine Line = ParseCommandLine(WithoutQtOptions(ArgumentsOf(argc, argv)));
-    if (Line.Mode != TCommandLine::TMode::Window) {
-        QCoreApplication Application(argc, argv);
-        return RunCommandLine(Line, stdout, stderr);
-    }
+    const TCommandLine Line = StartCommandLine(argc, argv);
+    if (Line.Mode != TCommandLine::TMode::Window)
+        return RunCommandLineProgram(Line, argc, argv);
     QApplication Application(argc, argv);
     TMainForm MainForm;
     MainForm.show();
