@@ -1,9 +1,9 @@
 #include "edit/unit_JointCycles.h"
 
+#include "edit/unit_UniqueJointNames.h"
 #include "model/unit_MS3D.h"
 
 #include <QByteArray>
-#include <QHash>
 
 #include <algorithm>
 
@@ -12,17 +12,12 @@ namespace {
 // Each joint's parent by name (the first joint of that name), -1 for none.
 std::vector<int> ParentsOf(const TMS3D_Model &Model)
 {
-    QHash<QByteArray, int> First;
-    for (std::size_t J = 0; J < Model.Joints.size(); ++J) {
-        const QByteArray Name = TMS3D_FieldText(Model.Joints[J].Name);
-        if (!First.contains(Name))
-            First.insert(Name, int(J));
-    }
+    const TUniqueJointNames Names(Model);
     std::vector<int> Parents(Model.Joints.size(), -1);
     for (std::size_t J = 0; J < Model.Joints.size(); ++J) {
         const QByteArray Name = TMS3D_FieldText(Model.Joints[J].ParentName);
         if (!Name.isEmpty())
-            Parents[J] = First.value(Name, -1);
+            Parents[J] = Names.FirstOf(Name);
     }
     return Parents;
 }
