@@ -81,3 +81,24 @@ TEST_F(MainForm, TheAnimationBarShowsTheSelectionsFrameAndSetsIt)
 }
 
 } // namespace
+
+// What lights up comes in the selection's order, whatever kinds are mixed in it.
+TEST_F(MainForm, SeveralSelectedEntitiesLightUpInTheSelectionsOrder)
+{
+    Open(WriteModel(QStringLiteral("strip.ms3d"), BuildRiggedStrip));
+    const std::vector<TEntityAddress> Chosen = {TEntityAddress::Triangle(1), TEntityAddress::Joint(1),
+                                                TEntityAddress::Group(0), TEntityAddress::Triangle(0),
+                                                TEntityAddress::Joint(0)};
+    ASSERT_TRUE(Form->Selection->Replace(Chosen, TEntityAddress::Group(0)));
+
+    const TViewScene &Scene = Form->View3D->Pane->Scene;
+    ASSERT_EQ(Scene.HighlightRanges.size(), 3u);
+    EXPECT_EQ(Scene.HighlightRanges[0].First, 3);
+    EXPECT_EQ(Scene.HighlightRanges[0].Count, 3);
+    EXPECT_EQ(Scene.HighlightRanges[1].First, 0);
+    EXPECT_EQ(Scene.HighlightRanges[1].Count, 6);
+    EXPECT_EQ(Scene.HighlightRanges[2].First, 0);
+    EXPECT_EQ(Scene.HighlightRanges[2].Count, 3);
+    // Vertex 1 for the arm, then vertex 0 for the root.
+    EXPECT_EQ(Scene.HighlightPoints(), (std::vector<QVector3D>{{1, 0, 0}, {0, 0, 0}}));
+}

@@ -486,11 +486,17 @@ void TViewRenderer::SyncSkeleton(TViewScene &Scene)
     // Bones, the selected bone, joints, the selected joint: one upload, four ranges.
     std::vector<float> Parts[4];
     const std::vector<QVector3D> &Positions = Scene.Pose.Positions;
+    // Marked once, so that a playing animation with many joints selected costs one look-up
+    // per joint and frame, not a search of the selection.
+    std::vector<uint8_t> JointSelected(Positions.size(), 0);
+    for (const int J : Selected)
+        if (J >= 0 && std::size_t(J) < JointSelected.size())
+            JointSelected[std::size_t(J)] = 1;
     for (int J = 0; J < int(Positions.size()); ++J) {
         const QVector3D &At = Positions[std::size_t(J)];
         if (!IsFinite(At))
             continue;
-        const bool IsSelected = std::find(Selected.begin(), Selected.end(), J) != Selected.end();
+        const bool IsSelected = JointSelected[std::size_t(J)] != 0;
         Append(Parts[IsSelected ? 3 : 2], At);
         const int Parent = J < Scene.Skeleton.Count() ? Scene.Skeleton.Parent[std::size_t(J)] : -1;
         if (Parent < 0 || Parent >= int(Positions.size()) || !IsFinite(Positions[std::size_t(Parent)]))

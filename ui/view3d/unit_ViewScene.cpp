@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 #include <utility>
 
 namespace {
@@ -250,32 +251,49 @@ void TViewScene::Select(std::vector<TEntityAddress> Entities)
     FindHighlightRanges();
 }
 
+// The mesh is walked once for the whole selection, not once for each entity in it: a
+// selection of thousands of triangles would otherwise cost thousands of walks on every
+// edit. The ranges still come in the selection's order, batch by batch within an entity.
 void TViewScene::FindHighlightRanges()
 {
     HighlightRanges.clear();
-    for (const TEntityAddress &Entity : Selected) {
-        for (std::size_t B = 0; B < Mesh.Batches.size(); ++B) {
-            const TSceneBatch &Batch = Mesh.Batches[B];
-            const int Count = int(Batch.Corners.size());
-            switch (Entity.Kind) {
-            case TEntityKind::Group:
-                if (Batch.Group == Entity.Index && Count > 0)
-                    HighlightRanges.push_back({int(B), 0, Count});
-                break;
-            case TEntityKind::Material:
-                if (Batch.Material == Entity.Index && Entity.Index >= 0 && Count > 0)
-                    HighlightRanges.push_back({int(B), 0, Count});
-                break;
-            case TEntityKind::Triangle:
-                // A triangle may be listed by several groups, or twice by one.
-                for (int C = 0; C + 2 < Count; C += 3)
-                    if (int(Batch.Corners[std::size_t(C)].Triangle) == Entity.Index)
-                        HighlightRanges.push_back({int(B), C, 3});
-                break;
-            default: break;
-            }
+    using TRangesOf = std::unordered_map<int, std::vector<TViewCornerRange>>;
+    TRangesOf ByGroup, ByMaterial, ByTriangle;
+    const auto RangesOf = [&](TEntityKind Kind) -> TRangesOf * {
+        switch (Kind) {
+        case TEntityKind::Group: return &ByGroup;
+        case TEntityKind::Material: return &ByMaterial;
+        case TEntityKind::Triangle: return &ByTriangle;
+        default: return nullptr;
         }
+    };
+    for (const TEntityAddress &Entity : Selected)
+        if (TRangesOf *Ranges = RangesOf(Entity.Kind))
+            Ranges->try_emplace(Entity.Index);
+    if (ByGroup.empty() && ByMaterial.empty() && ByTriangle.empty())
+        return;
+    for (std::size_t B = 0; B < Mesh.Batches.size(); ++B) {
+        const TSceneBatch &Batch = Mesh.Batches[B];
+        const int Count = int(Batch.Corners.size());
+        if (Count == 0)
+            continue;
+        if (const auto Found = ByGroup.find(Batch.Group); Found != ByGroup.end())
+            Found->second.push_back({int(B), 0, Count});
+        if (const auto Found = ByMaterial.find(Batch.Material); Batch.Material >= 0 && Found != ByMaterial.end())
+            Found->second.push_back({int(B), 0, Count});
+        if (ByTriangle.empty())
+            continue;
+        // A triangle may be listed by several groups, or twice by one.
+        for (int C = 0; C + 2 < Count; C += 3)
+            if (const auto Found = ByTriangle.find(int(Batch.Corners[std::size_t(C)].Triangle));
+                Found != ByTriangle.end())
+                Found->second.push_back({int(B), C, 3});
     }
+    for (const TEntityAddress &Entity : Selected)
+        if (const TRangesOf *Ranges = RangesOf(Entity.Kind)) {
+            const std::vector<TViewCornerRange> &Of = Ranges->at(Entity.Index);
+            HighlightRanges.insert(HighlightRanges.end(), Of.begin(), Of.end());
+        }
 }
 
 std::vector<QVector3D> TViewScene::HighlightPoints() const
@@ -292,18 +310,29 @@ std::vector<QVector3D> TViewScene::HighlightPoints() const
         if (IsFinite(Point))
             Points.push_back(Point);
     };
+    // A joint lights up every vertex it moves, with any weight. The vertices of every
+    // selected joint are found in one walk, since this runs on every frame drawn and a
+    // walk for each joint would grow with joints times vertices.
+    std::unordered_map<int, std::vector<std::size_t>> VerticesOf;
+    for (const TEntityAddress &Entity : Selected)
+        if (Entity.Kind == TEntityKind::Joint && Entity.Index >= 0)
+            VerticesOf.try_emplace(Entity.Index);
+    if (!VerticesOf.empty())
+        for (std::size_t V = 0; V < Influences.size() && V < Model->Vertices.size(); ++V) {
+            const TSkinInfluences &In = Influences[V];
+            for (int I = 0; I < In.Count; ++I)
+                // A joint named twice by one vertex still lights it once.
+                if (std::find(In.Joint, In.Joint + I, In.Joint[I]) == In.Joint + I)
+                    if (const auto Found = VerticesOf.find(In.Joint[I]); Found != VerticesOf.end())
+                        Found->second.push_back(V);
+        }
     for (const TEntityAddress &Entity : Selected) {
         const int Index = Entity.Index;
         if (Entity.Kind == TEntityKind::Vertex && Index >= 0 && Index < int(Model->Vertices.size()))
             Add(std::size_t(Index));
-        // A joint lights up every vertex it moves, with any weight.
-        if (Entity.Kind == TEntityKind::Joint && Index >= 0) {
-            for (std::size_t V = 0; V < Influences.size() && V < Model->Vertices.size(); ++V) {
-                const TSkinInfluences &In = Influences[V];
-                if (std::find(In.Joint, In.Joint + In.Count, Index) != In.Joint + In.Count)
-                    Add(V);
-            }
-        }
+        if (Entity.Kind == TEntityKind::Joint && Index >= 0)
+            for (const std::size_t V : VerticesOf.at(Index))
+                Add(V);
     }
     return Points;
 }
